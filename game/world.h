@@ -1,0 +1,59 @@
+// TGameWorld: the one way a game object reaches the window it plays in.
+//
+// Rocks read their outlines here, saucers find the board, their pictures and
+// the two ships here. The main window implements this interface and installs
+// itself with SetWorld when it is created; tests install a small world of
+// their own (tests/game/testworld.h), so the game objects build and run
+// without the shell.
+//
+// Ownership: the world owns nothing on behalf of the game objects and the game
+// objects own nothing of the world. Everything returned here belongs to the
+// implementing window (its components, and the board's sprite list for the
+// ships) and lives as long as that window. The installed pointer is not owned
+// either: whoever installs a world removes it (SetWorld(nullptr)) before the
+// world dies.
+#pragma once
+
+#include "platform/sysutils.h"
+
+class TStringHolder;
+class TWinGPaintBox;
+class TDIB;
+class TShip;
+
+class TGameWorld {
+public:
+    virtual ~TGameWorld() = default;
+
+    // The rock outlines, in sections "[Big]", "[Medium]" and "[Small]"
+    // (the main window's strPoints).
+    virtual TStringHolder& Outlines() = 0;
+
+    // The playfield (the main window's board).
+    virtual TWinGPaintBox& Board() = 0;
+
+    // The saucer pictures (dibOvalith, dibBrasko, dibUs), loaded before the
+    // first saucer is launched.
+    virtual TDIB& OvalithPicture() = 0;
+    virtual TDIB& BraskoPicture() = 0;
+    virtual TDIB& UsPicture() = 0;
+
+    // Player 1's and player 2's ship (Ship1, Ship2). Either may be null
+    // between games; a game object treats a missing ship like one out of play.
+    virtual TShip* Ship1() = 0;
+    virtual TShip* Ship2() = 0;
+};
+
+// Installs the world the game objects use from now on (null removes it) and
+// returns the one installed before, so a test can restore it.
+TGameWorld* SetWorld(TGameWorld* world);
+
+// The installed world. Creating a rock or a saucer with no world installed
+// raises EGameWorld rather than following a null pointer.
+TGameWorld& World();
+
+// World() called before any world was installed.
+class EGameWorld : public Exception {
+public:
+    using Exception::Exception;
+};
