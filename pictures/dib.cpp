@@ -1,0 +1,117 @@
+#include "pictures/dib.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QDir>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+namespace {
+
+// Reads up to n bytes, as many as the file has: a short file is not an error.
+// A failing read device is, and raises EFileError naming the file.
+qint64 ReadUpTo(QFile& file, void* dest, qint64 n)
+{
+    auto* p = static_cast<char*>(dest);
+    qint64 done = 0;
+    while (done < n) {
+        const qint64 got = file.read(p + done, n - done);
+        if (got < 0)
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
+TDIB::TDIB(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TDIB::~TDIB() { FreeBits(); }
+
+void TDIB::FreeBits()
+{
+    if (Bits) {
+        Bits.reset();
+        FFileName.clear();
+    }
+}
+
+void TDIB::LoadFromFile(const QString& name)
+{
+    FreeBits();
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+
+    // Cleared first, so that a header cut short reads as zeros rather than
+    // as what the previous file left behind.
+    FileHeader = TBitmapFileHeader{};
+    InfoHeader = TBitmapInfoHeader{};
+    ReadUpTo(file, &FileHeader, sizeof FileHeader);
+    if (FileHeader.bfType != BitmapFileType)
+        throw EDIB(QStringLiteral("Invalid value in bitmap file header."));
+
+    ReadUpTo(file, &InfoHeader, sizeof InfoHeader);
+    // Only the colour count is tested; the bit count merely fills it in.
+    if (InfoHeader.biClrUsed == 0 && InfoHeader.biBitCount < 9)
+        InfoHeader.biClrUsed = Word(1u << InfoHeader.biBitCount);
+    if (InfoHeader.biClrUsed != 256)
+        throw EDIB(QStringLiteral("Only 256 color DIBs supported."));
+    FNumColors = 256;
+
+    std::fill(std::begin(Palette), std::end(Palette), TRGBQuad{});
+    ReadUpTo(file, Palette, sizeof Palette);
+
+    // The product is formed wide: a header may claim sizes whose 32-bit
+    // product wraps to something small or negative.
+    const std::int64_t size = std::int64_t(InfoHeader.biWidth) * std::int64_t(InfoHeader.biHeight);
+    if (size <= 0 || size > MaxSize)
+        throw EDIB(QStringLiteral("Invalid bitmap size."));
+    // Zeroed, so that pixels a short file does not supply are colour 0.
+    std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[std::size_t(size)]());
+    if (!block)
+        throw EDIB(QStringLiteral("Not enough memory for the bitmap."));
+    ReadUpTo(file, block.get(), size);
+
+    Bits = std::move(block);
+    FWidth = Word(InfoHeader.biWidth);
+    FHeight = Word(InfoHeader.biHeight);
+    FSize = Longint(size);
+}
+
+void TDIB::SetFileName(const QString& name)
+{
+    if (name == FFileName)
+        return;
+    LoadFromFile(name);
+    FFileName = name.left(MaxFileNameLength);
+}
+
+void TDIB::LoadFromBitmap(const TBitmap& bitmap)
+{
+    // A fresh name, created exclusively and readable only by us, in the
+    // temporary directory: a fixed name in a shared directory could have
+    // been planted as a link to another file, which the save would then
+    // overwrite. The file is removed however the load ends.
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/zarnok-XXXXXX.bmp"));
+    if (!temp.open())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(temp.fileTemplate(), temp.errorString()));
+    const QByteArray data = bitmap.SaveToData();
+    if (temp.write(data) != data.size() || !temp.flush())
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(temp.fileName(), temp.errorString()));
+    const QString path = temp.fileName();
+    temp.close();
+
+    SetFileName(path);
+    temp.remove();
+    FFileName.clear();
+}
