@@ -71,10 +71,14 @@ void TDIB::LoadFromFile(const QString& name)
     std::fill(std::begin(Palette), std::end(Palette), TRGBQuad{});
     ReadUpTo(file, Palette, sizeof Palette);
 
-    // The product is formed wide: a header may claim sizes whose 32-bit
-    // product wraps to something small or negative.
-    const std::int64_t size = std::int64_t(InfoHeader.biWidth) * std::int64_t(InfoHeader.biHeight);
-    if (size <= 0 || size > MaxSize)
+    // Drawing walks Height rows of Width bytes, so both must be positive and
+    // fit their 16 bits, or Width x Height would not be the block we hold.
+    // The product is formed wide: a damaged header may claim sizes whose
+    // 32-bit product wraps round to something small.
+    const std::int64_t w = InfoHeader.biWidth;
+    const std::int64_t h = InfoHeader.biHeight;
+    const std::int64_t size = w * h;
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF || size > MaxSize)
         throw EDIB(QStringLiteral("Invalid bitmap size."));
     // Zeroed, so that pixels a short file does not supply are colour 0.
     std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[std::size_t(size)]());

@@ -49,8 +49,10 @@ public:
     // taken from offset 1078 as Height rows of Width bytes, bottom row first.
     // Raises EDIB "Invalid value in bitmap file header." when the file does
     // not start with "BM", EDIB "Only 256 color DIBs supported." when it
-    // does not have 256 colours, EDIB "Invalid bitmap size." when the pixel
-    // block would be empty, negative or larger than MaxSize, and EFileError
+    // does not have 256 colours, EDIB "Invalid bitmap size." unless biWidth
+    // and biHeight are both 1..65535 and their product at most MaxSize (so
+    // Width x Height is always exactly Size), EDIB "Not enough memory for
+    // the bitmap." when the block cannot be allocated, and EFileError
     // when the file cannot be opened or read. After a failure Bits is null.
     // A file shorter than announced loads; the missing pixels are 0.
     void LoadFromFile(const QString& name);
