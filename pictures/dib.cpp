@@ -54,9 +54,10 @@ void TDIB::LoadFromFile(const QString& name)
 
     // Cleared first, so that a header cut short reads as zeros rather than
     // as what the previous file left behind.
-    FileHeader = TBitmapFileHeader{};
     InfoHeader = TBitmapInfoHeader{};
-    ReadUpTo(file, &FileHeader, sizeof FileHeader);
+    Byte raw[BitmapFileHeaderSize] = {};
+    ReadUpTo(file, raw, sizeof raw);
+    FileHeader = DecodeFileHeader(raw);
     if (FileHeader.bfType != BitmapFileType)
         throw EDIB(QStringLiteral("Invalid value in bitmap file header."));
 

@@ -16,7 +16,40 @@ bool SaneSize(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width * height <= TBitmap::MaxPixels;
 }
 
+std::uint32_t Get32(const Byte* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; }
+Word Get16(const Byte* p) { return Word(p[0] | p[1] << 8); }
+void Put32(Byte* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = Byte(v >> (8 * i));
+}
+void Put16(Byte* p, Word v)
+{
+    p[0] = Byte(v);
+    p[1] = Byte(v >> 8);
+}
+
 } // namespace
+
+TBitmapFileHeader DecodeFileHeader(const Byte (&b)[BitmapFileHeaderSize])
+{
+    TBitmapFileHeader h;
+    h.bfType = Get16(b);
+    h.bfSize = Get32(b + 2);
+    h.bfReserved1 = Get16(b + 6);
+    h.bfReserved2 = Get16(b + 8);
+    h.bfOffBits = Get32(b + 10);
+    return h;
+}
+
+void EncodeFileHeader(const TBitmapFileHeader& h, Byte (&b)[BitmapFileHeaderSize])
+{
+    Put16(b, h.bfType);
+    Put32(b + 2, h.bfSize);
+    Put16(b + 6, h.bfReserved1);
+    Put16(b + 8, h.bfReserved2);
+    Put32(b + 10, h.bfOffBits);
+}
 
 TBitmap::TBitmap(int width, int height)
 {
@@ -32,12 +65,14 @@ void TBitmap::LoadFromData(const QByteArray& data)
     const auto* bytes = reinterpret_cast<const Byte*>(data.constData());
     const std::int64_t length = data.size();
 
-    TBitmapFileHeader fh;
-    TBitmapInfoHeader ih;
-    if (length < std::int64_t(sizeof fh + sizeof ih))
+    constexpr std::int64_t headers = BitmapFileHeaderSize + sizeof(TBitmapInfoHeader);
+    if (length < headers)
         throw EInvalidGraphic(InvalidBitmap);
-    std::memcpy(&fh, bytes, sizeof fh);
-    std::memcpy(&ih, bytes + sizeof fh, sizeof ih);
+    Byte raw[BitmapFileHeaderSize];
+    std::memcpy(raw, bytes, sizeof raw);
+    const TBitmapFileHeader fh = DecodeFileHeader(raw);
+    TBitmapInfoHeader ih;
+    std::memcpy(&ih, bytes + BitmapFileHeaderSize, sizeof ih);
 
     // Only what the DIB loader and the palette code can use: uncompressed
     // 8-bit rows behind a Windows information header of 40 bytes or more.
@@ -51,14 +86,14 @@ void TBitmap::LoadFromData(const QByteArray& data)
     if (!SaneSize(width, height))
         throw EInvalidGraphic(InvalidBitmap);
 
-    const std::int64_t tableAt = std::int64_t(sizeof fh) + ih.biSize;
+    const std::int64_t tableAt = BitmapFileHeaderSize + std::int64_t(ih.biSize);
     const int used = ih.biClrUsed == 0 ? 256 : int(ih.biClrUsed);
     if (tableAt + std::int64_t(used) * 4 > length)
         throw EInvalidGraphic(InvalidBitmap);
 
     const std::int64_t stride = (width + 3) & ~std::int64_t(3);
     const std::int64_t pixelsAt = fh.bfOffBits;
-    if (pixelsAt < std::int64_t(sizeof fh + sizeof ih) || pixelsAt + stride * height > length)
+    if (pixelsAt < headers || pixelsAt + stride * height > length)
         throw EInvalidGraphic(InvalidBitmap);
 
     std::array<TRGBQuad, 256> colors{};
@@ -126,7 +161,9 @@ QByteArray TBitmap::SaveToData() const
 
     QByteArray out;
     out.reserve(qsizetype(fh.bfSize));
-    out.append(reinterpret_cast<const char*>(&fh), sizeof fh);
+    Byte raw[BitmapFileHeaderSize];
+    EncodeFileHeader(fh, raw);
+    out.append(reinterpret_cast<const char*>(raw), sizeof raw);
     out.append(reinterpret_cast<const char*>(&ih), sizeof ih);
     out.append(reinterpret_cast<const char*>(colors_.data()), qsizetype(colors_.size() * sizeof(TRGBQuad)));
     out.append(reinterpret_cast<const char*>(pixels_.data()), qsizetype(pixels_.size()));

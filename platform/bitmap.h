@@ -22,13 +22,16 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
               "bitmap headers are read and written in the host's byte order");
 
-#pragma pack(push, 1)
-// The 14-byte file header at the start of every BMP file.
+// The 14-byte file header at the start of every BMP file. Held with natural
+// alignment (so that its fields can be passed by reference), hence not
+// 14 bytes in memory: move it to and from a file with the two functions
+// below, never with memcpy.
 struct TBitmapFileHeader {
     Word bfType = 0;
     std::uint32_t bfSize = 0;
@@ -36,8 +39,12 @@ struct TBitmapFileHeader {
     Word bfReserved2 = 0;
     std::uint32_t bfOffBits = 0;
 };
+inline constexpr int BitmapFileHeaderSize = 14;
+TBitmapFileHeader DecodeFileHeader(const Byte (&bytes)[BitmapFileHeaderSize]);
+void EncodeFileHeader(const TBitmapFileHeader& header, Byte (&bytes)[BitmapFileHeaderSize]);
 
-// The 40-byte information header that follows it.
+// The 40-byte information header that follows it. Its fields fall on their
+// natural alignment, so it is laid out exactly as in the file.
 struct TBitmapInfoHeader {
     std::uint32_t biSize = 0;
     std::int32_t biWidth = 0;
@@ -60,11 +67,9 @@ struct TRGBQuad {
     Byte rgbReserved = 0;
     friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
 };
-#pragma pack(pop)
 
-static_assert(sizeof(TBitmapFileHeader) == 14);
-static_assert(sizeof(TBitmapInfoHeader) == 40);
-static_assert(sizeof(TRGBQuad) == 4);
+static_assert(sizeof(TBitmapInfoHeader) == 40 && std::is_trivially_copyable_v<TBitmapInfoHeader>);
+static_assert(sizeof(TRGBQuad) == 4 && std::is_trivially_copyable_v<TRGBQuad>);
 
 // "BM", little-endian.
 inline constexpr Word BitmapFileType = 19778;
