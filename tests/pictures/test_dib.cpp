@@ -187,6 +187,7 @@ TEST_F(DibTest, FileThatCannotBeOpenedRaisesTheFileError)
         EXPECT_TRUE(e.Message().contains(missing)) << e.Message().toStdString();
     }
     EXPECT_TRUE(dib.FileName().isEmpty());
+    EXPECT_THROW(dib.SetFileName(dir_.path()), EFileError) << "a folder is no file";
 
     // An empty name on a loaded component is a real attempt to open "".
     dib.SetFileName(Write("a.bmp", BmpSpec{}));
