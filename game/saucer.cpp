@@ -1,0 +1,149 @@
+#include "game/saucer.h"
+
+#include "game/ship.h"
+#include "game/world.h"
+#include "platform/random.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The closest a saucer comes to the top and bottom edges.
+constexpr int RowMargin = 60;
+// A saucer vanishes this far short of the far edge.
+constexpr int VanishDistance = 10;
+// The target search starts here: a ship farther away is not aimed at.
+constexpr Integer TargetRange = 1000;
+constexpr Integer SaucerMissileTag = 99;
+
+TDIB* PictureOf(TSaucerKind kind)
+{
+    TGameWorld& world = World();
+    switch (kind) {
+    case skOvalith: return &world.OvalithPicture();
+    case skBrasko: return &world.BraskoPicture();
+    case skUs: break;
+    }
+    return &world.UsPicture();
+}
+
+}  // namespace
+
+TSaucerKind TSaucer::ChooseKind(Integer AWave)
+{
+    if (AWave > 5) {
+        if (AWave < Random(20))
+            return skUs;
+        return AWave < Random(10) ? skBrasko : skUs;
+    }
+    return AWave < Random(10) ? skOvalith : skUs;
+}
+
+Byte TSaucer::FireIntervalOf(TSaucerKind kind)
+{
+    switch (kind) {
+    case skOvalith: return 80;
+    case skBrasko: return 40;
+    case skUs: break;
+    }
+    return 60;
+}
+
+Integer TSaucer::PointsOf(TSaucerKind kind)
+{
+    switch (kind) {
+    case skOvalith: return 200;
+    case skBrasko: return 1000;
+    case skUs: break;
+    }
+    return 500;
+}
+
+Integer TSaucer::Points() const { return PointsOf(Kind); }
+
+// The kind is drawn before anything else, and before the picture sprite is
+// made from the kind's picture.
+TSaucer::TSaucer(Integer AWave) : TSaucer(ChooseKind(AWave)) {}
+
+TSaucer::TSaucer(TSaucerKind kind) : TDIBSprite(PictureOf(kind)), Kind(kind)
+{
+    FireInterval = FireIntervalOf(kind);
+
+    const TWinGPaintBox& board = World().Board();
+    const int W = board.PhysicalWidth;
+    const int H = board.PhysicalHeight;
+
+    int row = Random(H);
+    if (row < RowMargin)
+        row = RowMargin;
+    if (row > H - RowMargin)
+        row = H - RowMargin;   // on a field under 120 high this limit wins
+    Position.Y = Integer(row);
+
+    const bool leftToRight = Random(100) > 50;
+    // The speed is set before the heading so that the line is walked in
+    // steps of 2 pixels: a destination takes the step size it finds.
+    SetSpeed(8);
+    if (leftToRight) {
+        Position.X = 0;
+        SetDestination(Point(W, Position.Y));
+    } else {
+        Position.X = Integer(W);
+        SetDestination(Point(0, Position.Y));
+    }
+}
+
+void TSaucer::ConsiderTarget(TShip* Ship, TShip*& Target, Integer& Best) const
+{
+    if (!Ship || Ship->OutOfPlay)
+        return;
+    const Integer d = Distance(Ship);
+    if (d < Best) {   // on a tie the ship weighed first stays the target
+        Target = Ship;
+        Best = d;
+    }
+}
+
+void TSaucer::Move()
+{
+    if (Dead) {
+        TDIBSprite::Move();   // discards the saucer; nothing may follow
+        return;
+    }
+    TDIBSprite::Move();
+
+    if (std::abs(int(Position.X) - int(Destination.X)) < VanishDistance) {
+        Discard();
+        return;
+    }
+
+    ++FireCount;
+    if (FireCount != FireInterval)
+        return;
+    FireCount = 0;
+
+    TGameWorld& world = World();
+    TShip* ship1 = world.Ship1();
+    TShip* ship2 = world.Ship2();
+    const bool out1 = !ship1 || ship1->OutOfPlay;
+    const bool out2 = !ship2 || ship2->OutOfPlay;
+    if (out1 && out2)
+        return;
+
+    TShip* target = nullptr;
+    Integer best = TargetRange;
+    ConsiderTarget(ship1, target, best);
+    ConsiderTarget(ship2, target, best);
+    if (!target)
+        return;   // nobody in range (only on a very large field): hold fire
+
+    const Integer spread = AimSpreadOf(Kind);
+    auto missile = new TMissile(MissileLifetimeOf(Kind), Byte(Random(255)));
+    missile->Position = Position;
+    TPoint aim;
+    aim.X = Integer(target->Position.X + (Random(spread) - spread / 2));
+    aim.Y = Integer(target->Position.Y + (Random(spread) - spread / 2));
+    missile->SetDestination(aim);
+    missile->Tag = SaucerMissileTag;
+    missile->AddToPaintBox(PaintBox);
+}

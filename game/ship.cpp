@@ -1,0 +1,309 @@
+#include "game/ship.h"
+
+#include "game/world.h"
+#include "platform/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr Integer MaxVelocity = 200;
+constexpr Byte HyperspaceTicks = 75;
+constexpr Byte ExplosionTicks = 255;
+constexpr Byte FlameColor = 64;        // the yellow ramp, 64..79
+constexpr Integer ShipMissileLife = 50;
+
+// Trunc of a single-precision value plus a half: cuts toward zero, so a push
+// of 20 to the right or upward gives 20 and one to the left or downward 19.
+Integer TruncHalfUp(float v)
+{
+    return Integer(std::trunc(double(v) + 0.5));
+}
+
+// The sign rule of the particles: 0 travels in the positive direction.
+Integer DriftStep(Integer drift)
+{
+    return drift < 0 ? Integer(-1) : Integer(1);
+}
+
+// A drift of up to 254 in either direction; the sign is negative a little
+// less often than not (Random(100) > 50).
+Integer RandomDrift()
+{
+    Integer d = Integer(Random(255));
+    if (Random(100) > 50)
+        d = Integer(-d);
+    return d;
+}
+
+}  // namespace
+
+void TShip::BuildShape(Byte AColor)
+{
+    Vertices.emplace_back(Point(0, -9), AColor);   // nose
+    Vertices.emplace_back(Point(7, 9), AColor);    // right tail tip
+    Vertices.emplace_back(Point(0, 5), AColor);    // rear notch: the flame
+    Vertices.emplace_back(Point(-7, 9), AColor);   // left tail tip
+}
+
+TWinGPaintBox& TShip::Field() const
+{
+    return PaintBox ? *PaintBox : World().Board();
+}
+
+void TShip::SetInvulnerable(bool On)
+{
+    Invulnerable = On;
+    if (On)
+        InvulnerableTicks = 255;
+}
+
+Integer TShip::ApplyFriction(Integer V)
+{
+    if (V > 0)
+        return Integer(V - (V / 20 + 1));
+    if (V < 0)
+        return Integer(V + (-V / 20 + 1));
+    return 0;
+}
+
+void TShip::AxisStep(Integer& Pos, Integer Velocity, Integer& StepCount)
+{
+    const int a = std::abs(int(Velocity));
+    const int dir = Velocity > 0 ? 1 : -1;
+    if (a > 100) {
+        const int step = std::max(2, (a - 100) / 10);
+        Pos = Integer(Pos + dir * step);
+        return;
+    }
+    ++StepCount;
+    ++HalfStepToggle;   // one counter for both axes, on purpose
+    int frames;
+    int pixels = 1;
+    if (a >= 50) {
+        frames = 1;
+        pixels = (HalfStepToggle & 1) ? 2 : 1;
+    } else if (a >= 30) {
+        frames = 1;
+    } else if (a >= 20) {
+        frames = 2;
+    } else if (a >= 10) {
+        frames = 3;
+    } else if (a >= 5) {
+        frames = 4;
+    } else {
+        frames = 5;
+    }
+    if (StepCount >= frames) {
+        StepCount = 0;
+        Pos = Integer(Pos + dir * pixels);
+    }
+}
+
+void TShip::Move()
+{
+    if (Dead) {
+        TSprite::Move();   // discards the ship; nothing may follow
+        return;
+    }
+    // 1. Wrap at the edges and take the screen position. A ship has no
+    //    destination of its own, so the line movement stands still.
+    TPolygonSprite::Move();
+
+    // 2. Invulnerability runs down, also while away.
+    if (InvulnerableTicks > 0)
+        --InvulnerableTicks;
+    if (InvulnerableTicks == 0)
+        Invulnerable = false;
+
+    // 3. Away: count down; an explosion ends in a fresh invulnerability.
+    if (AwayTicks > 0) {
+        --AwayTicks;
+        if (AwayTicks == 0) {
+            if (Exploding)
+                SetInvulnerable(true);
+            Exploding = false;
+        }
+        return;
+    }
+
+    // 4. The last ship's explosion is over.
+    if (LastLife) {
+        OutOfPlay = true;
+        return;
+    }
+
+    // 5. Thrust, on every 11th frame that gets here.
+    ++ThrustTicks;
+    if (ThrustTicks > 10) {
+        ThrustTicks = 0;
+        if (Thrusting && LookupTable) {
+            ThrustX = 20 * LookupTable->Sines[Angle];
+            ThrustY = 20 * LookupTable->Cosines[Angle];
+            VelocityX = Integer(VelocityX + TruncHalfUp(ThrustX));
+            VelocityY = Integer(VelocityY - TruncHalfUp(ThrustY));
+        }
+    }
+
+    // 6. Clamp.
+    VelocityX = std::clamp(VelocityX, Integer(-MaxVelocity), MaxVelocity);
+    VelocityY = std::clamp(VelocityY, Integer(-MaxVelocity), MaxVelocity);
+
+    // 7. The ship's own motion, x first.
+    if (VelocityX != 0)
+        AxisStep(Position.X, VelocityX, StepCountX);
+    if (VelocityY != 0)
+        AxisStep(Position.Y, VelocityY, StepCountY);
+
+    // 8. Friction every tenth frame without thrust.
+    if (!Thrusting) {
+        ++FrictionTicks;
+        if (FrictionTicks == 10) {
+            FrictionTicks = 0;
+            VelocityX = ApplyFriction(VelocityX);
+            VelocityY = ApplyFriction(VelocityY);
+        }
+    }
+}
+
+void TShip::Draw(TWinGPaintBox* APaintBox)
+{
+    if (!APaintBox)
+        return;
+    const Longint W = APaintBox->PhysicalWidth;
+    const Longint H = APaintBox->PhysicalHeight;
+
+    if (AwayTicks > 0) {
+        if (!Exploding)
+            return;   // in hyperspace: nothing to see
+        for (TParticle& p : Debris) {
+            if (std::abs(int(p.DriftX)) < Random(255))
+                p.X = Integer(p.X + DriftStep(p.DriftX));
+            if (std::abs(int(p.DriftY)) < Random(255))
+                p.Y = Integer(p.Y + DriftStep(p.DriftY));
+            // No wrapping: a particle that leaves the field is gone.
+            if (p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H)
+                APaintBox->SetPixel(p.X, p.Y, Byte(FlameColor + Random(16)));
+        }
+        return;
+    }
+    if (OutOfPlay)
+        return;
+    if (Invulnerable && (InvulnerableTicks / 5) % 2 == 1)
+        return;   // blinking: five frames hidden, five shown
+
+    // Turns the ship too, so a ship turns only in frames it is drawn.
+    TPolygonSprite::Draw(APaintBox);
+
+    if (Thrusting && Vertices.size() > 2) {
+        // From Position, not ScreenPos: a moving ship's flame runs one axis
+        // step ahead of its outline.
+        const Longint fx = Longint(Position.X) + Vertices[2].Point.X;
+        const Longint fy = Longint(Position.Y) + Vertices[2].Point.Y;
+        if (fx > 4 && fx + 4 < W && fy > 4 && fy + 4 < H) {
+            for (int i = 0; i < 12; ++i) {
+                Longint x = fx + (Random(4) - 2);
+                x += Random(4) - 2;
+                Longint y = fy + (Random(4) - 2);
+                y += Random(4) - 2;
+                APaintBox->SetPixel(x, y, Byte(FlameColor + Random(16)));
+            }
+        }
+    }
+}
+
+void TShip::Fire()
+{
+    if (FireLatched)
+        return;
+    FireLatched = true;
+
+    auto missile = new TMissile(ShipMissileLife, Byte(64 + 20 * (Tag - 1)));
+    // The aim point is 100 pixels along the heading; the sums are taken in
+    // 32 bits and their low 16 bits kept.
+    Longint dx = 0;
+    Longint dy = 0;
+    if (LookupTable) {
+        dx = Longint(std::trunc(100 * double(LookupTable->Sines[Angle])));
+        dy = Longint(std::trunc(100 * double(LookupTable->Cosines[Angle])));
+    }
+    const TPoint aim{Integer(Longint(Position.X) + dx), Integer(Longint(Position.Y) - dy)};
+    missile->Position = Position;
+    missile->SetDestination(aim);
+    missile->Tag = Tag;
+    missile->AddToPaintBox(PaintBox);
+}
+
+void TShip::Hyperspace()
+{
+    TWinGPaintBox& field = Field();
+    AwayTicks = HyperspaceTicks;
+    VelocityX = 0;
+    VelocityY = 0;
+    SetAngle(Integer(Random(360)));
+    Position.X = Integer(Random(field.PhysicalWidth));
+    Position.Y = Integer(Random(field.PhysicalHeight));
+}
+
+void TShip::Explode(Integer& Lives)
+{
+    Lives = Integer(Lives - 1);
+    LastLife = (Lives == 0);
+    AwayTicks = ExplosionTicks;
+    VelocityX = 0;
+    VelocityY = 0;
+    SetAngle(0);
+    Exploding = true;
+    for (TParticle& p : Debris) {
+        p.X = Position.X;
+        p.Y = Position.Y;
+        p.DriftX = RandomDrift();
+        p.DriftY = RandomDrift();
+    }
+    // Back to the start at once; the debris stays where the ship was.
+    TWinGPaintBox& field = Field();
+    const int W = field.PhysicalWidth;
+    const int H = field.PhysicalHeight;
+    Position.Y = Integer(H / 2);
+    if (Tag == 1)
+        Position.X = Integer(W / 2 - StartOffset);
+    else if (Tag == 2)
+        Position.X = Integer(W / 2 + StartOffset);
+}
+
+TMissile::TMissile(Integer ALifetime, Byte AColor)
+{
+    Age = 0;
+    Color = AColor;
+    SetSpeed(1);            // 3 pixels a frame
+    Lifetime = ALifetime;
+    Continuous = true;      // it flies on through its aim point
+}
+
+void TMissile::Move()
+{
+    ++Age;
+    if (Age == Lifetime)
+        Kill();
+    // Discards a killed missile (and frees it), else flies on.
+    TSprite::Move();
+}
+
+void TMissile::Draw(TWinGPaintBox* APaintBox)
+{
+    const Byte c = Byte((Color + Random(16)) % 256);
+    if (!APaintBox)
+        return;
+    const int sx = ScreenPos.X;
+    const int sy = ScreenPos.Y;
+    if (sx - 2 < 0 || sy - 2 < 0 || sx + 2 >= APaintBox->PhysicalWidth || sy + 2 >= APaintBox->PhysicalHeight)
+        return;
+    // A filled 3 x 3 square with a point on each side.
+    static constexpr int cluster[13][2] = {
+        {0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1},
+        {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0}, {2, 0}};
+    for (const auto& d : cluster)
+        APaintBox->SetPixel(sx + d[0], sy + d[1], c);
+}
