@@ -1,0 +1,24 @@
+// TfrmAboutWinG: the About box shown once, modally, before anything else of
+// the program exists. It owns only its own controls.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmAboutWinG;
+}
+
+class TfrmAboutWinG : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAboutWinG(QWidget* parent = nullptr);
+    ~TfrmAboutWinG() override;
+
+private:
+    std::unique_ptr<Ui::TfrmAboutWinG> ui;
+};
+
+// Shows the About box modally once and frees it when it is closed (by OK or
+// by its close box).
+void ShowAboutWinG();

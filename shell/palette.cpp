@@ -1,0 +1,20 @@
+#include "shell/palette.h"
+
+#include "shell/image.h"
+#include "ui_palette.h"
+
+TfrmPalette* frmPalette = nullptr;
+
+TfrmPalette::TfrmPalette(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmPalette>())
+{
+    ui->setupUi(this);
+    ui->imOvalith->LoadPicture(QStringLiteral(":/pictures/ovalith.bmp"));
+    ui->imBrasko->LoadPicture(QStringLiteral(":/pictures/brasko.bmp"));
+    ui->imHallow->LoadPicture(QStringLiteral(":/pictures/hallow.bmp"));
+}
+
+TfrmPalette::~TfrmPalette() = default;
+
+TImage* TfrmPalette::imOvalith() const { return ui->imOvalith; }
+TImage* TfrmPalette::imBrasko() const { return ui->imBrasko; }
+TImage* TfrmPalette::imHallow() const { return ui->imHallow; }

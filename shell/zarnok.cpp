@@ -1,0 +1,39 @@
+// The program: the About box first, then the three windows in the order the
+// game relies on (the picture window must exist before the main window is
+// first shown, the gallery before the first game ends), then the message
+// loop. The gallery is saved when its window goes at the end.
+#include "platform/appexcept.h"
+#include "shell/abwing.h"
+#include "shell/main.h"
+#include "shell/palette.h"
+#include "shell/score.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zarnok"));
+
+    ShowAboutWinG();
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Zarnok - Velmora Edition"));
+
+    auto main = std::make_unique<TfrmMain>();
+    auto palette = std::make_unique<TfrmPalette>();
+    frmPalette = palette.get();
+    auto scores = std::make_unique<TfrmScores>();
+    frmScores = scores.get();
+
+    main->show();
+    const int rc = QApplication::exec();
+
+    scores.reset();
+    frmScores = nullptr;
+    palette.reset();
+    frmPalette = nullptr;
+    main.reset();
+    return rc;
+}
