@@ -341,3 +341,54 @@ TEST(DibCorpus, EveryFileLoadsByTheRulesOrIsRefused)
     EXPECT_GT(files, 50);
     EXPECT_GT(loaded, 0) << "the corpus' plain 8-bit pictures should load";
 }
+
+// Every header byte set to each of a few telling values, and the file cut at
+// every length through its headers: each variant loads with sizes that
+// describe the block, or is refused. Under the sanitizers this shows that no
+// header value leads a load outside its buffers.
+TEST_F(DibTest, DamagedHeadersLoadConsistentlyOrAreRefused)
+{
+    BmpSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    const QByteArray good = MakeBmp(spec);
+    QList<QByteArray> variants;
+    for (int at = 0; at < 54; ++at)
+        for (char v : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
+            QByteArray b = good;
+            b[at] = v;
+            variants.append(b);
+        }
+    for (int n = 0; n <= good.size(); n += (n < 60 ? 1 : 37))
+        variants.append(good.left(n));
+
+    const QString path = Path("variant.bmp");
+    for (qsizetype k = 0; k < variants.size(); ++k) {
+        SCOPED_TRACE(k);
+        WriteFile(path, variants[k]);
+        TDIB dib;
+        try {
+            dib.LoadFromFile(path);
+            ASSERT_NE(dib.Bits, nullptr);
+            EXPECT_EQ(Longint(dib.Width()) * dib.Height(), dib.Size());
+            EXPECT_GT(dib.Size(), 0);
+            // Touch the whole block: it must all be ours.
+            unsigned sum = 0;
+            for (Longint i = 0; i < dib.Size(); ++i)
+                sum += dib.Bits[i];
+            (void)sum;
+        } catch (const EDIB&) {
+            EXPECT_EQ(dib.Bits, nullptr);
+        }
+        TBitmap bmp;
+        try {
+            bmp.LoadFromData(variants[k]);
+            EXPECT_FALSE(bmp.Empty());
+            TBitmap back;
+            back.LoadFromData(bmp.SaveToData());
+            EXPECT_EQ(back.Width(), bmp.Width());
+        } catch (const EInvalidGraphic&) {
+            EXPECT_TRUE(bmp.Empty());
+        }
+    }
+}
