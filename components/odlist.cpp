@@ -57,7 +57,7 @@ TOwnerDrawListBox::TOwnerDrawListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void TOwnerDrawListBox::SetSelectColor(const QColor& color)
+void TOwnerDrawListBox::setSelectColor(const QColor& color)
 {
     selectColor_ = color;
     viewport()->update();
@@ -68,7 +68,7 @@ QColor TOwnerDrawListBox::Color() const
     return palette().color(QPalette::Active, QPalette::Base);
 }
 
-void TOwnerDrawListBox::SetColor(const QColor& color)
+void TOwnerDrawListBox::setColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
@@ -80,14 +80,14 @@ QColor TOwnerDrawListBox::FontColor() const
     return palette().color(QPalette::Active, QPalette::Text);
 }
 
-void TOwnerDrawListBox::SetFontColor(const QColor& color)
+void TOwnerDrawListBox::setFontColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Text, color);
     setPalette(p);
 }
 
-void TOwnerDrawListBox::SetItemHeight(int height)
+void TOwnerDrawListBox::setItemHeight(int height)
 {
     itemHeight_ = height;
     scheduleDelayedItemsLayout();

@@ -53,10 +53,10 @@ private:
 
 class TOwnerDrawListBox : public QListWidget {
     Q_OBJECT
-    Q_PROPERTY(QColor SelectColor READ SelectColor WRITE SetSelectColor)
-    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)
-    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+    Q_PROPERTY(QColor SelectColor READ SelectColor WRITE setSelectColor)
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
 
 public:
     using TDrawItemEvent =
@@ -65,16 +65,16 @@ public:
     explicit TOwnerDrawListBox(QWidget* parent = nullptr);
 
     QColor SelectColor() const { return selectColor_; }
-    void SetSelectColor(const QColor& color);
+    void setSelectColor(const QColor& color);
 
     // The list's background (the palette's Base) and text colour (Text).
     QColor Color() const;
-    void SetColor(const QColor& color);
+    void setColor(const QColor& color);
     QColor FontColor() const;
-    void SetFontColor(const QColor& color);
+    void setFontColor(const QColor& color);
 
     int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int height);
+    void setItemHeight(int height);
 
     // The canvas of the item being drawn; not bound outside DrawItem.
     TCanvas* Canvas() { return &canvas_; }

@@ -1,0 +1,183 @@
+#include "shell/score.h"
+
+#include "components/stringhl.h"
+#include "platform/inifile.h"
+#include "platform/sysutils.h"
+#include "shell/header.h"
+#include "ui_score.h"
+
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLocale>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+TfrmScores* frmScores = nullptr;
+
+namespace {
+const QString kSection = QStringLiteral("SKARNFEL");
+constexpr qsizetype kMaxLine = 255; // the old program's short strings
+constexpr int kPlaces = 10;
+
+QString ScoreKey(int place) { return QStringLiteral("Score") + IntToStr(place); }
+QString LineKey(int place) { return QStringLiteral("Line") + IntToStr(place); }
+
+// Today's date as the system shows it in short form; it is stored as shown.
+QString ShortDateText()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+// The score field of a gallery line, or false when it has none.
+bool LineScore(const QString& line, std::int32_t& score)
+{
+    QString rest = line;
+    SplitOff(rest, QStringLiteral(";"));
+    return TryStrToInt(SplitOff(rest, QStringLiteral(";")), score);
+}
+} // namespace
+
+bool IsGalleryLine(const QString& Line)
+{
+    const qsizetype separators = Line.count(u';');
+    if (separators < 3 && !(separators == 2 && Line.size() == kMaxLine))
+        return false;
+    std::int32_t score = 0;
+    return LineScore(Line, score);
+}
+
+TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmScores>()), iniFileName_(IniFileName)
+{
+    ui->setupUi(this);
+    // A dialog border: caption and system menu, nothing to resize or press.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    ui->lbScore->OnDrawItem = [this](TOwnerDrawListBox* Control, int Index, const QRect& Rect,
+                                     TOwnerDrawState State) { lbScoreDrawItem(Control, Index, Rect, State); };
+    FormCreate();
+}
+
+TfrmScores::~TfrmScores()
+{
+    ui->lbScore->OnDrawItem = nullptr;
+    if (saved_ || !loadError_.isEmpty())
+        return;
+    try {
+        FormDestroy();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+QString TfrmScores::DefaultIniFileName()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("VORLAN.INI"));
+}
+
+THeader* TfrmScores::Header1() const { return ui->Header1; }
+TOwnerDrawListBox* TfrmScores::lbScore() const { return ui->lbScore; }
+
+void TfrmScores::FormCreate()
+{
+    std::unique_ptr<TIniFile> ini;
+    try {
+        ini = std::make_unique<TIniFile>(iniFileName_);
+    } catch (const EFileError& e) {
+        loadError_ = e.Message();
+    }
+    for (int place = 1; place <= kPlaces; ++place) {
+        Longint score = ini ? ini->ReadInteger(kSection, ScoreKey(place), 0) : 0;
+        QString line = ini ? ini->ReadString(kSection, LineKey(place), EmptyPlace) : QString(EmptyPlace);
+        line.truncate(kMaxLine);
+        // A damaged or hand-edited line would make the next AddScore fail
+        // half-way through the end of a game; it becomes an empty place.
+        if (!IsGalleryLine(line)) {
+            line = EmptyPlace;
+            score = 0;
+        }
+        TopScores[place - 1] = score;
+        ui->lbScore->addItem(line);
+    }
+}
+
+void TfrmScores::AddScore(Longint Score, const QString& Player)
+{
+    if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
+        return;
+
+    bool ok = false;
+    QString name = QInputDialog::getText(this, QStringLiteral("Player ") + Player, QStringLiteral("Enter your Name:"),
+                                         QLineEdit::Normal, QStringLiteral("???"), &ok);
+    if (!ok)
+        name = QStringLiteral("???");
+
+    // 64-bit so that no score overflows the key; every score the game can
+    // reach gives the designed nine-digit key.
+    QString line = IntToStr(999999999LL - Score) + u';' + IntToStr(Score) + u';' + name + u';' + ShortDateText();
+    line.truncate(kMaxLine);
+    ui->lbScore->addItem(line);
+    RecomputeTopScores();
+}
+
+void TfrmScores::RecomputeTopScores()
+{
+    // Every line in the list is a gallery line (loading replaces any other),
+    // so each has its score; the fallback only keeps this total.
+    for (int place = 1; place <= kPlaces; ++place) {
+        std::int32_t score = 0;
+        if (const QListWidgetItem* item = ui->lbScore->item(place - 1); !item || !LineScore(item->text(), score))
+            score = 0;
+        TopScores[place - 1] = score;
+    }
+}
+
+void TfrmScores::FormDestroy()
+{
+    if (saved_)
+        return;
+    if (!loadError_.isEmpty())
+        throw EFileError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(iniFileName_)));
+    // Read afresh, so that whatever else the file holds now is kept.
+    IniFile = std::make_unique<TIniFile>(iniFileName_);
+    struct Release {
+        std::unique_ptr<TIniFile>& file;
+        ~Release() { file.reset(); }
+    } release{IniFile};
+    for (int place = 1; place <= kPlaces; ++place) {
+        IniFile->WriteInteger(kSection, ScoreKey(place), TopScores[place - 1]);
+        const QListWidgetItem* item = ui->lbScore->item(place - 1);
+        IniFile->WriteString(kSection, LineKey(place), item ? item->text() : QString(EmptyPlace));
+    }
+    IniFile->UpdateFile();
+    saved_ = true;
+}
+
+void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QRect& Rect, TOwnerDrawState)
+{
+    const QListWidgetItem* item = Control->item(Index);
+    if (!item)
+        return;
+    QString rest = item->text();
+    const QString semicolon = QStringLiteral(";");
+    SplitOff(rest, semicolon);
+    TCanvas* canvas = Control->Canvas();
+    canvas->TextOut(Rect.left(), Rect.top(), SplitOff(rest, semicolon));
+    canvas->TextOut(Rect.left() + 120, Rect.top(), SplitOff(rest, semicolon));
+    canvas->TextOut(Rect.left() + 170, Rect.top(), rest);
+}
+
+void TfrmScores::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
