@@ -1,0 +1,83 @@
+#include "components/chronome.h"
+
+#include "chronome/chronome.h"
+#include "platform/appexcept.h"
+#include "platform/sysutils.h"
+
+TChronomer::TChronomer(QObject* owner) : QObject(owner)
+{
+    FWindowHandle = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });
+    FResolution = 10;
+    FTimerID = 0;
+    FEnabled = false;
+    FInterval = 1000;
+    FMinResolution = GETMINRES();
+    FMaxResolution = GETMAXRES();
+}
+
+TChronomer::~TChronomer()
+{
+    SetEnabled(false);
+    DeallocateHWnd(FWindowHandle);
+}
+
+void TChronomer::SetEnabled(bool Value)
+{
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    if (FEnabled && FInterval > 0 && FResolution > 0 && OnTimer) {
+        FTimerID = SETCHRONOMER(FWindowHandle, FResolution, FInterval);
+        if (FTimerID == 0)
+            throw EOutOfResources(QStringLiteral("No Chronomers available."));
+    } else {
+        KILLCHRONOMER(FTimerID);
+    }
+}
+
+void TChronomer::SetInterval(Word Value)
+{
+    if (Value == FInterval)
+        return;
+    const bool wasEnabled = FEnabled;
+    if (wasEnabled)
+        SetEnabled(false);
+    FInterval = Value;
+    if (wasEnabled)
+        SetEnabled(true);
+}
+
+void TChronomer::SetResolution(Word Value)
+{
+    if (Value < FMinResolution)
+        Value = FMinResolution;
+    else if (Value > FMaxResolution)
+        Value = FMaxResolution;
+    if (Value == FResolution)
+        return;
+    const bool wasEnabled = FEnabled;
+    if (wasEnabled)
+        SetEnabled(false);
+    FResolution = Value;
+    if (wasEnabled)
+        SetEnabled(true);
+}
+
+void TChronomer::Timer()
+{
+    if (OnTimer)
+        OnTimer(this);
+}
+
+void TChronomer::WndProc(TMessage& Msg)
+{
+    if (Msg.Msg == WM_CHRONOMER && Msg.WParam == FTimerID) {
+        try {
+            Timer();
+        } catch (...) {
+            HandleApplicationException(this, std::current_exception());
+        }
+    } else {
+        Msg.Result = DefWindowProc(FWindowHandle, Msg.Msg, Msg.WParam, Msg.LParam);
+    }
+}

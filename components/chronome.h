@@ -1,0 +1,68 @@
+// TChronomer: a timer component with millisecond accuracy. It calls OnTimer
+// every Interval ms while Enabled, from the program's message loop.
+//
+// Ownership: the component owns its hidden window and the library timer it
+// started; both go with it (the timer first, so no tick is posted to a window
+// that is gone). OnTimer is only referred to; whoever assigns it keeps its
+// object alive while the component can call it.
+//
+// All of it runs on the user-interface thread.
+#pragma once
+
+#include "platform/messages.h"
+#include "platform/notify.h"
+#include "platform/types.h"
+
+#include <QObject>
+
+class TChronomer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(int Interval READ Interval WRITE SetIntervalProperty)
+    Q_PROPERTY(int Resolution READ Resolution WRITE SetResolutionProperty)
+
+public:
+    explicit TChronomer(QObject* owner = nullptr);
+    ~TChronomer() override;
+
+    // Assigning it starts or stops nothing.
+    TNotifyEvent OnTimer;
+
+    bool Enabled() const { return FEnabled; }
+    Word Interval() const { return FInterval; }
+    Word Resolution() const { return FResolution; }
+
+    // Switching on starts a library timer when Interval, Resolution and
+    // OnTimer are all set; otherwise the component reads as on and nothing
+    // runs. Raises EOutOfResources "No Chronomers available." when the library
+    // cannot start one; Enabled then stays true (switch off and on to retry).
+    void SetEnabled(bool Value);
+    // A change while running stops the timer and starts a new one.
+    void SetInterval(Word Value);
+    // Clamped to the library's range first; a change restarts like Interval.
+    void SetResolution(Word Value);
+
+    // Read-only views of the private state, for the program's diagnostics
+    // and tests.
+    Word TimerID() const { return FTimerID; }
+    Word MinResolution() const { return FMinResolution; }
+    Word MaxResolution() const { return FMaxResolution; }
+    HWND WindowHandle() const { return FWindowHandle; }
+
+protected:
+    // Calls OnTimer with the component as sender, if it is assigned.
+    virtual void Timer();
+
+private:
+    void WndProc(TMessage& Msg);
+    void SetIntervalProperty(int Value) { SetInterval(Word(Value)); }
+    void SetResolutionProperty(int Value) { SetResolution(Word(Value)); }
+
+    bool FEnabled;
+    Word FInterval;
+    Word FTimerID;
+    Word FResolution;
+    Word FMaxResolution;
+    Word FMinResolution;
+    HWND FWindowHandle;
+};

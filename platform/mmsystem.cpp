@@ -1,0 +1,295 @@
+#include "platform/mmsystem.h"
+
+#include <cstdlib>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT kMaxDelay = 65535;
+
+// An identifier is the slot in its low bits and a per-slot generation above
+// them, so that the identifier of a killed timer never names the next timer
+// of the same slot. Generations start at 1, which keeps identifiers non-zero;
+// together they stay within 16 bits because callers store them in a Word.
+constexpr unsigned kSlotBits = 5;
+static_assert((1 << kSlotBits) == TimerServiceCapacity);
+constexpr unsigned kGenerations = 1u << (16 - kSlotBits);
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+class TService;
+TService& Service();
+
+struct TTimer {
+    UINT Id = 0; // 0 while the slot is free
+    unsigned Generation = 0;
+    std::int64_t Period = 0;
+    std::int64_t Next = 0; // the next deadline, on the phase of the start
+    LPTIMECALLBACK Callback = nullptr;
+    DWORD_PTR User = 0;
+};
+
+class TService {
+public:
+    // Run at exit: timers that callers left running must stop calling back
+    // before the libraries they call into are torn down.
+    void StopThread()
+    {
+        {
+            std::lock_guard guard(Lock);
+            Stopping = true;
+            Wake();
+        }
+        if (!Thread.joinable())
+            return;
+        if (Thread.get_id() == std::this_thread::get_id())
+            Thread.detach(); // the process is ending from inside a callback
+        else
+            Thread.join();
+    }
+
+    MMRESULT DevCaps(TIMECAPS* ptc, UINT cbtc)
+    {
+        std::lock_guard guard(Lock);
+        if (Faults.DevCaps || ptc == nullptr || cbtc < sizeof(TIMECAPS))
+            return TIMERR_NOCANDO;
+        ptc->wPeriodMin = 1;
+        ptc->wPeriodMax = kMaxDelay;
+        return TIMERR_NOERROR;
+    }
+
+    MMRESULT BeginPeriod(UINT period)
+    {
+        std::lock_guard guard(Lock);
+        if (Faults.BeginPeriod || period < 1 || period > kMaxDelay)
+            return TIMERR_NOCANDO;
+        ++Periods[period];
+        return TIMERR_NOERROR;
+    }
+
+    MMRESULT EndPeriod(UINT period)
+    {
+        std::lock_guard guard(Lock);
+        const auto it = Periods.find(period);
+        if (it == Periods.end())
+            return TIMERR_NOCANDO;
+        if (--it->second == 0)
+            Periods.erase(it);
+        return TIMERR_NOERROR;
+    }
+
+    MMRESULT SetEvent(UINT delay, LPTIMECALLBACK callback, DWORD_PTR user, UINT mode)
+    {
+        std::lock_guard guard(Lock);
+        if (Faults.SetEvent || Stopping || delay < 1 || delay > kMaxDelay || callback == nullptr ||
+            mode != TIME_PERIODIC)
+            return 0;
+        if (!StartThread())
+            return 0;
+        // Round robin over the slots spreads the generations, so an
+        // identifier comes back only after tens of thousands of starts.
+        for (int n = 0; n < TimerServiceCapacity; ++n) {
+            const int slot = (LastSlot + 1 + n) % TimerServiceCapacity;
+            TTimer& t = Timers[slot];
+            if (t.Id != 0)
+                continue;
+            t.Generation = t.Generation % (kGenerations - 1) + 1;
+            t.Id = (t.Generation << kSlotBits) | UINT(slot);
+            t.Period = std::int64_t(delay) * kNsPerMs;
+            t.Next = Now() + t.Period;
+            t.Callback = callback;
+            t.User = user;
+            LastSlot = slot;
+            Wake(); // the new deadline may come before the one the thread waits for
+            return t.Id;
+        }
+        return 0;
+    }
+
+    MMRESULT KillEvent(UINT id)
+    {
+        // The tick path holds this lock while it calls back, so once we have
+        // it the callback has returned, and the cleared slot stops the next.
+        std::lock_guard guard(Lock);
+        TTimer* t = Find(id);
+        if (t == nullptr)
+            return MMSYSERR_INVALPARAM;
+        t->Id = 0;
+        t->Callback = nullptr;
+        return TIMERR_NOERROR;
+    }
+
+    void SetFaults(const TTimerServiceFaults& faults)
+    {
+        std::lock_guard guard(Lock);
+        Faults = faults;
+    }
+
+    int PeriodsInUse()
+    {
+        std::lock_guard guard(Lock);
+        int n = 0;
+        for (const auto& [period, count] : Periods)
+            n += count;
+        return n;
+    }
+
+private:
+    TTimer* Find(UINT id)
+    {
+        if (id == 0)
+            return nullptr;
+        TTimer& t = Timers[id & ((1u << kSlotBits) - 1)];
+        return t.Id == id ? &t : nullptr;
+    }
+
+    void Wake()
+    {
+        if (WakeFd >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
+        }
+    }
+
+    // Called with the lock held.
+    bool StartThread()
+    {
+        if (Thread.joinable())
+            return true;
+        TimerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (TimerFd < 0 || WakeFd < 0)
+            return CloseFds();
+        try {
+            Thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            return CloseFds();
+        }
+        std::atexit([] { Service().StopThread(); });
+        return true;
+    }
+
+    bool CloseFds()
+    {
+        if (TimerFd >= 0)
+            close(TimerFd);
+        if (WakeFd >= 0)
+            close(WakeFd);
+        TimerFd = WakeFd = -1;
+        return false;
+    }
+
+    void Run()
+    {
+        // A wake-up a few microseconds late is a few microseconds of jitter on
+        // every tick; ask for none. Real-time scheduling keeps busy cores from
+        // delaying us; without the privilege for it we carry on as we are.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+
+        std::unique_lock lock(Lock);
+        while (!Stopping) {
+            const std::int64_t earliest = FireDue();
+            itimerspec when{};
+            if (earliest != kNever) {
+                when.it_value.tv_sec = earliest / 1'000'000'000;
+                when.it_value.tv_nsec = earliest % 1'000'000'000;
+            }
+            timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+            lock.unlock();
+            pollfd fds[2] = {{TimerFd, POLLIN, 0}, {WakeFd, POLLIN, 0}};
+            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+            }
+            std::uint64_t drained;
+            [[maybe_unused]] ssize_t n = read(TimerFd, &drained, sizeof drained);
+            n = read(WakeFd, &drained, sizeof drained);
+            lock.lock();
+        }
+    }
+
+    // Calls back every timer whose deadline has passed and moves it to its
+    // next deadline; returns the earliest deadline left. Lock held.
+    std::int64_t FireDue()
+    {
+        const std::int64_t now = Now();
+        for (TTimer& t : Timers) {
+            if (t.Id == 0 || t.Next > now)
+                continue;
+            const UINT id = t.Id;
+            t.Callback(id, 0, t.User, 0, 0);
+            if (t.Id != id)
+                continue; // killed from inside its own callback
+            // Next phase point after now: one period on, or further when the
+            // thread woke so late that whole periods went by.
+            t.Next += t.Period;
+            if (t.Next <= now)
+                t.Next += ((now - t.Next) / t.Period + 1) * t.Period;
+        }
+        std::int64_t earliest = kNever;
+        for (const TTimer& t : Timers)
+            if (t.Id != 0 && t.Next < earliest)
+                earliest = t.Next;
+        return earliest;
+    }
+
+    // Recursive, because a callback runs with it held and may start or kill
+    // timers itself.
+    std::recursive_mutex Lock;
+    TTimer Timers[TimerServiceCapacity];
+    int LastSlot = -1;
+    std::map<UINT, int> Periods;
+    TTimerServiceFaults Faults;
+    std::thread Thread;
+    int TimerFd = -1;
+    int WakeFd = -1;
+    bool Stopping = false;
+};
+
+// Never destroyed: a library's unload step may still end its period after
+// every static object is gone. Only the thread is stopped at exit.
+TService& Service()
+{
+    static TService* service = new TService;
+    return *service;
+}
+
+} // namespace
+
+MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc) { return Service().DevCaps(ptc, cbtc); }
+MMRESULT timeBeginPeriod(UINT uPeriod) { return Service().BeginPeriod(uPeriod); }
+MMRESULT timeEndPeriod(UINT uPeriod) { return Service().EndPeriod(uPeriod); }
+
+MMRESULT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK fptc, DWORD_PTR dwUser, UINT fuEvent)
+{
+    return Service().SetEvent(uDelay, fptc, dwUser, fuEvent);
+}
+
+MMRESULT timeKillEvent(UINT uTimerID) { return Service().KillEvent(uTimerID); }
+
+void SetTimerServiceFaults(const TTimerServiceFaults& faults) { Service().SetFaults(faults); }
+int TimerServicePeriodsInUse() { return Service().PeriodsInUse(); }

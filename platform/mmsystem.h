@@ -1,0 +1,69 @@
+// The multimedia timer, as far as the timer library uses it: the capability
+// query, the system period, and periodic timers that call back on a thread of
+// the service.
+//
+// All periodic timers share one thread, started by the first timeSetEvent and
+// stopped when the process exits. Ticks fall on absolute deadlines of the
+// monotonic clock (start + k * delay), so they never drift; a tick that comes
+// late does not shift the ones after it, and ticks missed while the thread
+// could not run are skipped, never fired in a burst.
+//
+// Callbacks run on the service thread with the service's lock held. After
+// timeKillEvent returns, that timer's callback is not running and will not run
+// again (unless the callback itself called timeKillEvent, which is allowed). A
+// callback may start and kill timers; it must not wait for another thread that
+// is itself calling into the service.
+#pragma once
+
+#include "platform/wintypes.h"
+
+using MMRESULT = UINT;
+
+constexpr MMRESULT TIMERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+constexpr MMRESULT TIMERR_NOCANDO = 97;
+
+constexpr UINT TIME_ONESHOT = 0x0000;
+constexpr UINT TIME_PERIODIC = 0x0001;
+
+struct TIMECAPS {
+    std::uint16_t wPeriodMin;
+    std::uint16_t wPeriodMax;
+};
+
+// uTimerID, uMsg (always 0), dwUser as given to timeSetEvent, two reserved 0s.
+using LPTIMECALLBACK = void (*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1, DWORD_PTR dw2);
+
+// Fills in 1 and 65535 ms. TIMERR_NOCANDO for a null record or one too small.
+MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc);
+
+// The service always runs at its finest resolution; these only keep count, so
+// that every begin must be matched by an end of the same period.
+MMRESULT timeBeginPeriod(UINT uPeriod);
+MMRESULT timeEndPeriod(UINT uPeriod);
+
+// Starts a periodic timer: the first tick falls uDelay ms after the call.
+// Returns the timer's identifier, never 0 and always below 65536, or 0 when
+// the timer cannot be started (delay outside 1..65535, no callback, a mode
+// other than TIME_PERIODIC, or all timers of the service in use). The
+// resolution is accepted and ignored: ticks are always as exact as the
+// machine allows.
+MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser, UINT fuEvent);
+
+// TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs.
+MMRESULT timeKillEvent(UINT uTimerID);
+
+// How many timers the service can run at once.
+constexpr int TimerServiceCapacity = 32;
+
+// For tests: make the service refuse, as a machine without a usable timer
+// would. Each flag stays set until it is cleared.
+struct TTimerServiceFaults {
+    bool DevCaps = false;     // timeGetDevCaps answers TIMERR_NOCANDO
+    bool BeginPeriod = false; // timeBeginPeriod answers TIMERR_NOCANDO
+    bool SetEvent = false;    // timeSetEvent answers 0
+};
+void SetTimerServiceFaults(const TTimerServiceFaults& faults);
+
+// For tests: periods begun and not yet ended, over all period values.
+int TimerServicePeriodsInUse();
