@@ -5,6 +5,7 @@
 #include "platform/random.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -70,8 +71,8 @@ TSaucer::TSaucer(TSaucerKind kind) : TDIBSprite(PictureOf(kind)), Kind(kind)
     FireInterval = FireIntervalOf(kind);
 
     const TWinGPaintBox& board = World().Board();
-    const int W = board.PhysicalWidth;
-    const int H = board.PhysicalHeight;
+    const int W = board.PhysicalWidth();
+    const int H = board.PhysicalHeight();
 
     int row = Random(H);
     if (row < RowMargin)
@@ -104,22 +105,20 @@ void TSaucer::ConsiderTarget(TShip* Ship, TShip*& Target, Integer& Best) const
     }
 }
 
-void TSaucer::Move()
+bool TSaucer::Move()
 {
-    if (Dead) {
-        TDIBSprite::Move();   // discards the saucer; nothing may follow
-        return;
-    }
-    TDIBSprite::Move();
+    if (!TDIBSprite::Move())
+        return false;
 
     if (std::abs(int(Position.X) - int(Destination.X)) < VanishDistance) {
+        // Never reaches the edge: it vanishes 10 pixels short of it.
         Discard();
-        return;
+        return false;
     }
 
     ++FireCount;
     if (FireCount != FireInterval)
-        return;
+        return true;
     FireCount = 0;
 
     TGameWorld& world = World();
@@ -128,22 +127,23 @@ void TSaucer::Move()
     const bool out1 = !ship1 || ship1->OutOfPlay;
     const bool out2 = !ship2 || ship2->OutOfPlay;
     if (out1 && out2)
-        return;
+        return true;
 
     TShip* target = nullptr;
     Integer best = TargetRange;
     ConsiderTarget(ship1, target, best);
     ConsiderTarget(ship2, target, best);
     if (!target)
-        return;   // nobody in range (only on a very large field): hold fire
+        return true;   // nobody in range (only on a very large field): hold fire
 
     const Integer spread = AimSpreadOf(Kind);
-    auto missile = new TMissile(MissileLifetimeOf(Kind), Byte(Random(255)));
+    auto missile = std::make_unique<TMissile>(MissileLifetimeOf(Kind), Byte(Random(255)));
     missile->Position = Position;
     TPoint aim;
     aim.X = Integer(target->Position.X + (Random(spread) - spread / 2));
     aim.Y = Integer(target->Position.Y + (Random(spread) - spread / 2));
     missile->SetDestination(aim);
     missile->Tag = SaucerMissileTag;
-    missile->AddToPaintBox(PaintBox);
+    ::AddToPaintBox(std::move(missile), PaintBox);
+    return true;
 }

@@ -25,7 +25,9 @@ public:
     Byte FireInterval = 0;
     Byte FireCount = 0;
 
-    void Move() override;
+    // One frame: fly, vanish short of the far edge, perhaps fire. False when
+    // the saucer was discarded.
+    bool Move() override;
     Integer Points() const;
 
     // Weighs one ship as the target: a ship in play nearer than Best becomes

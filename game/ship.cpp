@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -102,15 +103,12 @@ void TShip::AxisStep(Integer& Pos, Integer Velocity, Integer& StepCount)
     }
 }
 
-void TShip::Move()
+bool TShip::Move()
 {
-    if (Dead) {
-        TSprite::Move();   // discards the ship; nothing may follow
-        return;
-    }
     // 1. Wrap at the edges and take the screen position. A ship has no
     //    destination of its own, so the line movement stands still.
-    TPolygonSprite::Move();
+    if (!TPolygonSprite::Move())
+        return false;
 
     // 2. Invulnerability runs down, also while away.
     if (InvulnerableTicks > 0)
@@ -126,13 +124,13 @@ void TShip::Move()
                 SetInvulnerable(true);
             Exploding = false;
         }
-        return;
+        return true;
     }
 
     // 4. The last ship's explosion is over.
     if (LastLife) {
         OutOfPlay = true;
-        return;
+        return true;
     }
 
     // 5. Thrust, on every 11th frame that gets here.
@@ -166,14 +164,15 @@ void TShip::Move()
             VelocityY = ApplyFriction(VelocityY);
         }
     }
+    return true;
 }
 
 void TShip::Draw(TWinGPaintBox* APaintBox)
 {
     if (!APaintBox)
         return;
-    const Longint W = APaintBox->PhysicalWidth;
-    const Longint H = APaintBox->PhysicalHeight;
+    const Longint W = APaintBox->PhysicalWidth();
+    const Longint H = APaintBox->PhysicalHeight();
 
     if (AwayTicks > 0) {
         if (!Exploding)
@@ -220,7 +219,7 @@ void TShip::Fire()
         return;
     FireLatched = true;
 
-    auto missile = new TMissile(ShipMissileLife, Byte(64 + 20 * (Tag - 1)));
+    auto missile = std::make_unique<TMissile>(ShipMissileLife, Byte(64 + 20 * (Tag - 1)));
     // The aim point is 100 pixels along the heading; the sums are taken in
     // 32 bits and their low 16 bits kept.
     Longint dx = 0;
@@ -233,7 +232,7 @@ void TShip::Fire()
     missile->Position = Position;
     missile->SetDestination(aim);
     missile->Tag = Tag;
-    missile->AddToPaintBox(PaintBox);
+    ::AddToPaintBox(std::move(missile), PaintBox);
 }
 
 void TShip::Hyperspace()
@@ -243,8 +242,8 @@ void TShip::Hyperspace()
     VelocityX = 0;
     VelocityY = 0;
     SetAngle(Integer(Random(360)));
-    Position.X = Integer(Random(field.PhysicalWidth));
-    Position.Y = Integer(Random(field.PhysicalHeight));
+    Position.X = Integer(Random(field.PhysicalWidth()));
+    Position.Y = Integer(Random(field.PhysicalHeight()));
 }
 
 void TShip::Explode(Integer& Lives)
@@ -264,8 +263,8 @@ void TShip::Explode(Integer& Lives)
     }
     // Back to the start at once; the debris stays where the ship was.
     TWinGPaintBox& field = Field();
-    const int W = field.PhysicalWidth;
-    const int H = field.PhysicalHeight;
+    const int W = field.PhysicalWidth();
+    const int H = field.PhysicalHeight();
     Position.Y = Integer(H / 2);
     if (Tag == 1)
         Position.X = Integer(W / 2 - StartOffset);
@@ -282,13 +281,13 @@ TMissile::TMissile(Integer ALifetime, Byte AColor)
     Continuous = true;      // it flies on through its aim point
 }
 
-void TMissile::Move()
+bool TMissile::Move()
 {
     ++Age;
     if (Age == Lifetime)
         Kill();
     // Discards a killed missile (and frees it), else flies on.
-    TSprite::Move();
+    return TSprite::Move();
 }
 
 void TMissile::Draw(TWinGPaintBox* APaintBox)
@@ -298,7 +297,7 @@ void TMissile::Draw(TWinGPaintBox* APaintBox)
         return;
     const int sx = ScreenPos.X;
     const int sy = ScreenPos.Y;
-    if (sx - 2 < 0 || sy - 2 < 0 || sx + 2 >= APaintBox->PhysicalWidth || sy + 2 >= APaintBox->PhysicalHeight)
+    if (sx - 2 < 0 || sy - 2 < 0 || sx + 2 >= APaintBox->PhysicalWidth() || sy + 2 >= APaintBox->PhysicalHeight())
         return;
     // A filled 3 x 3 square with a point on each side.
     static constexpr int cluster[13][2] = {

@@ -48,7 +48,8 @@ public:
     Integer VelocityY = 0;
 
     void BuildShape(Byte AColor) override;
-    void Move() override;
+    // One frame of motion and timers; false when the ship was discarded.
+    bool Move() override;
     void Draw(TWinGPaintBox* APaintBox) override;
 
     bool CanFire() const { return !FireLatched; }
@@ -83,6 +84,8 @@ public:
     Byte Color = 0;
     Integer Lifetime = 0;
 
-    void Move() override;
+    // Ages and flies on; false when the missile was discarded (its life is
+    // over or it was killed).
+    bool Move() override;
     void Draw(TWinGPaintBox* APaintBox) override;
 };
