@@ -119,7 +119,7 @@ ZK_GDI_API unsigned RealizePalette(HDC DC);
 ZK_GDI_API unsigned GetPaletteEntries(HPALETTE Palette, unsigned Start, unsigned Count,
                                       TPaletteEntry* Entries);
 // The system palette: the 20 static colours at 0..9 and 246..255, black in
-// between. Only the screen's device context has one.
+// between. Read through any valid device context, usually the screen's.
 ZK_GDI_API unsigned GetSystemPaletteEntries(HDC DC, unsigned Start, unsigned Count,
                                             TPaletteEntry* Entries);
 
