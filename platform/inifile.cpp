@@ -34,6 +34,33 @@ QString writeError(const QString& fileName)
     return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName));
 }
 
+bool IsCommentLine(const QByteArray& trimmed) { return trimmed.startsWith(';') || trimmed.startsWith('#'); }
+
+// The comment lines after the last section or key, each ending in LF. The
+// parser attaches a comment to the entry that follows it, so these have
+// none and would be dropped; they are written back at the end.
+QByteArray TrailingComments(const QByteArray& data)
+{
+    const QList<QByteArray> lines = data.split('\n');
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray t = lines[i].trimmed();
+        if (!t.isEmpty() && !IsCommentLine(t) && (t.startsWith('[') || t.contains('=')))
+            last = i;
+    }
+    if (last < 0)
+        return {};
+    QByteArray trailer;
+    for (qsizetype i = last + 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (IsCommentLine(line.trimmed()))
+            trailer += line + '\n';
+    }
+    return trailer;
+}
+
 } // namespace
 
 QString DecodeWindows1252(const QByteArray& bytes)
@@ -84,6 +111,7 @@ TIniFile::TIniFile(const QString& FileName) : fileName_(FileName), store_(std::m
     const QByteArray data = text.toUtf8();
     if (store_->ini.LoadData(data.constData(), size_t(data.size())) < 0)
         throw EFileError(readError(fileName_));
+    trailer_ = TrailingComments(data);
 }
 
 TIniFile::~TIniFile() = default;
@@ -122,6 +150,12 @@ void TIniFile::UpdateFile()
     if (store_->ini.Save(text, /*signature*/ false) < 0)
         throw EFileError(writeError(fileName_));
     QByteArray bytes = QByteArray::fromStdString(text);
+    if (!trailer_.isEmpty())
+        bytes += (bytes.isEmpty() ? "" : "\n") + trailer_;
+    // The writer puts two blank lines between sections; one is what people
+    // write by hand, and it keeps the file from looking rewritten.
+    while (bytes.contains("\n\n\n"))
+        bytes.replace("\n\n\n", "\n\n");
     if (crlf_)
         bytes.replace("\n", "\r\n");
 
@@ -132,7 +166,10 @@ void TIniFile::UpdateFile()
     // write fails rather than truncating the old file in place.
     QSaveFile file(fileName_);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk cuts short shows in write()'s
+    // count: through the buffer, a short final flush still lets commit()
+    // succeed with the file cut off.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError(writeError(fileName_));
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();

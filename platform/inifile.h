@@ -22,6 +22,7 @@
 #include "platform/sysutils.h"
 #include "platform/types.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -56,6 +57,7 @@ private:
     struct Store;
     QString fileName_;
     std::unique_ptr<Store> store_;
+    QByteArray trailer_; // comments after the last entry, which the parser drops
     bool crlf_ = false;
 };
 
