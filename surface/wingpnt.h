@@ -47,7 +47,7 @@ public:
 };
 
 // Events take their sender, always the paint box itself.
-using TNotifyEvent = std::function<void(TWinGPaintBox* Sender)>;
+using TPaintBoxEvent = std::function<void(TWinGPaintBox* Sender)>;
 using TMouseEvent = std::function<void(TWinGPaintBox* Sender, Qt::MouseButton Button,
                                        Qt::KeyboardModifiers Shift, Integer X, Integer Y)>;
 using TMouseMoveEvent = std::function<void(TWinGPaintBox* Sender, Qt::KeyboardModifiers Shift,
@@ -250,11 +250,11 @@ public:
     void SetLookupTable(TLookupTable* Value) { FLookupTable = Value; }
 
     // --- events
-    TNotifyEvent OnWinGLoadFailure;
-    TNotifyEvent OnWinGPaint;
-    TNotifyEvent OnWinGPostPaint;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
+    TPaintBoxEvent OnWinGLoadFailure;
+    TPaintBoxEvent OnWinGPaint;
+    TPaintBoxEvent OnWinGPostPaint;
+    TPaintBoxEvent OnClick;
+    TPaintBoxEvent OnDblClick;
     // Mouse coordinates arrive in buffer pixels (offset added, then scaled).
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
