@@ -3,6 +3,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZK_PIXELEXPAND_X86 1
+#endif
+
 namespace pixelexpand_detail {
 
 void ExpandIndexed8Simple(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
@@ -12,30 +17,110 @@ void ExpandIndexed8Simple(const std::uint8_t* src, std::uint32_t* dst, std::size
         dst[i] = lut[src[i]];
 }
 
+// Two table entries as one 64-bit store, in memory order.
+static inline std::uint64_t Pair(const std::uint32_t lut[256], std::uint32_t first, std::uint32_t second)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::uint64_t(lut[first]) | std::uint64_t(lut[second]) << 32;
+    else
+        return std::uint64_t(lut[second]) | std::uint64_t(lut[first]) << 32;
+}
+
+// Eight pixels by table lookups: one load for the eight indices, taken apart
+// in a register, and one store for each two pixels.
+static inline void Expand8(const std::uint8_t* src, std::uint32_t* dst, const std::uint32_t lut[256])
+{
+    std::uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + 4, 4);
+    if constexpr (std::endian::native != std::endian::little) {
+        a = __builtin_bswap32(a);
+        b = __builtin_bswap32(b);
+    }
+    const std::uint64_t p0 = Pair(lut, a & 0xFF, (a >> 8) & 0xFF);
+    const std::uint64_t p1 = Pair(lut, (a >> 16) & 0xFF, a >> 24);
+    const std::uint64_t p2 = Pair(lut, b & 0xFF, (b >> 8) & 0xFF);
+    const std::uint64_t p3 = Pair(lut, (b >> 16) & 0xFF, b >> 24);
+    std::memcpy(dst, &p0, 8);
+    std::memcpy(dst + 2, &p1, 8);
+    std::memcpy(dst + 4, &p2, 8);
+    std::memcpy(dst + 6, &p3, 8);
+}
+
+// A game frame is mostly background: long runs of one index. The lookups
+// are what costs (a pixel a cycle at best, whatever the method), so a group
+// of pixels that are all one index is written with a single lookup. A frame
+// of all different pixels pays only the one compare per group.
+void ExpandIndexed8Portable(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                            const std::uint32_t lut[256])
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, src + i, 8);
+        std::memcpy(&b, src + i + 8, 8);
+        const std::uint64_t same = (a & 0xFF) * 0x0101010101010101ULL;
+        if (a == same && b == same) {
+            const std::uint64_t pair = std::uint64_t(lut[a & 0xFF]) * 0x0000000100000001ULL;
+            for (int k = 0; k < 16; k += 2) std::memcpy(dst + i + k, &pair, 8);
+        } else {
+            Expand8(src + i, dst + i, lut);
+            Expand8(src + i + 8, dst + i + 8, lut);
+        }
+    }
+    for (; i < count; ++i)
+        dst[i] = lut[src[i]];
+}
+
+#ifdef ZK_PIXELEXPAND_X86
+
+// The same with 32-pixel groups. Gathers measured slower than the scalar
+// lookups on the processors at hand, so mixed groups still use those.
+__attribute__((target("avx2"))) void ExpandIndexed8AVX2(const std::uint8_t* src, std::uint32_t* dst,
+                                                       std::size_t count, const std::uint32_t lut[256])
+{
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i first = _mm256_broadcastb_epi8(_mm256_castsi256_si128(v));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, first)) == -1) {
+            const __m256i c = _mm256_set1_epi32(int(lut[src[i]]));
+            __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(d, c);
+            _mm256_storeu_si256(d + 1, c);
+            _mm256_storeu_si256(d + 2, c);
+            _mm256_storeu_si256(d + 3, c);
+        } else {
+            Expand8(src + i, dst + i, lut);
+            Expand8(src + i + 8, dst + i + 8, lut);
+            Expand8(src + i + 16, dst + i + 16, lut);
+            Expand8(src + i + 24, dst + i + 24, lut);
+        }
+    }
+    for (; i < count; ++i)
+        dst[i] = lut[src[i]];
+}
+
+bool HaveAVX2() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+void ExpandIndexed8AVX2(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                        const std::uint32_t lut[256])
+{
+    ExpandIndexed8Portable(src, dst, count, lut);
+}
+
+bool HaveAVX2() { return false; }
+
+#endif
+
 }  // namespace pixelexpand_detail
 
 void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                     const std::uint32_t lut[256])
 {
-    // The table lookups are the cost; a gather instruction is no faster on
-    // the processors this runs on. What pays is reading eight indices with one
-    // load and writing two pixels with one store, which halves the stores.
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t idx;
-        std::memcpy(&idx, src + i, 8);
-        std::uint64_t out[4];
-        for (int k = 0; k < 4; ++k) {
-            const std::uint64_t lo = lut[idx & 0xFF];
-            const std::uint64_t hi = lut[(idx >> 8) & 0xFF];
-            if constexpr (std::endian::native == std::endian::little)
-                out[k] = lo | (hi << 32);
-            else
-                out[k] = hi | (lo << 32);
-            idx >>= 16;
-        }
-        std::memcpy(dst + i, out, sizeof out);
-    }
-    for (; i < count; ++i)
-        dst[i] = lut[src[i]];
+    using namespace pixelexpand_detail;
+    static const ExpandFn chosen = HaveAVX2() ? ExpandIndexed8AVX2 : ExpandIndexed8Portable;
+    chosen(src, dst, count, lut);
 }

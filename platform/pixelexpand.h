@@ -11,8 +11,20 @@
 void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                     const std::uint32_t lut[256]);
 
+// The forms ExpandIndexed8 chooses from (once, by what the processor
+// supports), exposed so that tests can hold them to the plain loop and
+// benchmarks can time each.
 namespace pixelexpand_detail {
-// The plain one-pixel-at-a-time loop, kept for tests to hold the fast form to.
+using ExpandFn = void (*)(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                          const std::uint32_t lut[256]);
+// One pixel at a time, the reference.
 void ExpandIndexed8Simple(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                           const std::uint32_t lut[256]);
+void ExpandIndexed8Portable(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                            const std::uint32_t lut[256]);
+// Runs of one index found 32 at a time with AVX2; the same as the portable
+// form where AVX2 is missing.
+void ExpandIndexed8AVX2(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                        const std::uint32_t lut[256]);
+bool HaveAVX2();
 }  // namespace pixelexpand_detail

@@ -359,21 +359,37 @@ TEST(CopyBits, RowsAreWholeGroupsOfFour)
 // ExpandIndexed8
 // ---------------------------------------------------------------------------
 
-TEST(ExpandIndexed8, EachIndexBecomesItsTableEntryAndNothingMore)
+// Inputs of every kind the fast forms treat differently: lengths around the
+// group sizes, runs of one index (whole groups, groups broken by one pixel
+// at either end) and noise.
+TEST(ExpandIndexed8, EveryFormGivesEachPixelItsTableEntry)
 {
     std::uint32_t lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | std::uint32_t(i * 0x010203);
     std::mt19937 rng(5);
-    for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 1000u, 368u * 305u}) {
-        std::vector<std::uint8_t> src(count);
-        for (auto& b : src) b = std::uint8_t(rng());
-        std::vector<std::uint32_t> got(count + 4, 0xDEADBEEF), want(count + 4, 0xDEADBEEF);
-        ExpandIndexed8(src.data(), got.data(), count, lut);
-        pixelexpand_detail::ExpandIndexed8Simple(src.data(), want.data(), count, lut);
-        ASSERT_EQ(got, want) << count << " pixels";
-        for (std::size_t i = 0; i < std::min<std::size_t>(count, 64); ++i)
-            ASSERT_EQ(got[i], lut[src[i]]);
-        EXPECT_EQ(got[count], 0xDEADBEEFu) << "wrote past the end";
+    std::vector<std::pair<const char*, pixelexpand_detail::ExpandFn>> forms = {
+        {"selected", ExpandIndexed8},
+        {"portable", pixelexpand_detail::ExpandIndexed8Portable}};
+    if (pixelexpand_detail::HaveAVX2()) forms.push_back({"avx2", pixelexpand_detail::ExpandIndexed8AVX2});
+
+    for (std::size_t count : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 1000u, 368u * 305u}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            std::vector<std::uint8_t> src(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (kind == 0) src[i] = std::uint8_t(rng());                    // noise
+                else if (kind == 1) src[i] = std::uint8_t((i / 40) * 3);        // runs across groups
+                else src[i] = rng() % 29 == 0 ? std::uint8_t(rng()) : 0;        // background with specks
+            }
+            if (kind == 1 && count > 33) src[31] = 200, src[32] = 201;  // break a group at its edges
+            std::vector<std::uint32_t> want(count + 4, 0xDEADBEEF);
+            pixelexpand_detail::ExpandIndexed8Simple(src.data(), want.data(), count, lut);
+            for (std::size_t i = 0; i < std::min<std::size_t>(count, 64); ++i) ASSERT_EQ(want[i], lut[src[i]]);
+            for (auto& [name, fn] : forms) {
+                std::vector<std::uint32_t> got(count + 4, 0xDEADBEEF);
+                fn(src.data(), got.data(), count, lut);
+                ASSERT_EQ(got, want) << name << ", " << count << " pixels, input kind " << kind;
+            }
+        }
     }
 }
 
