@@ -399,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(Gallery, RefusedWrite,
 // A file that cannot be read is never written over: its gallery is unknown.
 TEST_F(Gallery, UnreadableFileIsNotWrittenOver)
 {
-    const QByteArray damaged("[SKARNFEL]\nScore1=100\n\0\0binary", 33);
+    static constexpr char bytes[] = "[SKARNFEL]\nScore1=100\n\0\0binary";
+    const QByteArray damaged(bytes, sizeof bytes - 1);
     Write(damaged);
     {
         TfrmScores f(nullptr, ini);
