@@ -3,7 +3,7 @@
 PRESET ?= default
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test asan tsan bench clean
+.PHONY: deps configure build test asan tsan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,11 @@ tsan:
 
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# The libFuzzer targets (clang), all at once for FUZZ_SECONDS; see fuzz/run-fuzzers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run-fuzzers
 
 clean:
 	rm -rf build
