@@ -15,9 +15,9 @@ bool Closer(const TSprite* a, const TSprite* b, int than) { return a->Distance(b
 void TCollisionPass::Run()
 {
     TSpriteList& list = s.Board.SpriteList;
-    const int count = int(list.size());
+    const int count = list.Count();
     for (int i = 0; i < count; ++i) {
-        TSprite* S = list[i].get();
+        TSprite* S = list[i];
         if (!S)
             continue;
         if (auto* M = dynamic_cast<TMissile*>(S)) {
@@ -54,9 +54,9 @@ void TCollisionPass::MissileScan(TMissile* M)
     if (M->Dead)
         return;
     TSpriteList& list = s.Board.SpriteList;
-    const int count = int(list.size());
+    const int count = list.Count();
     for (int i = 0; i < count; ++i) {
-        TSprite* T = list[i].get();
+        TSprite* T = list[i];
         if (!T)
             continue;
         if (auto* saucer = dynamic_cast<TSaucer*>(T)) {
@@ -83,9 +83,9 @@ void TCollisionPass::MissileScan(TMissile* M)
 void TCollisionPass::SaucerScan(TSaucer* S)
 {
     TSpriteList& list = s.Board.SpriteList;
-    const int count = int(list.size());
+    const int count = list.Count();
     for (int i = 0; i < count; ++i) {
-        TSprite* T = list[i].get();
+        TSprite* T = list[i];
         if (!T)
             continue;
         if (auto* ship = dynamic_cast<TShip*>(T)) {

@@ -187,12 +187,12 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
         .Run();
     // 5. What the hits made joins the board.
     for (auto& sprite : NewSprites)
-        TSprite::AddToPaintBox(std::move(sprite), board);
+        AddToPaintBox(std::move(sprite), board);
     NewSprites.clear();
     // 6. The end of the game, or the next wave once only the two ships are left.
     if (Ship1->OutOfPlay && Ship2->OutOfPlay)
         EndOfGame();
-    else if (board->SpriteList.size() == 2)
+    else if (board->SpriteList.Count() == 2)
         NewWave();
     // 7. Now and then a saucer.
     if (Random(20000) < Wave * 16)
@@ -224,12 +224,12 @@ void TfrmMain::ReadPlayerKeys(TShip* Ship, char LeftChar, char RightChar, Word F
 void TfrmMain::PlaceShip(TShip* Ship, int player)
 {
     const int offset = player == 1 ? -TShip::StartOffset : TShip::StartOffset;
-    Ship->Position = Point(board->PhysicalWidth() / 2 + offset, board->PhysicalHeight() / 2);
+    Ship->Position = Point(int(board->PhysicalWidth()) / 2 + offset, int(board->PhysicalHeight()) / 2);
 }
 
 void TfrmMain::NewGame()
 {
-    board->ClearSprites();
+    board->SpriteList.Clear();
     Ship1 = Ship2 = nullptr;
     Timer1->SetEnabled(true);
     Wave = 1;
@@ -245,7 +245,7 @@ void TfrmMain::NewGame()
         ship->SpinStep = 5;
         ship->Tag = Integer(player);
         ship->SetInvulnerable(true);
-        TSprite::AddToPaintBox(std::move(ship), board);
+        AddToPaintBox(std::move(ship), board);
     }
     NewWave();
 }
@@ -262,7 +262,7 @@ void TfrmMain::NewWave()
         const int dx = Random(5000) - 2500;
         const int dy = Random(5000) - 2500;
         rock->SetDestination(Point(dx, dy));
-        TSprite::AddToPaintBox(std::move(rock), board);
+        AddToPaintBox(std::move(rock), board);
     }
     int player = 1;
     for (TShip* ship : {Ship1, Ship2}) {
@@ -279,7 +279,7 @@ void TfrmMain::NewWave()
 
 void TfrmMain::LaunchSaucer()
 {
-    TSprite::AddToPaintBox(std::make_unique<TSaucer>(Wave), board);
+    AddToPaintBox(std::make_unique<TSaucer>(Wave), board);
 }
 
 void TfrmMain::UpdatePanels()

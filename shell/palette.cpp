@@ -8,9 +8,9 @@ TfrmPalette* frmPalette = nullptr;
 TfrmPalette::TfrmPalette(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmPalette>())
 {
     ui->setupUi(this);
-    ui->imOvalith->LoadPicture(QStringLiteral(":/pictures/ovalith.bmp"));
-    ui->imBrasko->LoadPicture(QStringLiteral(":/pictures/brasko.bmp"));
-    ui->imHallow->LoadPicture(QStringLiteral(":/pictures/hallow.bmp"));
+    ui->imOvalith->LoadPicture(QStringLiteral(":/ovalith.bmp"));
+    ui->imBrasko->LoadPicture(QStringLiteral(":/brasko.bmp"));
+    ui->imHallow->LoadPicture(QStringLiteral(":/hallow.bmp"));
 }
 
 TfrmPalette::~TfrmPalette() = default;
