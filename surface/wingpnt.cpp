@@ -47,8 +47,10 @@ void TSpriteList::Delete(int Index)
 void TSpriteList::Insert(int Index, std::unique_ptr<TSprite> Sprite)
 {
     Index = std::clamp(Index, 0, Count());
-    if (Sprite)
+    if (Sprite) {
         Sprite->InList = true;
+        Sprite->PaintBox = owner_;
+    }
     items_.insert(items_.begin() + Index, std::move(Sprite));
 }
 

@@ -148,7 +148,9 @@ T* AddToPaintBox(std::unique_ptr<T> sprite, TWinGPaintBox* APaintBox)
 // leave it through TSprite's operations; the game reads it to find sprites.
 class TSpriteList {
 public:
-    TSpriteList() = default;
+    // Owner is the paint box whose list this is; sprites inserted here take
+    // it as their PaintBox.
+    explicit TSpriteList(TWinGPaintBox* Owner) : owner_(Owner) {}
     ~TSpriteList();
     TSpriteList(const TSpriteList&) = delete;
     TSpriteList& operator=(const TSpriteList&) = delete;
@@ -165,7 +167,10 @@ public:
     void Clear();
     // Frees the sprite at Index and removes the entry.
     void Delete(int Index);
-    // Inserts an entry, for instance a null placeholder; the list owns it.
+    // Inserts an entry, for instance a null placeholder; the list owns it
+    // and a sprite's PaintBox becomes the list's paint box. Index is clamped
+    // to 0..Count(). Sprites normally enter through AddToPaintBox, which
+    // keeps the ZOrder.
     void Insert(int Index, std::unique_ptr<TSprite> Sprite);
 
 private:
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<TSprite> Release(const TSprite* Sprite);
     std::unique_ptr<TSprite> ReleaseAt(int Index);
 
+    TWinGPaintBox* owner_;
     std::vector<std::unique_ptr<TSprite>> items_;
 };
 
@@ -261,7 +267,7 @@ public:
     TMouseMoveEvent OnMouseMove;
 
     // --- the sprites, in ascending ZOrder
-    TSpriteList SpriteList;
+    TSpriteList SpriteList{this};
 
     // --- drawing, only inside a frame (after the surface exists); before
     // that they do nothing. Coordinates are screen pixels of the buffer.

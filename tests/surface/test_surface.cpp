@@ -256,6 +256,14 @@ TEST_F(Surface, KilledSpriteIsDrawnOnceMoreThenGone)
     a->DiscardInMove = true;
     box->Paint();
     EXPECT_TRUE(box->SpriteList.Empty());
+
+    // Put in by hand rather than through AddToPaintBox: it still belongs to
+    // this box and still leaves when killed.
+    box->SpriteList.Insert(0, std::make_unique<TLogSprite>(&log, "c", 1));
+    ASSERT_EQ(box->SpriteList[0]->PaintBox, box);
+    box->SpriteList[0]->Kill();
+    box->Paint();
+    EXPECT_TRUE(box->SpriteList.Empty());
 }
 
 TEST_F(Surface, AFailingDrawCostsOnlyThatSpritesFrame)
