@@ -537,15 +537,19 @@ void TWinGPaintBox::Paint()
         FSurfaceReady = true;
     }
 
-    // The pump may run anything, including whatever frees this paint box.
+    // The pump, and a modal box shown by a handler, may run anything,
+    // including whatever frees this paint box: stop the frame if it goes.
     const QPointer<TWinGPaintBox> alive(this);
 
     if (AutoBlank)
         FillBits(FSurfaceBits, FBufferSize, AutoBlankColor);
     CopyBackground();
     CustomPaint();
-    if (OnWinGPaint)
+    if (OnWinGPaint) {
         OnWinGPaint(this);
+        if (!alive)
+            return;
+    }
 
     for (int i = SpriteList.Count() - 1; i >= 0; --i) {
         TSprite* sprite = SpriteList[i];
@@ -553,19 +557,26 @@ void TWinGPaintBox::Paint()
             continue;
         try {
             sprite->Draw(this);
+            if (!alive)
+                return;
             // Draw may have changed the list; take whatever is there now.
             if (TSprite* again = SpriteList[i])
                 again->Move();
         } catch (...) {
             // A sprite's failure costs only its own frame.
         }
+        if (!alive)
+            return;
         ProcessMessages();
         if (!alive)
             return;
     }
 
-    if (OnWinGPostPaint)
+    if (OnWinGPostPaint) {
         OnWinGPostPaint(this);
+        if (!alive)
+            return;
+    }
 
     PresentFrame();
     ProcessMessages();
