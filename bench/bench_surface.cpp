@@ -151,7 +151,7 @@ struct Inputs {
                            std::vector<Longint>& out)
     {
         std::fill(scratch.begin(), scratch.end(), 0);
-        drawbits_detail::LineBitsPortable(scratch.data(), x1, y1, x2, y2, W, 1);
+        LineBits(scratch.data(), x1, y1, x2, y2, W, 1);
         for (int i = 0; i < W * H; ++i)
             if (scratch[i]) out.push_back(i);
     }
@@ -339,17 +339,6 @@ void Lines_LineBits(benchmark::State& st)
         benchmark::ClobberMemory();
     }
 }
-void Lines_portable(benchmark::State& st)
-{
-    Block b(W * H);
-    const auto& lines = In().lines;
-    Byte c = 0;
-    for (auto _ : st) {
-        ++c;
-        for (const Line& l : lines) drawbits_detail::LineBitsPortable(b.p, l.x1, l.y1, l.x2, l.y2, W, c);
-        benchmark::ClobberMemory();
-    }
-}
 // The floor: each line's pixel offsets known beforehand, stored line by line.
 void Lines_precomputed_offsets(benchmark::State& st)
 {
@@ -490,7 +479,6 @@ ZK_BENCH(Blit_portable);
 ZK_BENCH(Blit_memcpy_rows);
 ZK_BENCH(Blit_SDL_BlitSurface_colorkey);
 ZK_BENCH(Lines_LineBits);
-ZK_BENCH(Lines_portable);
 ZK_BENCH(Lines_precomputed_offsets);
 ZK_BENCH(Lines_SDL_RenderDrawLine);
 ZK_BENCH(Present_ExpandIndexed8);
@@ -538,8 +526,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     In();
     S();
-    std::printf("Selected forms: BlitTransparent %s, LineBits %s\n", drawbits_detail::SelectedBlitName(),
-                drawbits_detail::SelectedLineName());
+    std::printf("BlitTransparent uses its %s form\n", drawbits_detail::SelectedBlitName());
 
     CollectingReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -556,7 +543,6 @@ int main(int argc, char** argv)
         {"portable blit / BlitTransparent", "Blit_portable", "Blit_BlitTransparent", "", 0},
         {"LineBits / precomputed offsets", "Lines_LineBits", "Lines_precomputed_offsets", "<=", 1.4},
         {"SDL_RenderDrawLine / LineBits", "Lines_SDL_RenderDrawLine", "Lines_LineBits", ">=", 10},
-        {"portable lines / LineBits", "Lines_portable", "Lines_LineBits", "", 0},
         {"ExpandIndexed8 / memcpy 32-bit", "Present_ExpandIndexed8", "Present_memcpy32", "<=", 2.5},
         {"SDL 8->ARGB8888 blit / ExpandIndexed8", "Present_SDL_BlitSurface_8to32", "Present_ExpandIndexed8", ">=", 1.3},
         {"portable present / ExpandIndexed8", "Present_portable", "Present_ExpandIndexed8", "", 0},

@@ -177,164 +177,49 @@ const char* SelectedBlitName() { return Blit().name; }
 // Lines
 // ---------------------------------------------------------------------------
 
-namespace drawbits_detail {
-
-void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
-{
-    Byte* p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
-    // The differences are 16-bit, as the coordinates are.
-    int dx = Integer(X2 - X1);
-    int dy = Integer(Y2 - Y1);
-    const Longint colStep = dx > 0 ? 1 : -1;
-    const Longint rowStep = dy > 0 ? Longint(RowBytes) : -Longint(RowBytes);
-    if (dx < 0) dx = -dx;
-    if (dy < 0) dy = -dy;
-    int err = 0;
-    if (dx > dy) {
-        for (int n = 0; n <= dx; ++n) {
-            *p = Color;
-            err += dy;
-            if (err > dx) {
-                err -= dx;
-                p += rowStep;
-            }
-            p += colStep;
-        }
-    } else {
-        for (int n = 0; n <= dy; ++n) {
-            *p = Color;
-            err += dx;
-            if (err > 0) {
-                err -= dy;
-                p += colStep;
-            }
-            p += rowStep;
-        }
-    }
-}
-
-#ifdef ZK_DRAWBITS_X86
-
-// The stepping loop above is one long chain of dependent adds and compares,
-// three cycles a pixel. Eight pixels are worked out at once here instead.
-//
-// Both branches of the loop are one rule: an error F grows by the minor
-// difference each pixel and, when it exceeds the major difference, drops by it
-// and the line takes a minor step. F starts at 0 with x major and at DY with
-// y major (that is what makes y-major lines step at once). So after n pixels
-// the line has taken m(n) = floor((F0 + n*minor - 1) / major) minor steps,
-// with F(n) = F0 + n*minor - m(n)*major in (0, major]. Eight lanes start at
-// pixels 0..7 from that closed form and then step by eight pixels each, which
-// is the same rule with increments 8*minor div major and mod major.
-//
-// The divisions are done in single precision: every dividend is below 2^18,
-// so the rounded quotient never crosses an integer and floor() is exact.
-__attribute__((target("avx2"))) void LineBitsAVX2(void* Dest, Word X1, Word Y1, Word X2,
-                                                      Word Y2, Word RowBytes, Byte Color)
-{
-    Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
-    int dx = Integer(X2 - X1);
-    int dy = Integer(Y2 - Y1);
-    const Longint colStep = dx > 0 ? 1 : -1;
-    const Longint rowStep = dy > 0 ? Longint(RowBytes) : -Longint(RowBytes);
-    if (dx < 0) dx = -dx;
-    if (dy < 0) dy = -dy;
-
-    int major, minor, f0;
-    Longint majStep, minStep;
-    if (dx > dy) {
-        major = dx, minor = dy, f0 = 0, majStep = colStep, minStep = rowStep;
-    } else {
-        major = dy, minor = dx, f0 = dy, majStep = rowStep, minStep = colStep;
-    }
-    if (major == 0) {
-        *p = Color;
-        return;
-    }
-    const int len = major + 1;
-
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vMajor = _mm256_set1_epi32(major);
-    const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(f0),
-                                       _mm256_mullo_epi32(lane, _mm256_set1_epi32(minor)));
-    __m256i m;
-    if (f0 == 0 && minor == 0) {
-        // A horizontal line never steps; the closed form would say -1 here.
-        m = _mm256_setzero_si256();
-    } else {
-        const __m256 q = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(a, _mm256_set1_epi32(1))),
-                                       _mm256_set1_ps(float(major)));
-        m = _mm256_cvtps_epi32(_mm256_floor_ps(q));
-    }
-    __m256i f = _mm256_sub_epi32(a, _mm256_mullo_epi32(m, vMajor));
-    __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(lane, _mm256_set1_epi32(majStep)),
-                                   _mm256_mullo_epi32(m, _mm256_set1_epi32(minStep)));
-
-    const int q8 = int(float(8 * minor) / float(major));
-    const __m256i r8 = _mm256_set1_epi32(8 * minor - q8 * major);
-    const __m256i step8 = _mm256_set1_epi32(8 * majStep + q8 * minStep);
-    const __m256i vMinStep = _mm256_set1_epi32(minStep);
-    const __m256i vLen = _mm256_set1_epi32(len);
-
-    // Lanes past the end of the line, and pixel 0 (whose lane the closed form
-    // may put one minor step back), write pixel 0 again: it already has Color,
-    // so each group stores all eight lanes with no test.
-    __m256i force = _mm256_setr_epi32(-1, 0, 0, 0, 0, 0, 0, 0);
-    __m256i idx = lane;
-    alignas(32) Longint at[8];
-    for (int n = 0; n < len; n += 8) {
-        const __m256i past = _mm256_cmpgt_epi32(_mm256_add_epi32(idx, _mm256_set1_epi32(1)), vLen);
-        const __m256i out = _mm256_andnot_si256(_mm256_or_si256(past, force), off);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), out);
-        p[at[0]] = Color;
-        p[at[1]] = Color;
-        p[at[2]] = Color;
-        p[at[3]] = Color;
-        p[at[4]] = Color;
-        p[at[5]] = Color;
-        p[at[6]] = Color;
-        p[at[7]] = Color;
-
-        force = _mm256_setzero_si256();
-        idx = _mm256_add_epi32(idx, _mm256_set1_epi32(8));
-        f = _mm256_add_epi32(f, r8);
-        const __m256i stepMinor = _mm256_cmpgt_epi32(f, vMajor);
-        f = _mm256_sub_epi32(f, _mm256_and_si256(stepMinor, vMajor));
-        off = _mm256_add_epi32(off, _mm256_add_epi32(step8, _mm256_and_si256(stepMinor, vMinStep)));
-    }
-}
-
-#else
-
-void LineBitsAVX2(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
-{
-    LineBitsPortable(Dest, X1, Y1, X2, Y2, RowBytes, Color);
-}
-
-#endif
-
-namespace {
-struct LineChoice {
-    LineFn fn;
-    const char* name;
-};
-
-const LineChoice& Line()
-{
-    static const LineChoice choice =
-        HaveAVX2() ? LineChoice{LineBitsAVX2, "avx2"} : LineChoice{LineBitsPortable, "portable"};
-    return choice;
-}
-}  // namespace
-
-LineFn SelectedLine() { return Line().fn; }
-const char* SelectedLineName() { return Line().name; }
-
-}  // namespace drawbits_detail
-
+// The two branches of the stepping rule (x major: the error grows by DY and
+// steps a row when it exceeds DX; y major: it grows by DX and steps a column
+// when it exceeds 0) are one rule on a shifted error: it grows by the minor
+// difference and takes a minor step when it exceeds the major one, starting
+// from 0 with x major and from DY with y major. One loop then serves both,
+// and every choice is a select: lines come in random directions, and a
+// mispredicted branch costs as much as a third of a short line. The error is
+// kept less the major difference so that each step compares with a constant.
 void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
 {
-    drawbits_detail::SelectedLine()(Dest, X1, Y1, X2, Y2, RowBytes, Color);
+    Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
+    // The differences are 16-bit, as the coordinates are.
+    const int dx = Integer(X2 - X1);
+    const int dy = Integer(Y2 - Y1);
+    const int sx = dx >> 31, sy = dy >> 31;  // 0 or -1
+    const int ax = (dx ^ sx) - sx, ay = (dy ^ sy) - sy;
+    // A zero difference gets a forward step here; it is never taken.
+    const Longint colStep = sx | 1;
+    const Longint rowStep = (Longint(RowBytes) ^ sy) - sy;
+
+    const bool xMajor = ax > ay;
+    const int major = xMajor ? ax : ay;
+    const int minor = xMajor ? ay : ax;
+    const Longint majStep = xMajor ? colStep : rowStep;
+    const Longint bothSteps = majStep + (xMajor ? rowStep : colStep);
+    const int drop = minor - major;
+    int err = xMajor ? -major : 0;
+
+    // Two pixels a turn; an odd last pixel is stored through a select, which
+    // writes pixel 0 again when there is none (it already has Color).
+    const int len = major + 1;
+    Longint off = 0;
+    for (int n = len >> 1; n > 0; --n) {
+        p[off] = Color;
+        bool step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+        p[off] = Color;
+        step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+    }
+    p[(len & 1) ? off : 0] = Color;
 }
 
 // ---------------------------------------------------------------------------

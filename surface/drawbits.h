@@ -62,9 +62,11 @@ void FillBits(void* Dest, Longint Size, Byte Color);
 // row k to Dest + k * RowLen.
 void CopyBits(const void* Source, void* Dest, Word Width, Word Height, TDIBOrientation Orientation);
 
-// The routine variants, exposed so that tests can hold the vector forms to the
-// portable ones and benchmarks can time each. Which of them a routine uses is
-// chosen once, the first time it runs, by what the processor supports.
+// The variants of the transparent blit, exposed so that tests can hold the
+// vector forms to the portable one and benchmarks can time each. Which of them
+// BlitTransparent uses is chosen once, the first time it runs, by what the
+// processor supports. (Lines have one form: eight lanes at once measured
+// slower than one well-made loop on lines of the game's lengths.)
 namespace drawbits_detail {
 
 using BlitFn = void (*)(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
@@ -79,20 +81,12 @@ void BlitRowsSSE2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
 void BlitRowsAVX2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
                   Longint DestStep, Byte TransparentColor);
 
-using LineFn = void (*)(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
-
-void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
-void LineBitsAVX2(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
-
 // What this processor can run (portable is always there).
 bool HaveSSE2();
 bool HaveAVX2();
 
-// The variants BlitTransparent and LineBits use, and their names for the
-// benchmark's report.
+// The variant BlitTransparent uses, and its name for the benchmark's report.
 BlitFn SelectedBlit();
 const char* SelectedBlitName();
-LineFn SelectedLine();
-const char* SelectedLineName();
 
 }  // namespace drawbits_detail

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -50,14 +51,11 @@ TEST_P(LineBitsTable, DrawsExactlyTheseBytes)
 {
     const LineCase& c = GetParam();
     constexpr int W = 12, H = 10;
-    for (auto fn : {drawbits_detail::LineBitsPortable, drawbits_detail::LineBitsAVX2,
-                    drawbits_detail::SelectedLine()}) {
-        std::vector<Byte> buf(W * H, 0);
-        fn(buf.data(), Word(c.x1), Word(c.y1), Word(c.x2), Word(c.y2), W, 7);
-        EXPECT_EQ(SetPixels(buf, W), Sorted(c.expected)) << c.name;
-        EXPECT_EQ(buf[c.y1 * W + c.x1], 7) << c.name << ": a line starts at its first point";
-        for (Byte b : buf) EXPECT_TRUE(b == 0 || b == 7);
-    }
+    std::vector<Byte> buf(W * H, 0);
+    LineBits(buf.data(), Word(c.x1), Word(c.y1), Word(c.x2), Word(c.y2), W, 7);
+    EXPECT_EQ(SetPixels(buf, W), Sorted(c.expected));
+    EXPECT_EQ(buf[c.y1 * W + c.x1], 7) << "a line starts at its first point";
+    for (Byte b : buf) EXPECT_TRUE(b == 0 || b == 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,11 +106,43 @@ TEST(LineBits, OffsetsAreThirtyTwoBit)
     EXPECT_EQ(buf[304 * W + 364], 9);
 }
 
-// Every line between the points of a small grid, in a buffer with margins, so
-// the vector form is held to the stepping loop on every slope and direction.
-TEST(LineBits, VectorFormAgreesWithPortableOnEveryShortLine)
+// The stepping rule as two plain loops, one per major axis, for LineBits (one
+// loop with selects, two pixels a turn) to be held to.
+void ReferenceLine(Byte* dest, int x1, int y1, int x2, int y2, int rowBytes, Byte color)
 {
-    if (!drawbits_detail::HaveAVX2()) GTEST_SKIP() << "no AVX2 on this processor";
+    Longint off = Longint(y1) * rowBytes + x1;
+    int dx = Integer(x2 - x1), dy = Integer(y2 - y1);
+    const bool xf = dx > 0, yf = dy > 0;
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    int err = 0;
+    if (dx > dy) {
+        for (int n = 0; n <= dx; ++n) {
+            dest[off] = color;
+            err += dy;
+            if (err > dx) {
+                err -= dx;
+                off += yf ? rowBytes : -rowBytes;
+            }
+            off += xf ? 1 : -1;
+        }
+    } else {
+        for (int n = 0; n <= dy; ++n) {
+            dest[off] = color;
+            err += dx;
+            if (err > 0) {
+                err -= dy;
+                off += xf ? 1 : -1;
+            }
+            off += yf ? rowBytes : -rowBytes;
+        }
+    }
+}
+
+// Every line between the points of a small grid, in a buffer with margins:
+// every slope, direction and length parity.
+TEST(LineBits, AgreesWithTheSteppingRuleOnEveryShortLine)
+{
     constexpr int G = 14, W = 32, H = 32, M = 9;
     std::vector<Byte> a(W * H), b(W * H);
     for (int x1 = 0; x1 < G; ++x1)
@@ -121,26 +151,23 @@ TEST(LineBits, VectorFormAgreesWithPortableOnEveryShortLine)
                 for (int y2 = 0; y2 < G; ++y2) {
                     std::fill(a.begin(), a.end(), 0);
                     std::fill(b.begin(), b.end(), 0);
-                    drawbits_detail::LineBitsPortable(a.data(), Word(x1 + M), Word(y1 + M), Word(x2 + M),
-                                                      Word(y2 + M), W, 1);
-                    drawbits_detail::LineBitsAVX2(b.data(), Word(x1 + M), Word(y1 + M), Word(x2 + M),
-                                                  Word(y2 + M), W, 1);
+                    ReferenceLine(a.data(), x1 + M, y1 + M, x2 + M, y2 + M, W, 1);
+                    LineBits(b.data(), Word(x1 + M), Word(y1 + M), Word(x2 + M), Word(y2 + M), W, 1);
                     ASSERT_EQ(a, b) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
                 }
 }
 
-TEST(LineBits, VectorFormAgreesWithPortableOnRandomLongLines)
+TEST(LineBits, AgreesWithTheSteppingRuleOnRandomLongLines)
 {
-    if (!drawbits_detail::HaveAVX2()) GTEST_SKIP() << "no AVX2 on this processor";
     constexpr int W = 368, H = 305;
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> rx(0, W - 1), ry(0, H - 1), rc(1, 255);
     std::vector<Byte> a(W * H, 0), b(W * H, 0);
     for (int i = 0; i < 3000; ++i) {
-        const Word x1 = Word(rx(rng)), y1 = Word(ry(rng)), x2 = Word(rx(rng)), y2 = Word(ry(rng));
+        const int x1 = rx(rng), y1 = ry(rng), x2 = rx(rng), y2 = ry(rng);
         const Byte c = Byte(rc(rng));
-        drawbits_detail::LineBitsPortable(a.data(), x1, y1, x2, y2, W, c);
-        drawbits_detail::LineBitsAVX2(b.data(), x1, y1, x2, y2, W, c);
+        ReferenceLine(a.data(), x1, y1, x2, y2, W, c);
+        LineBits(b.data(), Word(x1), Word(y1), Word(x2), Word(y2), W, c);
         ASSERT_EQ(a, b) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
     }
 }
