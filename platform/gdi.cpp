@@ -120,21 +120,14 @@ public:
         return &record;
     }
 
-    // Frames presented from a device context that is going away.
+    // Frames presented from a device context that is going away. No repaint
+    // is asked for: the window may itself be in the middle of destruction
+    // (deleting the paint box that owned the context), and a paint box that
+    // goes away is repainted over by Qt anyway.
     void DropFramesFrom(HDC source)
     {
-        for (auto& [key, record] : windows) {
-            auto& frames = record.Frames;
-            for (auto it = frames.begin(); it != frames.end();) {
-                if (it->Source == source) {
-                    if (record.Window)
-                        record.Window->update(it->Target);
-                    it = frames.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
+        for (auto& [key, record] : windows)
+            std::erase_if(record.Frames, [source](const PresentedFrame& f) { return f.Source == source; });
     }
 
     std::unordered_map<std::uintptr_t, std::unique_ptr<DCObject>> dcs;
