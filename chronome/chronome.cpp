@@ -32,10 +32,20 @@ void Load()
     UnloadPending = true;
 }
 
+void Unload()
+{
+    if (UnloadPending) {
+        UnloadPending = false;
+        timeEndPeriod(Caps.wPeriodMin);
+    }
+}
+
 // The loader runs these when the library is mapped and unmapped, which is
-// where the old system ran a library's start-up code and its WEP.
+// where the old system ran a library's start-up code and its WEP. (Unload is
+// called directly: a call to the exported WEP could bind to another copy of
+// the library loaded in the same process.)
 __attribute__((constructor)) void LibraryLoaded() { Load(); }
-__attribute__((destructor)) void LibraryUnloaded() { WEP(0); }
+__attribute__((destructor)) void LibraryUnloaded() { Unload(); }
 
 } // namespace
 
@@ -96,9 +106,6 @@ Word GETMAXRES() { return Caps.wPeriodMax; }
 
 int WEP(int)
 {
-    if (UnloadPending) {
-        UnloadPending = false;
-        timeEndPeriod(Caps.wPeriodMin);
-    }
+    Unload();
     return 1;
 }

@@ -207,6 +207,7 @@ private:
         // A wake-up a few microseconds late is a few microseconds of jitter on
         // every tick; ask for none. Real-time scheduling keeps busy cores from
         // delaying us; without the privilege for it we carry on as we are.
+        pthread_setname_np(pthread_self(), TimerServiceThreadName);
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         sched_param param{};
         param.sched_priority = sched_get_priority_min(SCHED_FIFO);
@@ -244,11 +245,13 @@ private:
             t.Callback(id, 0, t.User, 0, 0);
             if (t.Id != id)
                 continue; // killed from inside its own callback
-            // Next phase point after now: one period on, or further when the
-            // thread woke so late that whole periods went by.
+            // Next phase point still ahead: one period on, or further when
+            // the thread woke late or the callback took long and whole periods
+            // went by. Those are skipped rather than fired in a burst.
             t.Next += t.Period;
-            if (t.Next <= now)
-                t.Next += ((now - t.Next) / t.Period + 1) * t.Period;
+            const std::int64_t after = Now();
+            if (t.Next <= after)
+                t.Next += ((after - t.Next) / t.Period + 1) * t.Period;
         }
         std::int64_t earliest = kNever;
         for (const TTimer& t : Timers)

@@ -53,6 +53,9 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
 // TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs.
 MMRESULT timeKillEvent(UINT uTimerID);
 
+// The service thread's name, as debuggers and /proc show it.
+constexpr const char* TimerServiceThreadName = "zk-timer";
+
 // How many timers the service can run at once.
 constexpr int TimerServiceCapacity = 32;
 
