@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,43 @@ protected:
     std::unique_ptr<QWidget> parent;
     TWinGPaintBox* box = nullptr;  // owned by parent
 };
+
+// ---------------------------------------------------------------------------
+// The drawing-system layer under the paint box
+
+TEST(DrawingLayer, HandlesAreCheckedAndSelectedObjectsStay)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    TBitmapInfo info{};
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 3;  // bottom row first
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBBitmap(&info, &bits);
+    ASSERT_NE(bitmap, nullptr);
+    std::memset(bits, 7, 12);
+    HBITMAP stock = SelectObject(dc, bitmap);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_FALSE(DeleteObject(bitmap)) << "still selected";
+
+    // Image rows 0..1, columns 1..9 (cut to the bitmap): memory rows 2 and 1.
+    EXPECT_TRUE(PatBlt(dc, 1, 0, 9, 2, BLACKNESS));
+    const Byte expected[12] = {7, 7, 7, 7, 7, 0, 0, 0, 7, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(bits, expected, 12), 0);
+
+    EXPECT_EQ(SelectObject(dc, stock), bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_FALSE(DeleteObject(bitmap)) << "a stale handle is refused";
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr);
+    EXPECT_EQ(RealizePalette(dc), 0u);
+    EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, BLACKNESS));
+
+    info.bmiHeader.biBitCount = 24;
+    EXPECT_EQ(CreateDIBBitmap(&info, &bits), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
 
 // ---------------------------------------------------------------------------
 // Sprite movement
