@@ -17,6 +17,10 @@ build: configure
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target zarnok
+	@build/$(PRESET)/bin/zarnok
+
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 

@@ -8,6 +8,7 @@
 #include "game/ship.h"
 #include "pictures/dib.h"
 #include "pictures/lkuptabl.h"
+#include "platform/appexcept.h"
 #include "platform/random.h"
 #include "shell/collide.h"
 #include "shell/image.h"
@@ -123,7 +124,13 @@ void TfrmMain::showEvent(QShowEvent* event)
     shown_ = true;
     // The first game opens with a modal box; run it from the event loop
     // rather than from inside the show.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
+    QTimer::singleShot(0, this, [this] {
+        try {
+            FormShow();
+        } catch (...) {
+            HandleApplicationException(this, std::current_exception());
+        }
+    });
 }
 
 void TfrmMain::FormShow()

@@ -9,6 +9,7 @@
 #include "shell/score.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -26,10 +27,19 @@ int main(int argc, char** argv)
     frmPalette = palette.get();
     auto scores = std::make_unique<TfrmScores>();
     frmScores = scores.get();
+    if (!scores->LoadError().isEmpty())
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), scores->LoadError());
 
     main->show();
     const int rc = QApplication::exec();
 
+    // Saved here rather than left to the destructor, so that a refused write
+    // is shown to the player instead of passing unseen.
+    try {
+        scores->FormDestroy();
+    } catch (...) {
+        HandleApplicationException(scores.get(), std::current_exception());
+    }
     scores.reset();
     frmScores = nullptr;
     palette.reset();
