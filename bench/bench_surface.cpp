@@ -563,7 +563,7 @@ int main(int argc, char** argv)
         std::string target = "-", verdict = "";
         if (*r.rule) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%s %.2g", r.rule, r.limit);
+            std::snprintf(buf, sizeof buf, "%s %.3g", r.rule, r.limit);
             target = buf;
             const bool met = std::string(r.rule) == "<=" ? ratio <= r.limit : ratio >= r.limit;
             verdict = met ? "met" : "not met";

@@ -222,6 +222,44 @@ void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byt
     p[(len & 1) ? off : 0] = Color;
 }
 
+namespace drawbits_detail {
+
+void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
+{
+    Byte* const p = static_cast<Byte*>(Dest);
+    Longint off = Longint(Y1) * RowBytes + X1;
+    int dx = Integer(X2 - X1);
+    int dy = Integer(Y2 - Y1);
+    const Longint colStep = dx > 0 ? 1 : -1;
+    const Longint rowStep = dy > 0 ? Longint(RowBytes) : -Longint(RowBytes);
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    int err = 0;
+    if (dx > dy) {
+        for (int n = 0; n <= dx; ++n) {
+            p[off] = Color;
+            err += dy;
+            if (err > dx) {
+                err -= dx;
+                off += rowStep;
+            }
+            off += colStep;
+        }
+    } else {
+        for (int n = 0; n <= dy; ++n) {
+            p[off] = Color;
+            err += dx;
+            if (err > 0) {
+                err -= dy;
+                off += colStep;
+            }
+            off += rowStep;
+        }
+    }
+}
+
+}  // namespace drawbits_detail
+
 // ---------------------------------------------------------------------------
 // Clipping
 // ---------------------------------------------------------------------------

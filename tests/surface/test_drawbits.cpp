@@ -51,11 +51,13 @@ TEST_P(LineBitsTable, DrawsExactlyTheseBytes)
 {
     const LineCase& c = GetParam();
     constexpr int W = 12, H = 10;
-    std::vector<Byte> buf(W * H, 0);
-    LineBits(buf.data(), Word(c.x1), Word(c.y1), Word(c.x2), Word(c.y2), W, 7);
-    EXPECT_EQ(SetPixels(buf, W), Sorted(c.expected));
-    EXPECT_EQ(buf[c.y1 * W + c.x1], 7) << "a line starts at its first point";
-    for (Byte b : buf) EXPECT_TRUE(b == 0 || b == 7);
+    for (auto fn : {LineBits, drawbits_detail::LineBitsPortable}) {
+        std::vector<Byte> buf(W * H, 0);
+        fn(buf.data(), Word(c.x1), Word(c.y1), Word(c.x2), Word(c.y2), W, 7);
+        EXPECT_EQ(SetPixels(buf, W), Sorted(c.expected));
+        EXPECT_EQ(buf[c.y1 * W + c.x1], 7) << "a line starts at its first point";
+        for (Byte b : buf) EXPECT_TRUE(b == 0 || b == 7);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,41 +108,10 @@ TEST(LineBits, OffsetsAreThirtyTwoBit)
     EXPECT_EQ(buf[304 * W + 364], 9);
 }
 
-// The stepping rule as two plain loops, one per major axis, for LineBits (one
-// loop with selects, two pixels a turn) to be held to.
-void ReferenceLine(Byte* dest, int x1, int y1, int x2, int y2, int rowBytes, Byte color)
-{
-    Longint off = Longint(y1) * rowBytes + x1;
-    int dx = Integer(x2 - x1), dy = Integer(y2 - y1);
-    const bool xf = dx > 0, yf = dy > 0;
-    dx = std::abs(dx);
-    dy = std::abs(dy);
-    int err = 0;
-    if (dx > dy) {
-        for (int n = 0; n <= dx; ++n) {
-            dest[off] = color;
-            err += dy;
-            if (err > dx) {
-                err -= dx;
-                off += yf ? rowBytes : -rowBytes;
-            }
-            off += xf ? 1 : -1;
-        }
-    } else {
-        for (int n = 0; n <= dy; ++n) {
-            dest[off] = color;
-            err += dx;
-            if (err > 0) {
-                err -= dy;
-                off += xf ? 1 : -1;
-            }
-            off += yf ? rowBytes : -rowBytes;
-        }
-    }
-}
-
-// Every line between the points of a small grid, in a buffer with margins:
-// every slope, direction and length parity.
+// LineBits (one loop with selects, two pixels a turn) against the stepping
+// rule as two plain loops: every line between the points of a small grid,
+// in a buffer with margins (every slope, direction and length parity), then
+// long random lines.
 TEST(LineBits, AgreesWithTheSteppingRuleOnEveryShortLine)
 {
     constexpr int G = 14, W = 32, H = 32, M = 9;
@@ -151,7 +122,7 @@ TEST(LineBits, AgreesWithTheSteppingRuleOnEveryShortLine)
                 for (int y2 = 0; y2 < G; ++y2) {
                     std::fill(a.begin(), a.end(), 0);
                     std::fill(b.begin(), b.end(), 0);
-                    ReferenceLine(a.data(), x1 + M, y1 + M, x2 + M, y2 + M, W, 1);
+                    drawbits_detail::LineBitsPortable(a.data(), Word(x1 + M), Word(y1 + M), Word(x2 + M), Word(y2 + M), W, 1);
                     LineBits(b.data(), Word(x1 + M), Word(y1 + M), Word(x2 + M), Word(y2 + M), W, 1);
                     ASSERT_EQ(a, b) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
                 }
@@ -166,7 +137,7 @@ TEST(LineBits, AgreesWithTheSteppingRuleOnRandomLongLines)
     for (int i = 0; i < 3000; ++i) {
         const int x1 = rx(rng), y1 = ry(rng), x2 = rx(rng), y2 = ry(rng);
         const Byte c = Byte(rc(rng));
-        ReferenceLine(a.data(), x1, y1, x2, y2, W, c);
+        drawbits_detail::LineBitsPortable(a.data(), Word(x1), Word(y1), Word(x2), Word(y2), W, c);
         LineBits(b.data(), Word(x1), Word(y1), Word(x2), Word(y2), W, c);
         ASSERT_EQ(a, b) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
     }
