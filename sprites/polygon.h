@@ -77,6 +77,7 @@ public:
     // Spins (one SpinStep in the direction of Spin), turns the outline to
     // Angle and draws its edges at ScreenPos, each in the colour of the vertex
     // it starts from; the closing edge, last vertex to first, comes last.
+    // With a null paint box it only spins and turns.
     void Draw(TWinGPaintBox* APaintBox) override;
 
     // Appends the outline as built (heading 0), in outline order, to
