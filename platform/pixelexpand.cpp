@@ -74,8 +74,26 @@ void ExpandIndexed8Portable(const std::uint8_t* src, std::uint32_t* dst, std::si
 
 #ifdef ZK_PIXELEXPAND_X86
 
-// The same with 32-pixel groups. Gathers measured slower than the scalar
-// lookups on the processors at hand, so mixed groups still use those.
+// Eight lookups straight into vector lanes, one 32-byte store. Faster than
+// both the paired scalar stores and the gather instruction, which measured
+// slowest of the three on the processors at hand.
+__attribute__((target("avx2"))) static inline void Expand8Lanes(const std::uint8_t* src, std::uint32_t* dst,
+                                                               const std::uint32_t lut[256])
+{
+    std::uint64_t v;
+    std::memcpy(&v, src, 8);
+    __m128i a = _mm_cvtsi32_si128(int(lut[v & 0xFF]));
+    a = _mm_insert_epi32(a, int(lut[(v >> 8) & 0xFF]), 1);
+    a = _mm_insert_epi32(a, int(lut[(v >> 16) & 0xFF]), 2);
+    a = _mm_insert_epi32(a, int(lut[(v >> 24) & 0xFF]), 3);
+    __m128i b = _mm_cvtsi32_si128(int(lut[(v >> 32) & 0xFF]));
+    b = _mm_insert_epi32(b, int(lut[(v >> 40) & 0xFF]), 1);
+    b = _mm_insert_epi32(b, int(lut[(v >> 48) & 0xFF]), 2);
+    b = _mm_insert_epi32(b, int(lut[v >> 56]), 3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_set_m128i(b, a));
+}
+
+// Runs found 32 pixels at a time; mixed groups go through the lanes.
 __attribute__((target("avx2"))) void ExpandIndexed8AVX2(const std::uint8_t* src, std::uint32_t* dst,
                                                        std::size_t count, const std::uint32_t lut[256])
 {
@@ -91,10 +109,10 @@ __attribute__((target("avx2"))) void ExpandIndexed8AVX2(const std::uint8_t* src,
             _mm256_storeu_si256(d + 2, c);
             _mm256_storeu_si256(d + 3, c);
         } else {
-            Expand8(src + i, dst + i, lut);
-            Expand8(src + i + 8, dst + i + 8, lut);
-            Expand8(src + i + 16, dst + i + 16, lut);
-            Expand8(src + i + 24, dst + i + 24, lut);
+            Expand8Lanes(src + i, dst + i, lut);
+            Expand8Lanes(src + i + 8, dst + i + 8, lut);
+            Expand8Lanes(src + i + 16, dst + i + 16, lut);
+            Expand8Lanes(src + i + 24, dst + i + 24, lut);
         }
     }
     for (; i < count; ++i)
