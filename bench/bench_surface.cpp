@@ -465,7 +465,7 @@ void Frame_SDL(benchmark::State& st)
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 #define ZK_BENCH(fn) \
-    BENCHMARK(fn)->Unit(benchmark::kNanosecond)->MinTime(0.1)->Repetitions(5)->ComputeStatistics("min", Min)
+    BENCHMARK(fn)->Unit(benchmark::kNanosecond)->MinTime(0.1)->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", Min)
 
 ZK_BENCH(Fill_FillBits);
 ZK_BENCH(Fill_memset);
