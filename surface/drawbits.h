@@ -29,8 +29,8 @@ inline void PutPixel(void* Dest, Longint Offset, Byte Color)
 // RowBytes apart. Always starts at (X1, Y1). With x the major axis the minor
 // step comes only when the error exceeds DX, so a slanted line ends in column
 // X2 but one row short of Y2; with y major (also DX = DY) it ends exactly at
-// (X2, Y2). Sprites step with the same two thresholds, which is why lines are
-// not symmetric: a line and its reverse need not cover the same pixels.
+// (X2, Y2). So a line and its reverse need not cover the same pixels. Sprites
+// move with the same two thresholds.
 void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
 
 // Copies a SrcWidth x SrcHeight picture (rows of exactly SrcWidth bytes, read
