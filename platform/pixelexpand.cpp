@@ -119,7 +119,11 @@ __attribute__((target("avx2"))) void ExpandIndexed8AVX2(const std::uint8_t* src,
         dst[i] = lut[src[i]];
 }
 
-bool HaveAVX2() { return __builtin_cpu_supports("avx2"); }
+bool HaveAVX2()
+{
+    __builtin_cpu_init();  // safe even before the compiler's own processor probe
+    return __builtin_cpu_supports("avx2");
+}
 
 #else
 

@@ -126,8 +126,19 @@ __attribute__((target("avx2"))) void BlitRowsAVX2(const Byte* Source, Byte* Dest
     }
 }
 
-bool HaveSSE2() { return __builtin_cpu_supports("sse2"); }
-bool HaveAVX2() { return __builtin_cpu_supports("avx2"); }
+// The init call makes these safe even from a static constructor that runs
+// before the compiler's own processor probe.
+bool HaveSSE2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+bool HaveAVX2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 
 #else
 
