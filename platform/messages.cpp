@@ -45,15 +45,19 @@ public:
 
     bool event(QEvent* e) override
     {
-        if (e->type() != MessageEventType())
-            return QObject::event(e);
         TMessage message;
+        bool posted;
         {
-            // The event was filled in by the posting thread under this lock;
-            // taking it here is what orders those writes before our reads.
+            // A message event was made by the posting thread under this lock;
+            // taking it before the first look is what orders those writes
+            // before our reads.
             std::lock_guard guard(Registry().Lock);
-            message = static_cast<TMessageEvent*>(e)->Message;
+            posted = e->type() == MessageEventType();
+            if (posted)
+                message = static_cast<TMessageEvent*>(e)->Message;
         }
+        if (!posted)
+            return QObject::event(e);
         if (Dead)
             return true;
         ++Dispatching;

@@ -9,10 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <time.h>
@@ -166,11 +164,14 @@ private:
         return t.Id == id ? &t : nullptr;
     }
 
+    // Makes the thread look at the table again now. It waits on nothing but
+    // the timer descriptor, so a deadline long past does it. Lock held.
     void Wake()
     {
-        if (WakeFd >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
+        if (TimerFd >= 0) {
+            itimerspec now{};
+            now.it_value.tv_nsec = 1;
+            timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &now, nullptr);
         }
     }
 
@@ -179,27 +180,18 @@ private:
     {
         if (Thread.joinable())
             return true;
-        TimerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-        WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (TimerFd < 0 || WakeFd < 0)
-            return CloseFds();
+        TimerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+        if (TimerFd < 0)
+            return false;
         try {
             Thread = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
-            return CloseFds();
+            close(TimerFd);
+            TimerFd = -1;
+            return false;
         }
         std::atexit([] { Service().StopThread(); });
         return true;
-    }
-
-    bool CloseFds()
-    {
-        if (TimerFd >= 0)
-            close(TimerFd);
-        if (WakeFd >= 0)
-            close(WakeFd);
-        TimerFd = WakeFd = -1;
-        return false;
     }
 
     void Run()
@@ -221,14 +213,13 @@ private:
                 when.it_value.tv_sec = earliest / 1'000'000'000;
                 when.it_value.tv_nsec = earliest % 1'000'000'000;
             }
+            // One descriptor, one wait: a start or the exit re-arms it to
+            // expire at once (see Wake), so nothing is missed while unlocked.
             timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
             lock.unlock();
-            pollfd fds[2] = {{TimerFd, POLLIN, 0}, {WakeFd, POLLIN, 0}};
-            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+            std::uint64_t expirations;
+            while (read(TimerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
             }
-            std::uint64_t drained;
-            [[maybe_unused]] ssize_t n = read(TimerFd, &drained, sizeof drained);
-            n = read(WakeFd, &drained, sizeof drained);
             lock.lock();
         }
     }
@@ -269,7 +260,6 @@ private:
     TTimerServiceFaults Faults;
     std::thread Thread;
     int TimerFd = -1;
-    int WakeFd = -1;
     bool Stopping = false;
 };
 

@@ -1,0 +1,386 @@
+// Tick accuracy of a 20 ms timer delivered to a Qt window: the Chronome
+// library (through the platform's timer service and posted messages) beside a
+// plain clock_nanosleep loop on absolute deadlines (the floor: no message
+// delivery at all) and QTimer with Qt::PreciseTimer (what a Qt program would
+// otherwise use). Each runs idle, and again with every processor but one kept
+// busy by spinning child processes.
+//
+// The timer service's own thread (ticks taken in its callback, before any
+// message) is measured too, to tell its share of the jitter from the wake-up
+// of the user-interface thread.
+//
+// A full run takes about 90 s (nine runs of 500 ticks); pass --short for
+// 100 ticks each (about 20 s), or --ticks=N.
+#include "chronome/chronome.h"
+#include "platform/messages.h"
+#include "platform/mmsystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t kPeriodNs = 20'000'000;
+int Ticks = 500;
+
+std::int64_t Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::int64_t CpuNs()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    auto ns = [](const timeval& tv) { return std::int64_t(tv.tv_sec) * 1'000'000'000 + std::int64_t(tv.tv_usec) * 1000; };
+    return ns(ru.ru_utime) + ns(ru.ru_stime);
+}
+
+// Keeps all processors but one busy while it lives, with child processes so
+// that their time does not count as ours.
+class TBusyCores {
+public:
+    TBusyCores()
+    {
+        cpu_set_t set;
+        int cpus = int(std::thread::hardware_concurrency());
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            cpus = CPU_COUNT(&set);
+        for (int i = 0; i + 1 < cpus; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                Children.push_back(pid);
+        }
+    }
+    ~TBusyCores()
+    {
+        for (pid_t pid : Children)
+            kill(pid, SIGKILL);
+        for (pid_t pid : Children)
+            waitpid(pid, nullptr, 0);
+    }
+    int Count() const { return int(Children.size()); }
+
+private:
+    std::vector<pid_t> Children;
+};
+
+// Arrival times of the ticks of one run, and what they add up to.
+struct TRun {
+    std::int64_t Start = 0;           // when the timer was asked for
+    std::vector<std::int64_t> Arrivals;
+    std::int64_t CpuNs = 0;
+    std::int64_t WallNs = 0;
+
+    // Filled in by Summarise.
+    double MeanPeriodMs = 0, DriftUs = 0, JitterP99Us = 0, JitterMaxUs = 0;
+    double DelayMeanUs = 0, DelayP99Us = 0, WithinMsPct = 0, CpuPct = 0;
+    int Lost = 0;
+
+    void Summarise()
+    {
+        const size_t n = Arrivals.size();
+        if (n < 2)
+            return;
+        auto percentile = [](std::vector<double> v, double q) {
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, size_t(std::ceil(q * double(v.size()))) - 1)];
+        };
+        std::vector<double> jitter, delay;
+        std::int64_t lastDeadline = 0;
+        int within = 0;
+        for (size_t k = 0; k < n; ++k) {
+            // The deadline this tick answers: the latest one not after it
+            // (a quarter period of grace for timers that fire a little early).
+            const std::int64_t index = (Arrivals[k] - Start + kPeriodNs / 4) / kPeriodNs;
+            const std::int64_t deadline = Start + index * kPeriodNs;
+            const double late = double(Arrivals[k] - deadline) / 1000.0;
+            delay.push_back(late);
+            within += std::fabs(late) < 1000.0;
+            lastDeadline = index;
+            if (k > 0)
+                jitter.push_back(std::fabs(double(Arrivals[k] - Arrivals[k - 1] - kPeriodNs)) / 1000.0);
+        }
+        MeanPeriodMs = double(Arrivals[n - 1] - Arrivals[0]) / double(n - 1) / 1e6;
+        DriftUs = delay.back();
+        JitterP99Us = percentile(jitter, 0.99);
+        JitterMaxUs = *std::max_element(jitter.begin(), jitter.end());
+        double sum = 0;
+        for (double d : delay)
+            sum += d;
+        DelayMeanUs = sum / double(n);
+        DelayP99Us = percentile(delay, 0.99);
+        WithinMsPct = 100.0 * within / double(n);
+        Lost = int(lastDeadline - std::int64_t(n));
+        CpuPct = WallNs > 0 ? 100.0 * double(CpuNs) / double(WallNs) : 0;
+    }
+};
+
+std::map<std::string, TRun> Results;
+
+// Runs the Qt event loop until the run has all its ticks (or far too long
+// has passed), measuring wall and processor time around it.
+void RunLoop(TRun& run, const std::function<void()>& start, const std::function<void()>& stop,
+             QEventLoop& loop)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(int(Ticks * 2 * kPeriodNs / 1'000'000 + 2000));
+    const std::int64_t cpu0 = CpuNs();
+    run.Start = Now();
+    start();
+    loop.exec();
+    stop();
+    run.WallNs = Now() - run.Start;
+    run.CpuNs = CpuNs() - cpu0;
+}
+
+TRun ChronomeRun(int timers)
+{
+    TRun run;
+    run.Arrivals.reserve(size_t(Ticks));
+    QEventLoop loop;
+    Word first = 0;
+    const HWND wnd = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg != WM_CHRONOMER || m.WParam != first)
+            return;
+        run.Arrivals.push_back(Now());
+        if (int(run.Arrivals.size()) == Ticks)
+            loop.quit();
+    });
+    std::vector<Word> ids;
+    RunLoop(
+        run,
+        [&] {
+            for (int i = 0; i < timers; ++i)
+                ids.push_back(SETCHRONOMER(wnd, 1, 20));
+            first = ids.front();
+        },
+        [&] {
+            for (Word id : ids)
+                KILLCHRONOMER(id);
+        },
+        loop);
+    DeallocateHWnd(wnd);
+    return run;
+}
+
+TRun QTimerRun()
+{
+    TRun run;
+    run.Arrivals.reserve(size_t(Ticks));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        run.Arrivals.push_back(Now());
+        if (int(run.Arrivals.size()) == Ticks)
+            loop.quit();
+    });
+    RunLoop(run, [&] { timer.start(); }, [&] { timer.stop(); }, loop);
+    return run;
+}
+
+// The service's own thread, before any message: where its ticks land when
+// nothing has to wake the user-interface thread.
+TRun ServiceRun()
+{
+    struct TState {
+        TRun Run;
+        std::mutex Lock;
+        std::condition_variable Done;
+    } state;
+    state.Run.Arrivals.reserve(size_t(Ticks));
+    const std::int64_t cpu0 = CpuNs();
+    state.Run.Start = Now();
+    const UINT id = timeSetEvent(20, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+        auto* s = reinterpret_cast<TState*>(user);
+        const std::int64_t at = Now();
+        std::lock_guard g(s->Lock);
+        if (int(s->Run.Arrivals.size()) < Ticks)
+            s->Run.Arrivals.push_back(at);
+        if (int(s->Run.Arrivals.size()) == Ticks)
+            s->Done.notify_all();
+    }, reinterpret_cast<DWORD_PTR>(&state), TIME_PERIODIC);
+    {
+        std::unique_lock g(state.Lock);
+        state.Done.wait_for(g, std::chrono::milliseconds(Ticks * 40 + 2000),
+                            [&] { return int(state.Run.Arrivals.size()) >= Ticks; });
+    }
+    timeKillEvent(id);
+    state.Run.WallNs = Now() - state.Run.Start;
+    state.Run.CpuNs = CpuNs() - cpu0;
+    return std::move(state.Run);
+}
+
+TRun SleepLoopRun()
+{
+    TRun run;
+    run.Arrivals.reserve(size_t(Ticks));
+    const std::int64_t cpu0 = CpuNs();
+    run.Start = Now();
+    std::thread sleeper([&] {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); // as the timer service does
+        for (int k = 1; k <= Ticks; ++k) {
+            const std::int64_t deadline = run.Start + k * kPeriodNs;
+            const timespec ts{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+            }
+            run.Arrivals.push_back(Now());
+        }
+    });
+    sleeper.join();
+    run.WallNs = Now() - run.Start;
+    run.CpuNs = CpuNs() - cpu0;
+    return run;
+}
+
+void Report(benchmark::State& state, const std::string& name, const std::function<TRun()>& measure, bool busy)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TBusyCores> load;
+        if (busy)
+            load = std::make_unique<TBusyCores>();
+        TRun run = measure();
+        load.reset();
+        run.Summarise();
+        state.SetIterationTime(double(run.WallNs) / 1e9);
+        state.counters["mean_ms"] = run.MeanPeriodMs;
+        state.counters["drift_us"] = run.DriftUs;
+        state.counters["p99_us"] = run.JitterP99Us;
+        state.counters["max_us"] = run.JitterMaxUs;
+        state.counters["delay_us"] = run.DelayMeanUs;
+        state.counters["in1ms_%"] = run.WithinMsPct;
+        state.counters["lost"] = run.Lost;
+        state.counters["cpu_%"] = run.CpuPct;
+        Results[name] = std::move(run);
+    }
+}
+
+void Register(const std::string& name, std::function<TRun()> measure, bool busy)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { Report(s, name, measure, busy); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void PrintSummary()
+{
+    std::printf("\nTimer ticks: %d ticks of 20 ms per run\n", Ticks);
+    std::printf("%-26s %9s %9s %8s %8s %9s %9s %7s %5s %7s\n", "run", "mean ms", "drift us", "p99 us",
+                "max us", "delay us", "dly99 us", "<1ms %", "lost", "CPU %");
+    for (const auto& [name, r] : Results)
+        std::printf("%-26s %9.4f %9.1f %8.1f %8.1f %9.1f %9.1f %7.2f %5d %7.3f\n", name.c_str(), r.MeanPeriodMs,
+                    r.DriftUs, r.JitterP99Us, r.JitterMaxUs, r.DelayMeanUs, r.DelayP99Us, r.WithinMsPct, r.Lost,
+                    r.CpuPct);
+    auto get = [](const char* name) -> const TRun* {
+        const auto it = Results.find(name);
+        return it == Results.end() ? nullptr : &it->second;
+    };
+    const TRun* idle = get("Tick/Chronome/idle");
+    const TRun* busy = get("Tick/Chronome/busy");
+    const TRun* sixteen = get("Tick/Chronome16/idle");
+    const TRun* qtIdle = get("Tick/QTimerPrecise/idle");
+    const TRun* qtBusy = get("Tick/QTimerPrecise/busy");
+    const TRun* floorIdle = get("Tick/clock_nanosleep/idle");
+    const TRun* serviceIdle = get("Tick/TimerService/idle");
+    std::printf("\nRatios (p99 jitter, higher is better for Chronome):\n");
+    if (idle && qtIdle)
+        std::printf("  QTimer / Chronome, idle: %.1fx\n", qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001));
+    if (busy && qtBusy)
+        std::printf("  QTimer / Chronome, busy: %.1fx\n", qtBusy->JitterP99Us / std::max(busy->JitterP99Us, 0.001));
+    if (idle && floorIdle)
+        std::printf("  Chronome / clock_nanosleep floor, idle: %.2fx\n",
+                    idle->JitterP99Us / std::max(floorIdle->JitterP99Us, 0.001));
+    if (serviceIdle && floorIdle)
+        std::printf("  timer service thread / clock_nanosleep floor, idle: %.2fx\n",
+                    serviceIdle->JitterP99Us / std::max(floorIdle->JitterP99Us, 0.001));
+    std::printf("\nTargets:\n");
+    if (idle) {
+        std::printf("  drift under 0.5 ms (%.1f us): %s\n", idle->DriftUs, Verdict(std::fabs(idle->DriftUs) < 500));
+        std::printf("  mean period 20.000 +- 0.001 ms (%.4f): %s\n", idle->MeanPeriodMs,
+                    Verdict(std::fabs(idle->MeanPeriodMs - 20.0) <= 0.001));
+        std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
+        std::printf("  CPU under 0.3 %% for one timer (%.3f %%): %s\n", idle->CpuPct, Verdict(idle->CpuPct < 0.3));
+    }
+    if (busy)
+        std::printf("  busy: at least 99.5 %% within 1 ms (%.2f %%) and none lost (%d): %s\n", busy->WithinMsPct,
+                    busy->Lost, Verdict(busy->WithinMsPct >= 99.5 && busy->Lost == 0));
+    if (idle && qtIdle)
+        std::printf("  at least 4x better p99 than QTimer (%.1fx): %s\n",
+                    qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001),
+                    Verdict(qtIdle->JitterP99Us >= 4 * idle->JitterP99Us));
+    if (sixteen)
+        std::printf("  CPU under 0.5 %% for sixteen timers (%.3f %%): %s\n", sixteen->CpuPct,
+                    Verdict(sixteen->CpuPct < 0.5));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Our own options first, so that Google Benchmark sees only its own.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0)
+            Ticks = 100;
+        else if (std::strncmp(argv[i], "--ticks=", 8) == 0)
+            Ticks = std::max(10, std::atoi(argv[i] + 8));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    for (const bool busy : {false, true}) {
+        const std::string load = busy ? "/busy" : "/idle";
+        Register("Tick/Chronome" + load, [] { return ChronomeRun(1); }, busy);
+        Register("Tick/clock_nanosleep" + load, SleepLoopRun, busy);
+        Register("Tick/TimerService" + load, ServiceRun, busy);
+        Register("Tick/QTimerPrecise" + load, QTimerRun, busy);
+    }
+    Register("Tick/Chronome16/idle", [] { return ChronomeRun(16); }, false);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}
