@@ -1,0 +1,129 @@
+// A long game: both players hammering random keys for 100,000 frames (about
+// half an hour of play), games played to their end and started again, every
+// modal box answered. Nothing may escape, the board must stay bounded, memory
+// must stop growing after the first games, and the gallery must come out whole.
+#include "components/chronome.h"
+#include "platform/inifile.h"
+#include "platform/keystate.h"
+#include "platform/random.h"
+#include "shell/main.h"
+#include "shell/palette.h"
+#include "shell/score.h"
+#include "surface/wingpnt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <memory>
+#include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+static size_t AllocatedBytes() { return mallinfo2().uordblks; }
+#endif
+
+namespace {
+constexpr int Frames = 100000;
+
+struct Player {
+    Qt::Key keys[5];
+};
+const Player Players[2] = {
+    {{Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X, Qt::Key_Escape}},
+    {{Qt::Key_K, Qt::Key_L, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F12}},
+};
+} // namespace
+
+TEST(Soak, HundredThousandFramesOfRandomPlay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("VORLAN.INI"));
+
+    int boxes = 0, games = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        ++boxes;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                ++games;
+                yes->click();
+            } else {
+                box->accept();
+            }
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            input->setTextValue(QStringLiteral("Soak %1").arg(games));
+            input->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->accept();
+        }
+    });
+    answer.start(1);
+
+    auto palette = std::make_unique<TfrmPalette>();
+    frmPalette = palette.get();
+    auto scores = std::make_unique<TfrmScores>(nullptr, ini);
+    frmScores = scores.get();
+    auto main = std::make_unique<TfrmMain>();
+    main->Timer1->SetInterval(60000);
+    ClearKeyState();
+    SetRandSeed(20261222);
+    main->FormShow();
+
+    std::mt19937 keys(7); // the players' hands, apart from the game's own generator
+    bool down[2][5] = {};
+    int most = 0;
+    size_t settled = 0;
+    for (int f = 0; f < Frames; ++f) {
+        for (int p = 0; p < 2; ++p)
+            for (int k = 0; k < 5; ++k)
+                if (keys() % 8 == 0) {
+                    down[p][k] = !down[p][k];
+                    QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, Players[p].keys[k],
+                                    Qt::NoModifier, 0, 0, 0);
+                    QApplication::sendEvent(main.get(), &event);
+                }
+        ASSERT_NO_THROW(main->ftTimer(nullptr)) << "frame " << f;
+        most = std::max(most, main->board->SpriteList.Count());
+        ASSERT_LT(main->board->SpriteList.Count(), 400) << "frame " << f;
+        if (f == Frames / 4)
+            settled = AllocatedBytes();
+    }
+    const size_t end = AllocatedBytes();
+    RecordProperty("games", games);
+    RecordProperty("most_sprites", most);
+    EXPECT_GE(games, 2) << "random play should lose a few games in half an hour";
+    // A few hundred kilobytes of slack for Qt's own caches; a leak per frame
+    // or per game would be far beyond it.
+    EXPECT_LT(end, settled + 512 * 1024) << "memory grew from " << settled << " to " << end;
+
+    main.reset();
+    scores->FormDestroy();
+    scores.reset();
+    frmScores = nullptr;
+    palette.reset();
+    frmPalette = nullptr;
+
+    // The gallery is whole: ten places, each a line the gallery can read.
+    TIniFile file(ini);
+    for (int i = 1; i <= 10; ++i) {
+        const QString line = file.ReadString(QStringLiteral("SKARNFEL"), QStringLiteral("Line%1").arg(i), QString());
+        EXPECT_TRUE(IsGalleryLine(line)) << i << ": " << line.toStdString();
+    }
+    TfrmScores again(nullptr, ini);
+    EXPECT_TRUE(again.LoadError().isEmpty());
+}
