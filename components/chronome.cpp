@@ -4,6 +4,11 @@
 #include "platform/appexcept.h"
 #include "platform/sysutils.h"
 
+#include <type_traits>
+
+// The published properties are declared as ushort for the meta-object system.
+static_assert(std::is_same_v<Word, ushort>);
+
 TChronomer::TChronomer(QObject* owner) : QObject(owner)
 {
     FWindowHandle = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });

@@ -18,8 +18,8 @@
 class TChronomer : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
-    Q_PROPERTY(int Interval READ Interval WRITE SetIntervalProperty)
-    Q_PROPERTY(int Resolution READ Resolution WRITE SetResolutionProperty)
+    Q_PROPERTY(ushort Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(ushort Resolution READ Resolution WRITE SetResolution)
 
 public:
     explicit TChronomer(QObject* owner = nullptr);
@@ -55,8 +55,6 @@ protected:
 
 private:
     void WndProc(TMessage& Msg);
-    void SetIntervalProperty(int Value) { SetInterval(Word(Value)); }
-    void SetResolutionProperty(int Value) { SetResolution(Word(Value)); }
 
     bool FEnabled;
     Word FInterval;
