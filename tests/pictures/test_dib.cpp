@@ -270,7 +270,19 @@ TEST_F(DibTest, LoadFromBitmapLeavesNoFileAndNoName)
         bitmap.ScanLine(1)[x] = Byte(20 + x);
     }
     bitmap.Colors()[5] = TRGBQuad{1, 2, 3, 0};
+    // A temporary folder of this test's own: other test programs running at
+    // the same time load pictures through the shared one.
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{oldTmp};
+    ASSERT_EQ(QDir(QDir::tempPath()).absolutePath(), QDir(own.path()).absolutePath());
     const QStringList before = TempBitmaps();
+    EXPECT_TRUE(before.isEmpty());
 
     TDIB dib;
     dib.LoadFromBitmap(bitmap);
