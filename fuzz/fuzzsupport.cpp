@@ -89,3 +89,7 @@ QByteArray TInput::Bytes(std::size_t n)
 QByteArray TInput::Rest() { return Bytes(size_ > pos_ ? size_ - pos_ : 0); }
 
 }  // namespace fuzzsupport
+
+// Fontconfig keeps caches for the life of the process that it never frees;
+// they are not ours and would drown a real leak found by the fuzzer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

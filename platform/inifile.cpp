@@ -132,9 +132,11 @@ Longint TIniFile::ReadInteger(const QString& Section, const QString& Ident, Long
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
     // A line break inside a value would start a new line of the file, and
-    // the rest of the value would be read back as a key of its own.
+    // the rest of the value would be read back as a key of its own; a NUL
+    // would end the value there (a gallery line would lose its date and
+    // with it its place).
     QString flat = Value;
-    flat.replace(u'\r', u' ').replace(u'\n', u' ');
+    flat.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(u'\0'), u' ');
     if (store_->ini.SetValue(utf8(Section).c_str(), utf8(Ident).c_str(), utf8(flat).c_str()) < 0)
         throw EFileError(writeError(fileName_));
 }
