@@ -72,6 +72,9 @@ void TTestWorld::MakeSurface()
     // sprite, so it runs before the test adds one.
     if (!board.SpriteList.Empty())
         throw std::logic_error("MakeSurface before adding sprites");
+    window.resize(board.PhysicalWidth() + 16, board.PhysicalHeight() + 16);
+    board.SetBounds(0, 0, Integer(board.PhysicalWidth()), Integer(board.PhysicalHeight()));
+    window.show();
     board.AutoBlank = true;
     board.Paint();
     if (!board.SurfaceReady())

@@ -15,6 +15,8 @@
 #include "pictures/lkuptabl.h"
 #include "surface/wingpnt.h"
 
+#include <QWidget>
+
 class TShip;
 
 class TTestWorld : public TGameWorld {
@@ -59,7 +61,9 @@ public:
     TDIB dibOvalith;
     TDIB dibBrasko;
     TDIB dibUs;
-    TWinGPaintBox board;
+    // The board draws into a shown window, as in the game.
+    QWidget window;
+    TWinGPaintBox board{&window};
     TShip* ship1 = nullptr;
     TShip* ship2 = nullptr;
 
