@@ -103,7 +103,7 @@ struct TRun {
     std::int64_t WallNs = 0;
 
     // Filled in by Summarise.
-    double MeanPeriodMs = 0, DriftUs = 0, JitterP99Us = 0, JitterMaxUs = 0;
+    double MeanPeriodMs = 0, DriftUs = 0, LastUs = 0, JitterP99Us = 0, JitterMaxUs = 0;
     double DelayMeanUs = 0, DelayP99Us = 0, WithinMsPct = 0, CpuPct = 0;
     int Lost = 0;
 
@@ -117,6 +117,7 @@ struct TRun {
             return v[std::min(v.size() - 1, size_t(std::ceil(q * double(v.size()))) - 1)];
         };
         std::vector<double> jitter, delay;
+        std::vector<std::int64_t> indices;
         std::int64_t lastDeadline = 0;
         int within = 0;
         for (size_t k = 0; k < n; ++k) {
@@ -126,13 +127,38 @@ struct TRun {
             const std::int64_t deadline = Start + index * kPeriodNs;
             const double late = double(Arrivals[k] - deadline) / 1000.0;
             delay.push_back(late);
+            indices.push_back(index);
             within += std::fabs(late) < 1000.0;
             lastDeadline = index;
             if (k > 0)
                 jitter.push_back(std::fabs(double(Arrivals[k] - Arrivals[k - 1] - kPeriodNs)) / 1000.0);
         }
-        MeanPeriodMs = double(Arrivals[n - 1] - Arrivals[0]) / double(n - 1) / 1e6;
-        DriftUs = delay.back();
+        // The period the ticks keep over the run: the least-squares slope of
+        // arrival time against deadline number, so that one late tick at
+        // either end does not pass for a slow clock.
+        {
+            double si = 0, sa = 0, sii = 0, sia = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const double i = double(indices[k]);
+                const double a = double(Arrivals[k] - Start) / 1e6;
+                si += i, sa += a, sii += i * i, sia += i * a;
+            }
+            const double dn = double(n);
+            MeanPeriodMs = (dn * sia - si * sa) / (dn * sii - si * si);
+        }
+        // Drift: how far the tick train has moved off its deadlines by the
+        // end, the typical lateness of the last tenth against that of the
+        // first tenth; the last tick's own lateness is printed beside it.
+        {
+            const size_t tenth = std::max<size_t>(1, n / 10);
+            auto median = [](std::vector<double> v) {
+                std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+                return v[v.size() / 2];
+            };
+            DriftUs = median({delay.end() - std::ptrdiff_t(tenth), delay.end()}) -
+                      median({delay.begin(), delay.begin() + std::ptrdiff_t(tenth)});
+            LastUs = delay.back();
+        }
         JitterP99Us = percentile(jitter, 0.99);
         JitterMaxUs = *std::max_element(jitter.begin(), jitter.end());
         double sum = 0;
@@ -279,6 +305,7 @@ void Report(benchmark::State& state, const std::string& name, const std::functio
         state.SetIterationTime(double(run.WallNs) / 1e9);
         state.counters["mean_ms"] = run.MeanPeriodMs;
         state.counters["drift_us"] = run.DriftUs;
+        state.counters["last_us"] = run.LastUs;
         state.counters["p99_us"] = run.JitterP99Us;
         state.counters["max_us"] = run.JitterMaxUs;
         state.counters["delay_us"] = run.DelayMeanUs;
@@ -302,11 +329,11 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 void PrintSummary()
 {
     std::printf("\nTimer ticks: %d ticks of 20 ms per run\n", Ticks);
-    std::printf("%-26s %9s %9s %8s %8s %9s %9s %7s %5s %7s\n", "run", "mean ms", "drift us", "p99 us",
-                "max us", "delay us", "dly99 us", "<1ms %", "lost", "CPU %");
+    std::printf("%-26s %9s %9s %8s %8s %8s %9s %9s %7s %5s %7s\n", "run", "period ms", "drift us", "last us",
+                "p99 us", "max us", "delay us", "dly99 us", "<1ms %", "lost", "CPU %");
     for (const auto& [name, r] : Results)
-        std::printf("%-26s %9.4f %9.1f %8.1f %8.1f %9.1f %9.1f %7.2f %5d %7.3f\n", name.c_str(), r.MeanPeriodMs,
-                    r.DriftUs, r.JitterP99Us, r.JitterMaxUs, r.DelayMeanUs, r.DelayP99Us, r.WithinMsPct, r.Lost,
+        std::printf("%-26s %9.4f %9.1f %8.1f %8.1f %8.1f %9.1f %9.1f %7.2f %5d %7.3f\n", name.c_str(),
+                    r.MeanPeriodMs, r.DriftUs, r.LastUs, r.JitterP99Us, r.JitterMaxUs, r.DelayMeanUs, r.DelayP99Us, r.WithinMsPct, r.Lost,
                     r.CpuPct);
     auto get = [](const char* name) -> const TRun* {
         const auto it = Results.find(name);
