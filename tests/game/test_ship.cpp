@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -551,6 +555,69 @@ TEST_F(ShipDrawTest, FlameComesFromTheRotatedNotch)
                 EXPECT_LE(std::abs(y - 100), 4);
             }
         }
+}
+
+// Pixels the model expects, last write winning, against the buffer's
+// pixels in the yellows around a point.
+void ExpectYellows(const TTestWorld& world, const std::map<std::pair<int, int>, int>& expected, TPoint centre)
+{
+    int found = 0;
+    for (int y = centre.Y - 6; y <= centre.Y + 6; ++y)
+        for (int x = centre.X - 6; x <= centre.X + 6; ++x) {
+            const int p = world.board.PixelAt(x, y);
+            const auto it = expected.find({x, y});
+            if (it != expected.end()) {
+                EXPECT_EQ(p, it->second) << x << "," << y;
+                ++found;
+            } else {
+                EXPECT_FALSE(p >= 64 && p <= 79) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(found, int(expected.size()));
+}
+
+TEST_F(ShipDrawTest, FlameDrawsTwoXOffsetsThenTwoYOffsetsThenTheColour)
+{
+    ship->Position = Point(100, 100);
+    ship->Thrusting = true;
+    const std::uint32_t seed = 2024;
+    SetRandSeed(seed);
+    std::map<std::pair<int, int>, int> expected;
+    for (int i = 0; i < 12; ++i) {
+        int x = 100 + (Random(4) - 2);
+        x += Random(4) - 2;
+        int y = 105 + (Random(4) - 2);
+        y += Random(4) - 2;
+        expected[{x, y}] = 64 + Random(16);
+    }
+    SetRandSeed(seed);
+    ship->Draw(&world.board);
+    ExpectYellows(world, expected, Point(100, 105));
+}
+
+TEST_F(ShipDrawTest, DebrisDrawsBothStepsThenTheColourParticleByParticle)
+{
+    ship->Position = Point(150, 150);
+    Integer lives = 3;
+    ship->Explode(lives);
+    std::vector<TParticle> model(std::begin(ship->Debris), std::end(ship->Debris));
+    const std::uint32_t seed = 99;
+    SetRandSeed(seed);
+    std::map<std::pair<int, int>, int> expected;
+    for (TParticle& p : model) {
+        if (std::abs(p.DriftX) < Random(255))
+            p.X = Integer(p.X + (p.DriftX < 0 ? -1 : 1));
+        if (std::abs(p.DriftY) < Random(255))
+            p.Y = Integer(p.Y + (p.DriftY < 0 ? -1 : 1));
+        expected[{p.X, p.Y}] = 64 + Random(16);
+    }
+    SetRandSeed(seed);
+    ship->Draw(&world.board);
+    ExpectYellows(world, expected, Point(150, 150));
+    for (int i = 0; i < TShip::DebrisCount; ++i) {
+        EXPECT_EQ(ship->Debris[i].X, model[i].X) << i;
+        EXPECT_EQ(ship->Debris[i].Y, model[i].Y) << i;
+    }
 }
 
 struct ClusterCase {
