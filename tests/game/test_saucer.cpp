@@ -319,4 +319,11 @@ TEST(SaucerWave, ShareOfKindsFollowsTheRule)
     EXPECT_NEAR(double(brasko) / n, 0.105, 0.01);
 }
 
+TEST(SaucerWorld, WithoutAWorldCreationFailsCleanly)
+{
+    TGameWorld* previous = SetWorld(nullptr);
+    EXPECT_THROW(TSaucer saucer(2), EGameWorld);
+    SetWorld(previous);
+}
+
 }  // namespace
