@@ -403,8 +403,18 @@ QImage* PresentationImage(HDC WindowDC, HDC Source, QSize Size, const QRect& Tar
 void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
 {
     DCObject* dc = Registry::Get().FindDC(WindowDC);
-    if (dc && dc->Kind == DCKind::Window && dc->Window)
-        dc->Window->update(Rect);
+    if (!dc || dc->Kind != DCKind::Window || !dc->Window)
+        return;
+    QWidget* window = dc->Window;
+    window->update(Rect);
+    // Qt leaves out of a window's repaint whatever an opaque child covers, and
+    // the control that shows these frames is such a child: ask the children
+    // under the rectangle as well, or the frames never reach the screen.
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect part = child->geometry().intersected(Rect);
+        if (child->isVisible() && !child->isWindow() && !part.isEmpty())
+            child->update(part.translated(-child->pos()));
+    }
 }
 
 void DrawPresented(QPainter& Painter, QWidget* Window, const QRect& Area)

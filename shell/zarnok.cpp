@@ -20,7 +20,11 @@ int main(int argc, char** argv)
 
     ShowAboutWinG();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Zarnok - Velmora Edition"));
+    // The title goes in as the application's name, not its display name: on
+    // X11 Qt adds a display name to the end of every window caption, which
+    // would spoil the captions the game sets ("Zarnok", "Player 1", ...).
+    // Message boxes still find it through applicationDisplayName().
+    QApplication::setApplicationName(QStringLiteral("Zarnok - Velmora Edition"));
 
     auto main = std::make_unique<TfrmMain>();
     auto palette = std::make_unique<TfrmPalette>();
