@@ -27,7 +27,9 @@
 #include <random>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count: malloc statistics don't see its allocator. GCC
+// does not ship the header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 static size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
 #else
 static size_t AllocatedBytes() { return mallinfo2().uordblks; }
@@ -35,6 +37,7 @@ static size_t AllocatedBytes() { return mallinfo2().uordblks; }
 
 namespace {
 constexpr int Frames = 100000;
+constexpr int SettledAfterGames = 3;
 
 struct Player {
     Qt::Key keys[5];
@@ -100,16 +103,18 @@ TEST(Soak, HundredThousandFramesOfRandomPlay)
         ASSERT_NO_THROW(main->ftTimer(nullptr)) << "frame " << f;
         most = std::max(most, main->board->SpriteList.Count());
         ASSERT_LT(main->board->SpriteList.Count(), 400) << "frame " << f;
-        if (f == Frames / 4)
+        // Qt fills its caches the first times a name box and the gallery are
+        // shown; from the third game on, nothing should be added any more.
+        if (games == SettledAfterGames && settled == 0)
             settled = AllocatedBytes();
     }
     const size_t end = AllocatedBytes();
     RecordProperty("games", games);
     RecordProperty("most_sprites", most);
-    EXPECT_GE(games, 2) << "random play should lose a few games in half an hour";
-    // A few hundred kilobytes of slack for Qt's own caches; a leak per frame
-    // or per game would be far beyond it.
-    EXPECT_LT(end, settled + 512 * 1024) << "memory grew from " << settled << " to " << end;
+    ASSERT_GT(games, SettledAfterGames) << "random play should lose a few games in half an hour";
+    // Slack for allocator noise; a leak per frame (tens of thousands of them
+    // since) or per game would be far beyond it.
+    EXPECT_LT(end, settled + 128 * 1024) << "memory grew from " << settled << " to " << end;
 
     main.reset();
     scores->FormDestroy();
