@@ -1,0 +1,647 @@
+#!/usr/bin/env python3
+"""One whole game of Zarnok, played the way two people at one keyboard play it.
+
+The program runs on an X server of our own (Xvfb) with an empty configuration
+directory, and everything reaches it as real key presses through that server
+(xdotool, with the window focused). What the program shows is read back the
+same way a player reads it: window captions, and the pixels of the window
+(xwd). The run goes: the About box, the first wave's box, a few seconds of
+play by both players (checked from the picture), then bad play on purpose
+until the game is over, a name for each player who earned a place, the
+gallery, "Play Again?" answered No, a clean exit and the gallery line on disk.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no X server can be started here;
+never on CI, where that is a failure).
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xshot  # noqa: E402
+
+SKIP = 77
+T0 = time.monotonic()
+
+ABOUT_CAPTION = "About Glintwork"
+GALLERY_CAPTION = "Skarnfel High Score Gallery"
+WAVE_CAPTION = "Zarnok - Velmora Edition - Wave "
+ABOUT_BACKGROUND = (64, 128, 128)
+NAMES = {1: "Tester One", 2: "Tester Two"}
+
+# Where the board lies in the main window: 8 pixels in from the top left,
+# the score panel (129 wide) on the right, as the window lays it out.
+BOARD_MARGIN = 8
+PANEL_WIDTH = 129
+
+
+class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
+    pass
+
+
+def log(message):
+    print("[%6.1fs] %s" % (time.monotonic() - T0, message), flush=True)
+
+
+def die_with_parent():
+    # Should this script be killed outright, nothing it started outlives it.
+    try:
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
+class Deadline:
+    def __init__(self, seconds):
+        self.end = time.monotonic() + seconds
+
+    def left(self):
+        return self.end - time.monotonic()
+
+    def check(self, doing):
+        if self.left() <= 0:
+            raise Failure("gave up after the time allowed, while " + doing)
+
+
+# ---------------------------------------------------------------- processes
+
+class Processes:
+    """Every process we start, so that all of them are ended, whatever happens."""
+
+    def __init__(self):
+        self.procs = []
+
+    def start(self, name, argv, **kwargs):
+        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
+        self.procs.append((name, proc))
+        return proc
+
+    def stop_all(self):
+        for name, proc in reversed(self.procs):
+            if proc.poll() is None:
+                log("stopping %s (pid %d)" % (name, proc.pid))
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    try:
+                        os.killpg(proc.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+                    proc.wait(5)
+        self.procs.clear()
+
+
+def start_xserver(procs, work, deadline):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        raise Skipped("Xvfb is not installed (Debian package xvfb; `make deps` installs it)")
+    for tool, package in (("xdotool", "xdotool"), ("xwd", "x11-apps"), ("xprop", "x11-utils")):
+        if not shutil.which(tool):
+            raise Skipped("%s is not installed (Debian package %s; `make deps` installs it)" % (tool, package))
+    read_end, write_end = os.pipe()
+    server_log = open(os.path.join(work, "xvfb.log"), "wb")
+    # -displayfd: the server takes the first free display number itself and
+    # tells us which; no guessing, no race with another run.
+    proc = procs.start("Xvfb", [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp", "-noreset"],
+                       pass_fds=(write_end,), stdout=server_log, stderr=subprocess.STDOUT)
+    os.close(write_end)
+    os.set_blocking(read_end, False)
+    text = b""
+    limit = Deadline(min(20, deadline.left()))
+    while b"\n" not in text:
+        try:
+            chunk = os.read(read_end, 64)
+            if chunk == b"":
+                break
+            text += chunk
+        except BlockingIOError:
+            pass
+        if proc.poll() is not None or limit.left() <= 0:
+            break
+        time.sleep(0.05)
+    os.close(read_end)
+    if not re.fullmatch(rb"\d+\n", text):
+        server_log.close()
+        with open(os.path.join(work, "xvfb.log"), "rb") as f:
+            tail = f.read()[-2000:].decode(errors="replace")
+        raise Skipped("the X server (Xvfb) could not be started:\n" + tail)
+    return ":" + text.decode().strip()
+
+
+# ------------------------------------------------------------------ the screen
+
+class Screen:
+    """Talks to the X server the way a player's hands and eyes would."""
+
+    def __init__(self, env, program, artifacts):
+        self.env = env
+        self.program = program
+        self.artifacts = artifacts
+        self.transient = {}
+        self.held = set()
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=15)
+        if check and result.returncode != 0:
+            raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result
+
+    def windows(self):
+        """The visible top-level windows, {id: caption}."""
+        found = self.xdotool("search", "--onlyvisible", "--name", "", check=False)
+        shown = {}
+        for line in found.stdout.split():
+            wid = int(line)
+            name = self.xdotool("getwindowname", str(wid), check=False)
+            caption = name.stdout.rstrip("\n")
+            if name.returncode == 0 and caption:
+                shown[wid] = caption
+        return shown
+
+    def transient_for(self, wid):
+        """The window this one is a dialog of, or None."""
+        if wid not in self.transient:
+            prop = subprocess.run(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR"], env=self.env,
+                                  capture_output=True, text=True, timeout=15)
+            match = re.search(r"window id # (0x[0-9a-fA-F]+)", prop.stdout)
+            self.transient[wid] = int(match.group(1), 16) if match else None
+        return self.transient[wid]
+
+    def program_alive(self, doing):
+        rc = self.program.poll()
+        if rc is not None:
+            raise Failure("the program ended (exit code %d) while %s" % (rc, doing))
+
+    def wait_for(self, test, doing, deadline, seconds=30):
+        """Polls the windows until test(windows) gives something true."""
+        limit = Deadline(min(seconds, deadline.left()))
+        last = {}
+        while True:
+            self.program_alive(doing)
+            last = self.windows()
+            answer = test(last)
+            if answer:
+                return answer
+            if limit.left() <= 0:
+                raise Failure("gave up %s; windows shown: %r" % (doing, last))
+            time.sleep(0.05)
+
+    def focused(self):
+        result = self.xdotool("getwindowfocus", check=False)
+        return int(result.stdout) if result.returncode == 0 and result.stdout.strip().isdigit() else None
+
+    def focus(self, wid, deadline):
+        limit = Deadline(min(10, deadline.left()))
+        while self.focused() != wid:
+            self.xdotool("windowfocus", str(wid), check=False)
+            if limit.left() <= 0:
+                raise Failure("could not give window %d the keyboard focus" % wid)
+            time.sleep(0.05)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def hold(self, keys):
+        """Holds exactly these keys down (presses the new ones, lets go of the rest)."""
+        keys = set(keys)
+        up, down = sorted(self.held - keys), sorted(keys - self.held)
+        if up:
+            self.xdotool("keyup", *up)
+        if down:
+            self.xdotool("keydown", *down)
+        self.held = keys
+
+    def release_all(self):
+        self.hold(())
+
+    def tap(self, *keys, seconds=0.08):
+        # Held for a few frames: the game polls its keys once a frame, and a
+        # press released within the same frame would never be seen.
+        self.xdotool("keydown", *keys)
+        time.sleep(seconds)
+        self.xdotool("keyup", *keys)
+        for k in keys:
+            if k in self.held:
+                self.xdotool("keydown", k)
+
+    def grab(self, wid):
+        return xshot.grab(wid, self.env)
+
+    def save_screen(self, name):
+        try:
+            path = os.path.join(self.artifacts, name)
+            result = subprocess.run(["xwd", "-silent", "-root"], env=self.env, capture_output=True, timeout=15)
+            xshot.parse_xwd(result.stdout).save_png(path)
+            return path
+        except (xshot.XwdError, OSError, subprocess.SubprocessError):
+            return None
+
+
+# ----------------------------------------------------------- reading the board
+
+class Palette:
+    """The playfield colours, taken from the picture that gives the board its palette."""
+
+    def __init__(self, bmp):
+        entries = xshot.read_bmp_palette(bmp)
+        expected = {30: (244, 180, 0), 137: (184, 188, 252), 64: (252, 252, 216), 79: (64, 64, 0),
+                    84: (144, 228, 0), 88: (216, 252, 216), 99: (0, 212, 0), 225: (220, 220, 220),
+                    232: (124, 124, 124)}
+        for index, colour in expected.items():
+            if entries[index] != colour:
+                raise Failure("playfield palette entry %d is %r, not %r" % (index, entries[index], colour))
+        self.ship1 = entries[137]
+        self.ship2 = entries[30]
+        self.yellows = set(entries[64:80])
+        self.greens = set(entries[84:100])
+        self.greys = set(entries[225:233])
+
+
+# A missile: a filled 3 x 3 square with a point on each side, all one colour.
+MISSILE = [(0, 0), (0, -1), (0, 1), (-1, 0), (1, 0), (-1, -1), (-1, 1), (1, -1), (1, 1), (0, -2), (0, 2), (-2, 0),
+           (2, 0)]
+
+
+def board_of(picture):
+    return picture.crop(BOARD_MARGIN, BOARD_MARGIN, picture.width - BOARD_MARGIN - PANEL_WIDTH,
+                        picture.height - BOARD_MARGIN)
+
+
+def missiles(board, colours):
+    """How many missiles drawn in one of these colours the board shows."""
+    found = 0
+    w, h, rgb = board.width, board.height, board.rgb
+    for y in range(2, h - 2):
+        row = y * w
+        for x in range(2, w - 2):
+            i = (row + x) * 3
+            colour = (rgb[i], rgb[i + 1], rgb[i + 2])
+            if colour in colours and all(board.pixel(x + dx, y + dy) == colour for dx, dy in MISSILE):
+                found += 1
+    return found
+
+
+class Frame:
+    def __init__(self, picture, palette):
+        self.picture = picture
+        self.board = board_of(picture)
+        counts = self.board.colour_counts()
+        self.ship1 = counts.get(palette.ship1, 0)
+        self.ship2 = counts.get(palette.ship2, 0)
+        self.rocks = sum(counts.get(c, 0) for c in palette.greys)
+        has_yellow = any(counts.get(c, 0) >= 13 for c in palette.yellows)
+        has_green = any(counts.get(c, 0) >= 13 for c in palette.greens)
+        self.missiles1 = missiles(self.board, palette.yellows) if has_yellow else 0
+        self.missiles2 = missiles(self.board, palette.greens) if has_green else 0
+
+    # A ship's outline is some forty pixels of its colour; a few stray ones
+    # can come from an explosion's random colours.
+    def shows_ship(self, player):
+        return (self.ship1 if player == 1 else self.ship2) >= 12
+
+    def shows_rocks(self):
+        # Three big rocks make several hundred; a saucer's picture has under a hundred.
+        return self.rocks >= 150
+
+    def score(self):
+        return sum([self.shows_ship(1), self.shows_ship(2), self.shows_rocks(), self.missiles1 > 0,
+                    self.missiles2 > 0])
+
+    def summary(self):
+        return "ship1 %d px, ship2 %d px, rocks %d px, missiles %d yellow %d green" % (
+            self.ship1, self.ship2, self.rocks, self.missiles1, self.missiles2)
+
+
+# ------------------------------------------------------------------- the game
+
+def answer_about(screen, deadline):
+    def about_up(ws):
+        return [w for w, n in ws.items() if n == ABOUT_CAPTION]
+
+    about = screen.wait_for(about_up, "waiting for the About box %r" % ABOUT_CAPTION, deadline)[0]
+    others = {w: n for w, n in screen.windows().items() if w != about}
+    if others:
+        raise Failure("windows shown before the About box was closed: %r" % others)
+    picture = screen.grab(about)
+    teal = picture.colour_counts().get(ABOUT_BACKGROUND, 0)
+    if teal < picture.width * picture.height // 20:
+        raise Failure("the About box does not show its background colour %r (%d pixels of %d)" %
+                      (ABOUT_BACKGROUND, teal, picture.width * picture.height))
+    log("About box shown (%dx%d); answering it with Return" % (picture.width, picture.height))
+    screen.focus(about, deadline)
+    screen.key("Return")
+    screen.wait_for(lambda ws: about not in ws, "waiting for the About box to close", deadline, 10)
+
+
+def find_main(screen, ws):
+    for wid, name in ws.items():
+        if name.startswith("Zarnok") and screen.transient_for(wid) is None:
+            return wid
+    return None
+
+
+def boxes_over(screen, main, ws):
+    return [w for w in ws if w != main and screen.transient_for(w) == main]
+
+
+def answer_first_wave(screen, deadline):
+    def main_and_box(ws):
+        main = find_main(screen, ws)
+        if main is not None and boxes_over(screen, main, ws):
+            return main, boxes_over(screen, main, ws)[0]
+        return None
+
+    main, box = screen.wait_for(main_and_box, "waiting for the main window and the 'Get Ready for Wave 1' box",
+                                deadline)
+    caption = screen.windows().get(main)
+    if caption != "Zarnok":
+        raise Failure("before the first wave the main window's caption reads %r, not 'Zarnok'" % caption)
+    log("main window %r with a box over it; answering it with Return" % caption)
+    screen.focus(box, deadline)
+    screen.key("Return")
+    wanted = WAVE_CAPTION + "1"
+    screen.wait_for(lambda ws: box not in ws and ws.get(main) == wanted,
+                    "waiting for the box to close and the caption to read %r" % wanted, deadline, 10)
+    log("caption reads %r" % wanted)
+    return main
+
+
+def play_both(screen, main, palette, deadline, screenshot_path):
+    """A few seconds of both players turning, thrusting, firing and jumping, checked from the picture."""
+    screen.focus(main, deadline)
+    frames = [Frame(screen.grab(main), palette)]
+    wave_start = time.monotonic()
+    screen.hold({"z", "a", "Shift_L", "l"})
+    for volley in range(8):
+        screen.tap("x", "Control_L")
+        time.sleep(0.05)
+        frames.append(Frame(screen.grab(main), palette))
+        time.sleep(0.15)
+        frames.append(Frame(screen.grab(main), palette))
+        if volley == 3:
+            screen.hold({"z", "Shift_L"})
+    screen.release_all()
+    for frame in frames:
+        log("  frame: " + frame.summary())
+
+    problems = []
+    if not any(f.shows_rocks() for f in frames):
+        problems.append("no rocks (greys) on the board")
+    for player, name in ((1, "pale blue"), (2, "orange")):
+        if not any(f.shows_ship(player) for f in frames):
+            problems.append("player %d's ship (%s) never on the board" % (player, name))
+    if not any(f.missiles1 for f in frames):
+        problems.append("no missile of player 1 (yellow) on the board")
+    if not any(f.missiles2 for f in frames):
+        problems.append("no missile of player 2 (green) on the board")
+    still = [i for i in range(1, len(frames)) if frames[i].board.rgb == frames[i - 1].board.rgb]
+    if still:
+        problems.append("the board did not change between frames %r" % still)
+    best = max(reversed(frames), key=Frame.score)
+    if screenshot_path:
+        os.makedirs(os.path.dirname(os.path.abspath(screenshot_path)), exist_ok=True)
+        best.picture.save_png(screenshot_path)
+        log("screenshot of the game in play saved to %s (%s)" % (screenshot_path, best.summary()))
+    if problems:
+        raise Failure("the board in play is wrong: " + "; ".join(problems))
+    log("board checked: rocks, both ships, both players' missiles, and it moves")
+
+    # Hyperspace: a ship seen in play vanishes for a second and a half.
+    for player, key in ((1, "Escape"), (2, "F12")):
+        limit = Deadline(min(4, deadline.left()))
+        while limit.left() > 0 and not Frame(screen.grab(main), palette).shows_ship(player):
+            time.sleep(0.05)
+        if limit.left() <= 0:
+            log("player %d's ship not in play just now (hit by a rock?); its hyperspace is not checked" % player)
+            continue
+        screen.tap(key)
+        jumped = time.monotonic()
+        seen = []
+        time.sleep(0.15)
+        while time.monotonic() - jumped < 1.1:
+            seen.append(Frame(screen.grab(main), palette).shows_ship(player))
+            time.sleep(0.1)
+        if any(seen):
+            raise Failure("player %d's ship stayed on the board after %s (hyperspace)" % (player, key))
+        log("player %d's ship left the board on %s (%d frames checked)" % (player, key, len(seen)))
+    log("played %.1f s of wave 1" % (time.monotonic() - wave_start))
+
+
+def play_to_the_end(screen, main, deadline):
+    """Flies both ships about at full thrust, firing, until the game is over; answers every box."""
+    waves = 1
+    asked = {}
+    gallery_seen = False
+    step = 0
+    while True:
+        deadline.check("playing the game to its end")
+        screen.program_alive("playing the game to its end")
+        ws = screen.windows()
+        others = {w: n for w, n in ws.items() if w != main}
+        if not others:
+            if gallery_seen:
+                raise Failure("the gallery closed but no 'Play Again?' box followed")
+            if screen.focused() != main:
+                screen.release_all()
+                screen.focus(main, deadline)
+            # Full thrust on a course that changes now and then, so that the
+            # ships sweep the field and meet the rocks. Firing stays rare:
+            # missiles fly ahead and would clear the way.
+            step += 1
+            keys = {"z", "Shift_L"}
+            if step % 12 < 2:
+                keys.add("a")
+            if step % 17 < 3:
+                keys.add("l")
+            screen.hold(keys)
+            if step % 25 == 0:
+                screen.tap("x", "Control_L", seconds=0.06)
+            time.sleep(0.1)
+            continue
+
+        screen.release_all()
+        wid, name = next(iter(others.items()))
+        match = re.fullmatch(r"Player ([12])", name)
+        if match:
+            player = int(match.group(1))
+            if player in asked or (player == 1 and 2 in asked):
+                raise Failure("the name prompt for player %d came again or out of order" % player)
+            asked[player] = NAMES[player]
+            log("name prompt %r; typing %r" % (name, NAMES[player]))
+            screen.focus(wid, deadline)
+            screen.key("ctrl+a")
+            screen.xdotool("type", "--delay", "40", NAMES[player])
+            screen.key("Return")
+            screen.wait_for(lambda ws: wid not in ws, "waiting for the name prompt to close", deadline, 10)
+        elif name == GALLERY_CAPTION:
+            gallery_seen = True
+            picture = screen.grab(wid)
+            picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
+            log("gallery %r shown (%dx%d); closing it with Escape" % (name, picture.width, picture.height))
+            screen.focus(wid, deadline)
+            screen.key("Escape")
+            screen.wait_for(lambda ws: wid not in ws, "waiting for the gallery to close", deadline, 10)
+        elif screen.transient_for(wid) == main:
+            if gallery_seen:
+                log("'Play Again?' box; answering No")
+                screen.focus(wid, deadline)
+                screen.key("n")
+                return asked
+            # The next wave's box or the game over box; which one shows in
+            # what follows it: a new caption, or the names and the gallery.
+            screen.focus(wid, deadline)
+            screen.key("Return")
+            after = screen.wait_for(
+                lambda ws: wid not in ws and (len(ws) > 1 or ws.get(main) != WAVE_CAPTION + str(waves)) and ws,
+                "waiting for what follows a box", deadline, 10)
+            caption = after.get(main, "")
+            if len(after) == 1 and caption == WAVE_CAPTION + str(waves + 1):
+                waves += 1
+                log("wave %d announced and answered" % waves)
+            elif len(after) > 1:
+                log("game over box answered")
+            else:
+                raise Failure("after a box the caption reads %r (wave %d was in play)" % (caption, waves))
+        else:
+            raise Failure("an unexpected window %r showed up" % name)
+
+
+def check_gallery_file(config, asked):
+    path = os.path.join(config, "VORLAN.INI")
+    if not os.path.exists(path):
+        raise Failure("no VORLAN.INI in the configuration directory %s after the game" % config)
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    section, values = None, {}
+    for raw in text.splitlines():
+        line = raw.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1].upper()
+        elif "=" in line and section == "SKARNFEL":
+            key, value = line.split("=", 1)
+            values[key.strip().lower()] = value
+    lines = []
+    for place in range(1, 11):
+        line = values.get("line%d" % place)
+        score = values.get("score%d" % place)
+        if line is None or score is None:
+            raise Failure("VORLAN.INI lacks Line%d or Score%d:\n%s" % (place, place, text))
+        fields = line.split(";")
+        if len(fields) != 4 or fields[1] != score or int(fields[0]) != 999999999 - int(fields[1]):
+            raise Failure("VORLAN.INI place %d is damaged: Score%d=%s, Line%d=%s" % (place, place, score, place,
+                                                                                  line))
+        lines.append(fields)
+    if [f[0] for f in lines] != sorted(f[0] for f in lines):
+        raise Failure("VORLAN.INI places are out of order:\n" + text)
+    for player, name in asked.items():
+        mine = [f for f in lines if f[2] == name]
+        if len(mine) != 1 or int(mine[0][1]) <= 0 or not mine[0][3] or mine[0][3] == "???":
+            raise Failure("VORLAN.INI does not hold player %d's line for %r:\n%s" % (player, name, text))
+        log("VORLAN.INI holds %s" % ";".join(mine[0]))
+
+
+def run(args):
+    deadline = Deadline(args.timeout)
+    procs = Processes()
+    work = tempfile.mkdtemp(prefix="zarnok-e2e-")
+    artifacts = os.path.abspath(args.artifacts or work)
+    os.makedirs(artifacts, exist_ok=True)
+    screen = None
+    try:
+        display = start_xserver(procs, work, deadline)
+        log("X server on %s" % display)
+        config = os.path.join(work, "config")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(config)
+        os.makedirs(runtime, mode=0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime,
+                   XDG_SESSION_TYPE="x11")
+        program_log = open(os.path.join(work, "program.log"), "wb")
+        program = procs.start("zarnok", [args.program], cwd=work, env=env, stdout=program_log,
+                              stderr=subprocess.STDOUT)
+        log("started %s" % args.program)
+        screen = Screen(env, program, artifacts)
+        palette = Palette(args.palette)
+
+        answer_about(screen, deadline)
+        main = answer_first_wave(screen, deadline)
+        play_both(screen, main, palette, deadline, args.screenshot)
+        asked = play_to_the_end(screen, main, deadline)
+        try:
+            rc = program.wait(max(1, min(20, deadline.left())))
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after 'Play Again?' was answered No")
+        if rc != 0:
+            raise Failure("the program ended with exit code %d" % rc)
+        log("the program ended with exit code 0")
+        if not asked:
+            raise Failure("neither player scored, so no name was asked and the gallery file shows nothing new")
+        check_gallery_file(config, asked)
+        log("PASSED")
+        return 0
+    except Failure as failure:
+        print("FAILED: %s" % failure, flush=True)
+        if screen is not None:
+            shot = screen.save_screen("failure.png")
+            if shot:
+                print("the screen at that moment: %s" % shot)
+        return 1
+    finally:
+        procs.stop_all()
+        program_log_path = os.path.join(work, "program.log")
+        if os.path.exists(program_log_path):
+            with open(program_log_path, "rb") as f:
+                output = f.read().decode(errors="replace").strip()
+            if output:
+                print("--- the program's output ---\n" + output[-4000:])
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True, help="the built zarnok program")
+    parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
+                        help="the picture that gives the board its palette")
+    parser.add_argument("--screenshot", help="where to save a screenshot of the game in play (PNG)")
+    parser.add_argument("--artifacts", help="where to keep the gallery's picture and, on failure, the screen")
+    parser.add_argument("--timeout", type=float, default=180, help="seconds before giving up (default 180)")
+    args = parser.parse_args()
+
+    # A terminating signal (an impatient test runner, ^C) still cleans up.
+    def stop(signum, _frame):
+        raise SystemExit("stopped by signal %d" % signum)
+
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, stop)
+    try:
+        return run(args)
+    except Skipped as skipped:
+        if os.environ.get("CI"):
+            print("FAILED (on CI the end-to-end test must run): %s" % skipped, flush=True)
+            return 1
+        print("SKIPPED: %s" % skipped, flush=True)
+        return SKIP
+
+
+if __name__ == "__main__":
+    sys.exit(main())
