@@ -24,8 +24,13 @@ run: configure
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-tsan:
-	@$(MAKE) --no-print-directory test PRESET=tsan
+# The timer library and component race a thread of their own; only they are
+# built and run under ThreadSanitizer (Qt itself is not built for it).
+TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer
+tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@ctest --preset tsan -L timer -j $(JOBS)
 
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
