@@ -8,13 +8,11 @@
 // may be written outside. Where an operation lies wholly inside the buffer,
 // the pixels read back must be the ones drawn.
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/guardwing.h"
 #include "pictures/dib.h"
 #include "surface/wingpnt.h"
 
-#include <QCoreApplication>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -24,24 +22,6 @@
 namespace {
 
 using fuzzsupport::TInput;
-
-// The plug-in is pinned for the whole run (the paint box unloads its own
-// handle when it goes), so its buffers outlive each paint box until
-// GuardWinGRelease frees them.
-const QString& GuardLibraryPath()
-{
-    static const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libguardwing.so");
-    return path;
-}
-
-void* GuardSymbol(const char* name)
-{
-    static void* handle = dlopen(GuardLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
-    FUZZ_CHECK(handle != nullptr, "cannot load the guard plug-in: %s", dlerror());
-    void* symbol = dlsym(handle, name);
-    FUZZ_CHECK(symbol != nullptr, "the guard plug-in has no %s", name);
-    return symbol;
-}
 
 // Pictures of telling sizes: the game's, odd widths, wider or taller than
 // most buffers, one pixel. Made once.
@@ -111,15 +91,13 @@ bool IsSurfaceMessage(const QString& m)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzsupport::EnsureApplication();
-    static const auto release = reinterpret_cast<void (*)()>(GuardSymbol("GuardWinGRelease"));
-    static const auto checks = reinterpret_cast<long (*)()>(GuardSymbol("GuardWinGChecks"));
     auto& pictures = Pictures();
 
     TInput in(data, size);
     {
         QWidget parent;
         auto* box = new TWinGPaintBox(&parent);
-        box->SetWinGLibraryPath(GuardLibraryPath());
+        box->SetWinGLibraryPath(guardwing::Path());
         // Buffers up to 1024 x 1024 at the first frame; after it any size.
         box->SetPhysicalWidth(Word(in.Word() % 1024));
         box->SetPhysicalHeight(Word(in.Word() % 1024));
@@ -173,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 3: {  // a frame, presented (which checks the guards)
                 try {
-                    const long before = checks();
+                    const long before = guardwing::Checks();
                     box->Paint();
-                    FUZZ_CHECK(checks() == before + 1, "a frame was not presented");
+                    FUZZ_CHECK(guardwing::Checks() == before + 1, "a frame was not presented");
                 } catch (const EWinG& e) {
                     FUZZ_CHECK(IsSurfaceMessage(e.Message()), "frame failed: %s", e.what());
                     FUZZ_CHECK(!box->SurfaceReady(), "a failed frame left the surface ready");
@@ -237,6 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    release();
+    guardwing::Release();
     return 0;
 }
