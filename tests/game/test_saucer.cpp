@@ -4,6 +4,8 @@
 #include "platform/random.h"
 #include "tests/game/testworld.h"
 
+#include "tests/support/spritelist.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,22 +26,8 @@ std::uint32_t SeedForKind(TSaucerKind kind, Integer AWave, std::uint32_t from = 
     }
 }
 
-TMissile* NewestMissile(TWinGPaintBox& board)
-{
-    for (int i = 0; i < board.SpriteList.Count(); ++i)
-        if (auto m = dynamic_cast<TMissile*>(board.SpriteList[i]))
-            return m;
-    return nullptr;
-}
-
-int CountMissiles(TWinGPaintBox& board)
-{
-    int n = 0;
-    for (int i = 0; i < board.SpriteList.Count(); ++i)
-        if (dynamic_cast<TMissile*>(board.SpriteList[i]))
-            ++n;
-    return n;
-}
+TMissile* NewestMissile(TWinGPaintBox& board) { return FirstOf<TMissile>(board.SpriteList); }
+int CountMissiles(TWinGPaintBox& board) { return CountOf<TMissile>(board.SpriteList); }
 
 class SaucerTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 #include "platform/random.h"
 #include "tests/game/testworld.h"
 
+#include "tests/support/spritelist.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,24 +15,8 @@
 
 namespace {
 
-// The newest missile on the board: a new sprite of ZOrder 1 goes in front of
-// the other sprites of ZOrder 1.
-TMissile* NewestMissile(TWinGPaintBox& board)
-{
-    for (int i = 0; i < board.SpriteList.Count(); ++i)
-        if (auto m = dynamic_cast<TMissile*>(board.SpriteList[i]))
-            return m;
-    return nullptr;
-}
-
-int CountMissiles(TWinGPaintBox& board)
-{
-    int n = 0;
-    for (int i = 0; i < board.SpriteList.Count(); ++i)
-        if (dynamic_cast<TMissile*>(board.SpriteList[i]))
-            ++n;
-    return n;
-}
+TMissile* NewestMissile(TWinGPaintBox& board) { return FirstOf<TMissile>(board.SpriteList); }
+int CountMissiles(TWinGPaintBox& board) { return CountOf<TMissile>(board.SpriteList); }
 
 class ShipTest : public ::testing::Test {
 protected:

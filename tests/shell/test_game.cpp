@@ -14,6 +14,7 @@
 #include "shell/palette.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
+#include "tests/support/spritelist.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -115,19 +116,13 @@ protected:
     template <class T>
     int CountOf() const
     {
-        int n = 0;
-        for (int i = 0; i < main->board->SpriteList.Count(); ++i)
-            n += dynamic_cast<T*>(main->board->SpriteList[i]) != nullptr;
-        return n;
+        return ::CountOf<T>(main->board->SpriteList);
     }
 
     template <class T>
     T* FirstOf() const
     {
-        for (int i = 0; i < main->board->SpriteList.Count(); ++i)
-            if (auto* t = dynamic_cast<T*>(main->board->SpriteList[i]))
-                return t;
-        return nullptr;
+        return ::FirstOf<T>(main->board->SpriteList);
     }
 
     void KillAllBut(std::initializer_list<TSprite*> keep)
