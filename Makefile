@@ -32,6 +32,11 @@ tsan: deps
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@ctest --preset tsan -L timer -j $(JOBS)
 
+# The README's screenshot, taken by the end-to-end test from a game in play.
+.PHONY: screenshot
+screenshot: build
+	@PRESET=$(PRESET) scripts/update-screenshot
+
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
