@@ -76,7 +76,11 @@ void TChronomer::Timer()
 
 void TChronomer::WndProc(TMessage& Msg)
 {
-    if (Msg.Msg == WM_CHRONOMER && Msg.WParam == FTimerID) {
+    // TimerID keeps the last timer's identifier after a stop, so its ticks
+    // still queued when it was killed would match it: only a running
+    // component takes a tick. (The game stops the timer before each modal
+    // box; a stale tick would otherwise run a frame behind the box.)
+    if (Msg.Msg == WM_CHRONOMER && FEnabled && Msg.WParam == FTimerID) {
         try {
             Timer();
         } catch (...) {
