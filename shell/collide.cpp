@@ -7,12 +7,22 @@
 #include "platform/random.h"
 #include "surface/wingpnt.h"
 
+#include <algorithm>
+
 namespace {
 // Strictly closer than the given distance, in the sprites' own 16-bit measure.
 bool Closer(const TSprite* a, const TSprite* b, int than) { return a->Distance(b) < than; }
 } // namespace
 
 void TCollisionPass::Run()
+{
+    if (s.Grid && s.Grid->Enabled && BuildGrid())
+        RunBroad();
+    else
+        RunDirect();
+}
+
+void TCollisionPass::RunDirect()
 {
     TSpriteList& list = s.Board.SpriteList;
     const int count = list.Count();
@@ -149,4 +159,257 @@ void TCollisionPass::AddExplosion(const TSprite* at, Integer life)
 {
     const Byte color = Byte(Random(255));
     s.NewSprites.push_back(std::make_unique<TExplosion>(at->Position, life, color));
+}
+
+// ---------------------------------------------------------------------------
+// The broad phase
+//
+// Why it finds what the direct pass finds, in the same order:
+// - during a pass no rock or saucer moves (only an exploding ship is put back
+//   at its start), so their cells can be taken once, at the start;
+// - a hit needs a Distance below 30 at most, and between two sprites of the
+//   grid (whose span is kept well under 32768) Distance is the true sum of
+//   both axes' distances, so each is below a cell: the target lies in the
+//   missile's cell or one of the eight round it. Sprites outside the grid
+//   are tried by everyone, and a missile or saucer outside it scans directly;
+// - a missile's scan hits every saucer before the first rock it reaches and
+//   stops at that rock: so it takes the lowest-indexed rock in reach, and
+//   the saucers in reach below it, in index order. A saucer's scan ends at
+//   its first hit: the lowest index among the rocks and the ships in reach.
+//   Nothing a scan does before its first hit changes what it tests, so the
+//   order in which the candidates are looked at does not matter.
+
+TCollisionGrid::TKind TCollisionGrid::KindOf(const TSprite* Sprite)
+{
+    if (!Sprite)
+        return kNone;
+    const std::type_info* type = &typeid(*Sprite);
+    for (int k = 0; k < KnownCount; ++k)
+        if (Known[k].Type == type)
+            return Known[k].Kind;
+    // The same tests, in the same order, as the direct pass makes.
+    TKind kind = kOther;
+    if (dynamic_cast<const TMissile*>(Sprite))
+        kind = kMissile;
+    else if (dynamic_cast<const TSaucer*>(Sprite))
+        kind = kSaucer;
+    else if (dynamic_cast<const TAsteroid*>(Sprite))
+        kind = kRock;
+    else if (dynamic_cast<const TShip*>(Sprite))
+        kind = kShip;
+    if (KnownCount < int(std::size(Known)))
+        Known[KnownCount++] = TKnownClass{type, kind};
+    return kind;
+}
+
+int TCollisionPass::CellAt(TPoint P) const
+{
+    const TCollisionGrid& g = *s.Grid;
+    const int x = P.X + TCollisionGrid::Margin;
+    const int y = P.Y + TCollisionGrid::Margin;
+    if (x < 0 || y < 0)
+        return -1;
+    const int cx = x / TCollisionGrid::Cell;
+    const int cy = y / TCollisionGrid::Cell;
+    if (cx >= g.Columns || cy >= g.Rows)
+        return -1;
+    return cy * g.Columns + cx;
+}
+
+bool TCollisionPass::BuildGrid()
+{
+    TCollisionGrid& g = *s.Grid;
+    constexpr int Cell = TCollisionGrid::Cell;
+    g.Columns = (int(s.Board.PhysicalWidth()) + 2 * TCollisionGrid::Margin) / Cell + 1;
+    g.Rows = (int(s.Board.PhysicalHeight()) + 2 * TCollisionGrid::Margin) / Cell + 1;
+    // Any two sprites in the grid must be less than 32768 apart along both
+    // axes together: beyond that a 16-bit Distance wraps negative, which is a
+    // hit however far apart they are, and only the direct pass sees those.
+    if ((g.Columns + g.Rows) * Cell > 32768)
+        return false;
+
+    const TSpriteList& list = s.Board.SpriteList;
+    const int count = list.Count();
+    const int cells = g.Columns * g.Rows;
+    g.Kinds.resize(std::size_t(count));
+    g.CellOf.resize(std::size_t(count));
+    g.CellStart.assign(std::size_t(cells) + 1, 0);
+    g.Strays.clear();
+    g.Ships.clear();
+    int inCells = 0, saucers = 0;
+    for (int i = 0; i < count; ++i) {
+        const TSprite* sprite = list[i];
+        const TCollisionGrid::TKind kind = g.KindOf(sprite);
+        g.Kinds[std::size_t(i)] = kind;
+        g.CellOf[std::size_t(i)] = -1;
+        if (kind == TCollisionGrid::kShip) {
+            g.Ships.push_back(i);
+        } else if (kind == TCollisionGrid::kRock || kind == TCollisionGrid::kSaucer) {
+            if (kind == TCollisionGrid::kRock && static_cast<const TAsteroid*>(sprite)->Radius() > Cell)
+                return false;
+            saucers += kind == TCollisionGrid::kSaucer;
+            const int c = CellAt(sprite->Position);
+            if (c < 0) {
+                g.Strays.push_back(i);
+            } else {
+                g.CellOf[std::size_t(i)] = c;
+                ++g.CellStart[std::size_t(c) + 1];
+                ++inCells;
+            }
+        }
+    }
+    for (int c = 0; c < cells; ++c)
+        g.CellStart[std::size_t(c) + 1] += g.CellStart[std::size_t(c)];
+    g.Items.resize(std::size_t(inCells));
+    g.Fill.assign(g.CellStart.begin(), g.CellStart.end() - 1);
+    for (int i = 0; i < count; ++i)
+        if (const int c = g.CellOf[std::size_t(i)]; c >= 0)
+            g.Items[std::size_t(g.Fill[std::size_t(c)]++)] = i;
+    g.SaucerHits.reserve(std::size_t(saucers) + g.Strays.size());
+    return true;
+}
+
+void TCollisionPass::RunBroad()
+{
+    const TCollisionGrid& g = *s.Grid;
+    TSpriteList& list = s.Board.SpriteList;
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
+        TSprite* S = list[i];
+        switch (g.Kinds[std::size_t(i)]) {
+        case TCollisionGrid::kMissile: {
+            auto* M = static_cast<TMissile*>(S);
+            if (M->Tag == 99) {
+                for (TShip* ship : {s.Ship1, s.Ship2})
+                    if (ship && !ship->Invulnerable)
+                        SaucerMissileHitsShip(M, ship);
+            }
+            MissileScanBroad(M);
+            break;
+        }
+        case TCollisionGrid::kSaucer:
+            SaucerScanBroad(static_cast<TSaucer*>(S));
+            break;
+        case TCollisionGrid::kRock:
+            for (TShip* ship : {s.Ship1, s.Ship2})
+                if (ship && !ship->Invulnerable)
+                    RockHitsShip(static_cast<TAsteroid*>(S), ship);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
+// Calls f with every index listed in the nine cells round cell c.
+template <class F>
+void ForNeighbours(const std::vector<int>& start, const std::vector<int>& items, int columns, int rows, int c, F f)
+{
+    const int cx = c % columns, cy = c / columns;
+    for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+        for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x) {
+            const int cell = y * columns + x;
+            for (int k = start[std::size_t(cell)]; k < start[std::size_t(cell) + 1]; ++k)
+                f(items[std::size_t(k)]);
+        }
+}
+
+// How many indices the nine cells round cell c hold.
+int Neighbours(const std::vector<int>& start, int columns, int rows, int c)
+{
+    const int cx = c % columns, cy = c / columns;
+    int n = 0;
+    for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y) {
+        const int row = y * columns;
+        n += start[std::size_t(row + std::min(columns - 1, cx + 1)) + 1] - start[std::size_t(row + std::max(0, cx - 1))];
+    }
+    return n;
+}
+} // namespace
+
+void TCollisionPass::MissileScanBroad(TMissile* M)
+{
+    if (M->Dead)
+        return;
+    TCollisionGrid& g = *s.Grid;
+    const int c = CellAt(M->Position);
+    // Outside the grid, or in a crowd where the cells would not spare much:
+    // the direct scan, which finds the same.
+    if (c < 0 || 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) > s.Board.SpriteList.Count()) {
+        MissileScan(M);
+        return;
+    }
+    TSpriteList& list = s.Board.SpriteList;
+    const bool player = M->Tag != 99;
+    int rock = -1; // the lowest-indexed rock in reach
+    g.SaucerHits.clear();
+    const auto consider = [&](int j) {
+        TSprite* T = list[j];
+        if (g.Kinds[std::size_t(j)] == TCollisionGrid::kSaucer) {
+            if (player && Closer(M, T, 30))
+                g.SaucerHits.push_back(j);
+        } else if ((rock < 0 || j < rock) && Closer(M, T, static_cast<TAsteroid*>(T)->Radius())) {
+            rock = j;
+        }
+    };
+    ForNeighbours(g.CellStart, g.Items, g.Columns, g.Rows, c, consider);
+    for (int j : g.Strays)
+        consider(j);
+    std::sort(g.SaucerHits.begin(), g.SaucerHits.end());
+    for (int j : g.SaucerHits) {
+        if (rock >= 0 && j > rock)
+            break;
+        auto* saucer = static_cast<TSaucer*>(list[j]);
+        M->Kill();
+        saucer->Kill();
+        AwardPoints(M->Tag, saucer->Points());
+        AddExplosion(M, 75);
+    }
+    if (rock >= 0) {
+        auto* R = static_cast<TAsteroid*>(list[rock]);
+        M->Kill();
+        R->Kill();
+        if (M->Tag != 99)
+            AwardPoints(M->Tag, R->Points());
+        BreakRock(R);
+    }
+}
+
+void TCollisionPass::SaucerScanBroad(TSaucer* S)
+{
+    TCollisionGrid& g = *s.Grid;
+    const int c = CellAt(S->Position);
+    if (c < 0 || 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) > s.Board.SpriteList.Count()) {
+        SaucerScan(S);
+        return;
+    }
+    TSpriteList& list = s.Board.SpriteList;
+    int rock = -1;
+    const auto consider = [&](int j) {
+        if (g.Kinds[std::size_t(j)] == TCollisionGrid::kRock && (rock < 0 || j < rock) && Closer(S, list[j], 30))
+            rock = j;
+    };
+    ForNeighbours(g.CellStart, g.Items, g.Columns, g.Rows, c, consider);
+    for (int j : g.Strays)
+        consider(j);
+    // Ships are few and may have moved during the pass (one that exploded is
+    // back at its start): they are tested as they are now.
+    for (int j : g.Ships) {
+        if (rock >= 0 && j > rock)
+            break;
+        auto* ship = static_cast<TShip*>(list[j]);
+        if (Closer(S, ship, 30) && !ship->OutOfPlay && !ship->IsAway() && !ship->Invulnerable) {
+            ship->Explode(s.ShipsLeft[ship->Tag]);
+            S->Kill();
+            s.UpdatePanels();
+            return;
+        }
+    }
+    if (rock >= 0) {
+        auto* R = static_cast<TAsteroid*>(list[rock]);
+        BreakRock(R);
+        R->Kill();
+        S->Kill();
+    }
 }

@@ -7,12 +7,21 @@
 // the main window attaches them to the board after the pass. Everything else
 // it refers to (board, ships, scores, the lookup table) belongs to the main
 // window and outlives the pass.
+//
+// Two ways to find the hits, with the same outcome: the direct pass, where
+// every missile and saucer looks at every sprite (the reference), and the
+// broad phase, where a grid over the playfield hands each of them only the
+// rocks and saucers near enough to matter. The grid's buffers are a
+// TCollisionGrid that outlives the pass (the main window keeps one), so that
+// frame after frame they are reused rather than allocated.
 #pragma once
 
 #include "platform/types.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class TAsteroid;
@@ -22,6 +31,48 @@ class TSaucer;
 class TShip;
 class TSprite;
 class TWinGPaintBox;
+
+// The broad phase's working storage: a uniform grid of Cell-pixel squares
+// over the playfield and a margin round it, rebuilt at every pass. It holds
+// list indices only, never sprites, and its buffers only grow, to the largest
+// board seen.
+class TCollisionGrid {
+public:
+    // False: passes given this grid run the direct pass instead.
+    bool Enabled = true;
+
+    // No hit reaches farther than this (the saucers' 30; rocks reach 18 at
+    // most), so a sprite's own cell and the eight round it hold every
+    // candidate. A rock with a longer reach turns the grid off for the pass.
+    static constexpr int Cell = 32;
+    // Sprites that stray this far past an edge still go into cells.
+    static constexpr int Margin = 2 * Cell;
+
+    enum TKind : std::uint8_t { kNone, kMissile, kSaucer, kRock, kShip, kOther };
+
+private:
+    friend class TCollisionPass;
+
+    TKind KindOf(const TSprite* Sprite);
+
+    int Columns = 0, Rows = 0;
+    std::vector<TKind> Kinds;          // by list index
+    std::vector<int> CellStart;        // Columns * Rows + 1 offsets into Items
+    std::vector<int> Items;            // rock and saucer indices, cell by cell, ascending
+    std::vector<int> Fill;             // per cell, while Items is filled
+    std::vector<int> CellOf;           // by list index; -1: not in a cell
+    std::vector<int> Strays;           // rocks and saucers outside the grid, ascending
+    std::vector<int> Ships;            // ascending
+    std::vector<int> SaucerHits;       // one missile's, while it is resolved
+    // The kind of each class met so far: one dynamic_cast per class rather
+    // than per sprite and pair.
+    struct TKnownClass {
+        const std::type_info* Type;
+        TKind Kind;
+    };
+    TKnownClass Known[8] = {};
+    int KnownCount = 0;
+};
 
 class TCollisionPass {
 public:
@@ -34,12 +85,18 @@ public:
         TShip* Ship1;
         TShip* Ship2;
         std::function<void()> UpdatePanels;
+        // The broad phase's buffers; none (or one not Enabled): the direct pass.
+        TCollisionGrid* Grid = nullptr;
     };
 
     explicit TCollisionPass(TState state) : s(std::move(state)) {}
 
-    // The whole pass over the board's list, in list order.
+    // The whole pass over the board's list, in list order: through the
+    // broad phase when the state has an enabled grid, directly otherwise.
     void Run();
+    // The direct pass, the reference: every missile and saucer against every
+    // sprite. Same hits, same order, same effects as the broad phase.
+    void RunDirect();
 
     // The four rules.
     void SaucerMissileHitsShip(TMissile* M, TShip* Ship);
@@ -55,6 +112,16 @@ public:
 
 private:
     void AddExplosion(const TSprite* at, Integer life);
+
+    // The broad phase: false when the grid cannot stand in for the direct
+    // pass on this board (too large for 16-bit distances to stay exact, or a
+    // rock reaching farther than a cell).
+    bool BuildGrid();
+    void RunBroad();
+    // The cell of a point, or -1 outside the grid.
+    int CellAt(TPoint P) const;
+    void MissileScanBroad(TMissile* M);
+    void SaucerScanBroad(TSaucer* S);
 
     TState s;
 };

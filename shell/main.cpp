@@ -190,7 +190,7 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
     // 3, 4. Hits, points and extra ships.
     NewSprites.clear();
     TCollisionPass({*board, LookupTable1, NewSprites, PlayerScore, ShipsLeft, Ship1, Ship2,
-                    [this] { UpdatePanels(); }})
+                    [this] { UpdatePanels(); }, &CollisionGrid})
         .Run();
     // 5. What the hits made joins the board.
     for (auto& sprite : NewSprites)

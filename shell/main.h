@@ -10,6 +10,7 @@
 #pragma once
 
 #include "game/world.h"
+#include "shell/collide.h"
 #include "platform/types.h"
 
 #include <QWidget>
@@ -54,6 +55,9 @@ public:
     Integer ShipsLeft[3] = {0, 0, 0};
     TShip* Ship1 = nullptr;
     TShip* Ship2 = nullptr;
+    // The collision pass's broad-phase buffers, kept from frame to frame so
+    // that the pass allocates nothing once they have grown.
+    TCollisionGrid CollisionGrid;
 
     // Event handlers, as designed.
     void FormCreate();
