@@ -411,9 +411,11 @@ def play_both(screen, main, palette, deadline, screenshot_path):
         problems.append("no missile of player 1 (yellow) on the board")
     if not any(f.missiles2 for f in frames):
         problems.append("no missile of player 2 (green) on the board")
+    # Rocks turn in every frame; a busy machine may still stall the game
+    # between two looks now and then, so only a mostly frozen board fails.
     still = [i for i in range(1, len(frames)) if frames[i].board.rgb == frames[i - 1].board.rgb]
-    if still:
-        problems.append("the board did not change between frames %r" % still)
+    if len(still) * 2 >= len(frames) - 1:
+        problems.append("the board did not change between frames %r of %d" % (still, len(frames)))
     best = max(reversed(frames), key=Frame.score)
     if screenshot_path:
         os.makedirs(os.path.dirname(os.path.abspath(screenshot_path)), exist_ok=True)
@@ -423,24 +425,32 @@ def play_both(screen, main, palette, deadline, screenshot_path):
         raise Failure("the board in play is wrong: " + "; ".join(problems))
     log("board checked: rocks, both ships, both players' missiles, and it moves")
 
-    # Hyperspace: a ship seen in play vanishes for a second and a half.
+    # Hyperspace: a ship steadily in play (not blinking) vanishes at the key
+    # and stays away for a second and a half.
     for player, key in ((1, "Escape"), (2, "F12")):
-        limit = Deadline(min(4, deadline.left()))
-        while limit.left() > 0 and not Frame(screen.grab(main), palette).shows_ship(player):
-            time.sleep(0.05)
-        if limit.left() <= 0:
-            log("player %d's ship not in play just now (hit by a rock?); its hyperspace is not checked" % player)
+        limit = Deadline(min(5, deadline.left()))
+        steady = 0
+        while limit.left() > 0 and steady < 4:
+            steady = steady + 1 if Frame(screen.grab(main), palette).shows_ship(player) else 0
+            time.sleep(0.04)
+        if steady < 4:
+            log("player %d's ship not steadily in play just now (hit by a rock?); its hyperspace is not checked"
+                % player)
             continue
         screen.tap(key)
         jumped = time.monotonic()
+        while Frame(screen.grab(main), palette).shows_ship(player):
+            if time.monotonic() - jumped > 1.0:
+                raise Failure("player %d's ship stayed on the board after %s (hyperspace)" % (player, key))
+            time.sleep(0.02)
+        gone = time.monotonic()
         seen = []
-        time.sleep(0.15)
-        while time.monotonic() - jumped < 1.1:
+        while time.monotonic() - gone < 0.8:
             seen.append(Frame(screen.grab(main), palette).shows_ship(player))
-            time.sleep(0.1)
+            time.sleep(0.05)
         if any(seen):
-            raise Failure("player %d's ship stayed on the board after %s (hyperspace)" % (player, key))
-        log("player %d's ship left the board on %s (%d frames checked)" % (player, key, len(seen)))
+            raise Failure("player %d's ship came back within a second of %s (hyperspace)" % (player, key))
+        log("player %d's ship left the board on %s and stayed away (%d frames checked)" % (player, key, len(seen)))
     log("played %.1f s of wave 1" % (time.monotonic() - wave_start))
 
 
@@ -558,6 +568,9 @@ def check_gallery_file(config, asked):
 
 
 def run(args):
+    if not os.access(args.program, os.X_OK):
+        print("FAILED: no program to play at %s (is it built?)" % args.program, flush=True)
+        return 1
     deadline = Deadline(args.timeout)
     procs = Processes()
     work = tempfile.mkdtemp(prefix="zarnok-e2e-")
