@@ -3,7 +3,7 @@
 PRESET ?= default
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test asan tsan bench fuzz clean
+.PHONY: deps configure build test asan tsan bench performance fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -39,6 +39,13 @@ screenshot: build
 
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# The frame benchmark's results as docs/performance.png and the table in
+# docs/performance.md (about a minute).
+performance: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_frame
+	@build/$(PRESET)/bin/bench_frame --benchmark_out=build/$(PRESET)/performance.json --benchmark_out_format=json
+	@python3 tools/plot_performance.py build/$(PRESET)/performance.json docs/performance.png docs/performance.md
 
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS; see fuzz/run-fuzzers.
 FUZZ_SECONDS ?= 60

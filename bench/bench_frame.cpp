@@ -117,9 +117,6 @@ struct Game {
     std::unique_ptr<TfrmPalette> palette;
     std::unique_ptr<TfrmScores> scores;
     std::unique_ptr<TfrmMain> main;
-    // Presenting on its own: the same buffer, palette and parent, no sprites.
-    std::unique_ptr<QWidget> probeParent;
-    TWinGPaintBox* probe = nullptr;
 
     Game()
     {
@@ -146,17 +143,6 @@ struct Game {
         while (!(main->Timer1->Enabled() && main->board->SpriteList.Count() > 2 && !QApplication::activeModalWidget()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         answer.stop();
-        QCoreApplication::processEvents();
-
-        probeParent = std::make_unique<QWidget>();
-        probeParent->resize(400, 340);
-        probe = new TWinGPaintBox(probeParent.get());
-        probe->SetBounds(8, 8, 368, 305);
-        probe->SetPhysicalWidth(368);
-        probe->SetPhysicalHeight(305);
-        probe->SetPaletteDIB(main->dibOvalith);
-        probe->AutoBlank = true;
-        probeParent->show();
         QCoreApplication::processEvents();
     }
 
@@ -252,9 +238,8 @@ void Stabilise()
     }
 }
 
-// Empties the board but for the ships and builds a scene on it from a fixed
-// seed. mixed: everything anywhere on the field (hits happen).
-void BuildScene(const Scene& scene, bool mixed)
+// Empties the board but for the ships, which stay put and invulnerable.
+void ShipsOnly()
 {
     TfrmMain& w = *TheGame->main;
     TWinGPaintBox& board = *w.board;
@@ -271,6 +256,13 @@ void BuildScene(const Scene& scene, bool mixed)
     }
     w.Ship1->Position = Point(84, 152);
     w.Ship2->Position = Point(284, 152);
+}
+
+// Builds a scene on the emptied board from a fixed seed. mixed: everything
+// anywhere on the field (hits happen).
+void BuildScene(const Scene& scene, bool mixed)
+{
+    ShipsOnly();
     SetRandSeed(20261222u + std::uint32_t(scene.sprites));
 
     int missiles, saucers, explosions, rocks;
@@ -315,9 +307,10 @@ void BuildScene(const Scene& scene, bool mixed)
 
 // Runs body once per iteration on a still scene, counting allocations.
 template <class Body>
-void RunStill(benchmark::State& state, const Scene& scene, Body body)
+void RunStill(benchmark::State& state, const Scene& scene, Body body, bool build = true)
 {
-    BuildScene(scene, false);
+    if (build)
+        BuildScene(scene, false);
     const int count = TheGame->board().SpriteList.Count();
     std::uint64_t news = 0, mallocs = 0;
     long frames = 0;
@@ -398,19 +391,26 @@ void Pass(benchmark::State& state, const Scene* scene, bool broad)
     });
 }
 
-// Blanking, presenting and the repaint it asks for, as the frame does them.
+// One sprite joining the board and one leaving it, as a missile does when it
+// is fired and when it dies: both walk and shift the list, so they cost in
+// proportion to the sprites already there.
+void Churn(benchmark::State& state, const Scene* scene)
+{
+    RunStill(state, *scene, [] {
+        TMissile* m = AddToPaintBox(std::make_unique<TMissile>(Integer(30000), Byte(64)), &TheGame->board());
+        m->Discard();
+    });
+}
+
+// Blanking, presenting and the repaint it asks for: a frame of the real
+// board with only the two ships on it and the rules off (as while a wave is
+// announced; otherwise the empty field would bring the next wave).
 void Present(benchmark::State& state)
 {
-    std::uint64_t news = 0, mallocs = 0;
-    for (auto _ : state) {
-        const Allocs before;
-        TheGame->probe->Paint();
-        const Allocs after;
-        news += after.news - before.news;
-        mallocs += after.mallocs - before.mallocs;
-    }
-    state.counters["news"] = double(news) / double(std::max<std::int64_t>(1, state.iterations()));
-    state.counters["mallocs"] = double(mallocs) / double(std::max<std::int64_t>(1, state.iterations()));
+    ShipsOnly();
+    TheGame->main->Timer1->SetEnabled(false);
+    RunStill(state, Scene{"empty", 2}, [] { TheGame->main->ftTimer(nullptr); }, false);
+    TheGame->main->Timer1->SetEnabled(true);
 }
 
 // The collision pass on a scattered scene where hits happen; each iteration
@@ -463,6 +463,7 @@ void Register()
         tune(benchmark::RegisterBenchmark(("Rules/" + n).c_str(), Rules, &s));
         tune(benchmark::RegisterBenchmark(("Pass/" + n).c_str(), Pass, &s, true));
         tune(benchmark::RegisterBenchmark(("PassDirect/" + n).c_str(), Pass, &s, false));
+        tune(benchmark::RegisterBenchmark(("Churn/" + n).c_str(), Churn, &s));
         tune(benchmark::RegisterBenchmark(("PassMixed/" + n).c_str(), PassMixed, &s, true));
         tune(benchmark::RegisterBenchmark(("PassMixedDirect/" + n).c_str(), PassMixed, &s, false));
     }
@@ -558,8 +559,25 @@ void Summary(const std::map<std::string, Result>& t)
                     c->counters.count("created") ? c->counters.at("created") : 0);
     }
     if (present)
-        std::printf("\npresenting an empty frame (blank, copy, repaint): %.1f us, %.1f news, %.1f mallocs\n",
+        std::printf("\nan empty frame (blank, two ships, present, repaint): %.1f us, %.1f news, %.1f mallocs\n",
                     present->ns / 1e3, present->counters.at("news"), present->counters.at("mallocs"));
+
+    std::printf("\nAllocations per frame (new / every malloc, new included), the most of any scene:\n");
+    for (const char* part : {"Frame", "Draw", "Move", "Pump", "Rules", "Pass", "PassDirect"}) {
+        double news = 0, mallocs = 0;
+        for (const Scene& s : Scenes)
+            if (const Result* r = get(std::string(part) + "/" + s.name)) {
+                news = std::max(news, r->counters.count("news") ? r->counters.at("news") : 0);
+                mallocs = std::max(mallocs, r->counters.count("mallocs") ? r->counters.at("mallocs") : 0);
+            }
+        std::printf("  %-12s %5.1f / %5.1f\n", part, news, mallocs);
+    }
+    std::printf("  (presenting: Qt's repaint of the frame allocates; the parts the game runs do not)\n");
+
+    std::printf("\nOne sprite joining and one leaving the board (a missile fired, a missile gone)\n");
+    for (const Scene& s : Scenes)
+        if (const Result* c = get(std::string("Churn/") + s.name))
+            std::printf("%-8s %9.2f us\n", s.name, c->ns / 1e3);
 
     std::printf("\n%-52s %10s  %-10s %s\n", "target", "measured", "limit", "");
     const auto check = [&missed](const char* what, double value, double limit) {
@@ -569,6 +587,9 @@ void Summary(const std::map<std::string, Result>& t)
     };
     if (frameNs.count("typical"))
         check("typical frame / 20 ms frame", 100 * frameNs["typical"] / FrameSlotNs, 1.0);
+    if (frameNs.count("typical") && present)
+        std::printf("%-52s %9.2f   (the floor: blank, present, repaint)\n", "typical frame / empty frame",
+                    frameNs["typical"] / present->ns);
     if (frameNs.count("1000"))
         check("1,000-sprite frame / 20 ms frame", 100 * frameNs["1000"] / FrameSlotNs, 25.0);
     if (frameNs.count("1000") && frameNs.count("10000")) {
