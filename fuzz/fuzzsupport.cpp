@@ -56,6 +56,17 @@ void EnsureApplication()
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The headless platform warns at every dialog it cannot size; millions of
+    // runs would bury the fuzzer's own report under that line.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("This plugin does not support")))
+                return;
+            if (previous)
+                previous(type, context, message);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        });
     // Lives until the process ends: the fuzzer never returns to tear it down.
     static int argc = 1;
     static char name[] = "zarnok-fuzz";
