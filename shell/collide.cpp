@@ -168,16 +168,18 @@ void TCollisionPass::AddExplosion(const TSprite* at, Integer life)
 // - during a pass no rock or saucer moves (only an exploding ship is put back
 //   at its start), so their cells can be taken once, at the start;
 // - a hit needs a Distance below 30 at most, and between two sprites of the
-//   grid (whose span is kept well under 32768) Distance is the true sum of
-//   both axes' distances, so each is below a cell: the target lies in the
+//   grid (whose span is kept under 32768) Distance is the true sum of both
+//   axes' distances, so each is below a cell: the target lies in the
 //   missile's cell or one of the eight round it. Sprites outside the grid
 //   are tried by everyone, and a missile or saucer outside it scans directly;
 // - a missile's scan hits every saucer before the first rock it reaches and
 //   stops at that rock: so it takes the lowest-indexed rock in reach, and
 //   the saucers in reach below it, in index order. A saucer's scan ends at
-//   its first hit: the lowest index among the rocks and the ships in reach.
-//   Nothing a scan does before its first hit changes what it tests, so the
-//   order in which the candidates are looked at does not matter.
+//   its first hit: the lowest index among the rocks and the ships in reach;
+// - what a hit does (kills, points, explosions, fragments in NewSprites)
+//   changes no position, kind, owner or radius that a later test of the same
+//   scan reads, so the order in which the candidates are looked at does not
+//   matter, only the order in which their hits are settled.
 
 TCollisionGrid::TKind TCollisionGrid::KindOf(const TSprite* Sprite)
 {

@@ -10,17 +10,32 @@
 // field's edges and its margin, positions far outside it where 16-bit
 // distances wrap into false hits, null entries, ships of every state, a
 // stray ship that is neither player's, and boards too large for the grid.
+// Last, a whole game is played twice, once with each pass, frame for frame.
+#include "components/chronome.h"
 #include "game/explode.h"
 #include "game/rock.h"
 #include "game/saucer.h"
 #include "game/ship.h"
+#include "platform/keystate.h"
 #include "platform/random.h"
 #include "shell/collide.h"
+#include "shell/main.h"
+#include "shell/palette.h"
+#include "shell/score.h"
 #include "surface/wingpnt.h"
 #include "tests/game/testworld.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -278,6 +293,92 @@ TEST_F(Collisions, EveryOffsetRoundACellCorner)
                     }
                     ASSERT_EQ(out[1], out[0]) << "scanner " << scanner << " target " << target << " at " << dx << ',' << dy;
                 }
+}
+
+// A whole game, twice from the same seed and the same hands on the keys:
+// once with the broad phase, as the game runs, and once with the direct
+// pass. Every frame must end the same.
+TEST(CollisionGame, SameGameWithEitherPass)
+{
+    struct Frame {
+        std::uint32_t seed;
+        Longint score1, score2;
+        Integer left1, left2;
+        int sprites;
+        bool operator==(const Frame&) const = default;
+    };
+    const auto play = [](bool broad) {
+        QTemporaryDir dir;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                input->setTextValue(QStringLiteral("Grid"));
+                input->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->accept();
+            }
+        });
+        answer.start(1);
+        auto palette = std::make_unique<TfrmPalette>();
+        frmPalette = palette.get();
+        auto scores = std::make_unique<TfrmScores>(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
+        frmScores = scores.get();
+        auto main = std::make_unique<TfrmMain>();
+        main->Timer1->SetInterval(60000);
+        main->CollisionGrid.Enabled = broad;
+        ClearKeyState();
+        SetRandSeed(31337);
+        main->FormShow();
+        const Qt::Key keys[2][5] = {{Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X, Qt::Key_Escape},
+                                    {Qt::Key_K, Qt::Key_L, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F12}};
+        std::mt19937 hands(5);
+        bool down[2][5] = {};
+        std::vector<Frame> frames;
+        for (int f = 0; f < 6000; ++f) {
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < 5; ++k)
+                    // Hyperspace seldom, fire often, so that hits happen.
+                    if (hands() % (k == 4 ? 200 : k == 3 ? 3 : 8) == 0) {
+                        down[p][k] = !down[p][k];
+                        QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, keys[p][k], Qt::NoModifier,
+                                        0, 0, 0);
+                        QApplication::sendEvent(main.get(), &event);
+                    }
+            main->ftTimer(nullptr);
+            frames.push_back(Frame{RandSeed(), main->PlayerScore[1], main->PlayerScore[2], main->ShipsLeft[1],
+                                   main->ShipsLeft[2], main->board->SpriteList.Count()});
+        }
+        main.reset();
+        scores.reset();
+        frmScores = nullptr;
+        palette.reset();
+        frmPalette = nullptr;
+        ClearKeyState();
+        return frames;
+    };
+    const std::vector<Frame> broad = play(true);
+    const std::vector<Frame> direct = play(false);
+    ASSERT_EQ(broad.size(), direct.size());
+    for (std::size_t f = 0; f < broad.size(); ++f)
+        ASSERT_TRUE(broad[f] == direct[f]) << "frame " << f;
+    // The game must have had hits of every kind that changes a score or a
+    // ship count for the comparison to mean much.
+    Longint best = 0;
+    Integer fewest = 3;
+    for (const Frame& f : broad) {
+        best = std::max({best, f.score1, f.score2});
+        fewest = std::min({fewest, f.left1, f.left2});
+    }
+    EXPECT_GE(best, 1000);
+    EXPECT_LT(fewest, 3);
 }
 
 } // namespace
