@@ -182,8 +182,8 @@ def ellipsoid_shade(x, y, cx, cy, rx, ry, ambient=0.22, shine=0.55):
     d = max(0.0, nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2])
     # Reflection of the light about the normal, against a viewer at +z.
     rz = 2 * d * nz - LIGHT[2]
-    spec = max(0.0, rz) ** 12
-    return min(1.0, ambient + (1 - ambient) * d * 0.85 + shine * spec)
+    specular = max(0.0, rz) ** 12
+    return min(1.0, ambient + (1 - ambient) * d * 0.85 + shine * specular)
 
 
 def tone(base, brightness, length=16, lightest=0, darkest=None):

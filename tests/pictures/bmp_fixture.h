@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-struct BmpSpec {
+struct BmpLayout {
     char magic[2] = {'B', 'M'};
     std::int32_t width = 4;
     std::int32_t height = 2;
@@ -36,7 +36,7 @@ inline void PutLE(QByteArray& b, int at, std::uint32_t v, int n)
 }
 
 // Palette entry i is blue i, green 255 - i, red i / 2.
-inline QByteArray MakeBmp(const BmpSpec& s)
+inline QByteArray MakeBmp(const BmpLayout& s)
 {
     QByteArray pixels = s.pixels;
     if (pixels.isEmpty() && s.autoPixels) {

@@ -75,14 +75,14 @@ TEST(Bitmap, RoundTripsThroughAFile)
 
 TEST(Bitmap, ReadsTopDownRowsAndShortColourTables)
 {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = -2; // top row first in the file
-    spec.clrUsed = 16;
-    spec.tableEntries = 16;
-    spec.pixels = QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    BmpLayout layout;
+    layout.width = 4;
+    layout.height = -2; // top row first in the file
+    layout.clrUsed = 16;
+    layout.tableEntries = 16;
+    layout.pixels = QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
     TBitmap bmp;
-    bmp.LoadFromData(MakeBmp(spec));
+    bmp.LoadFromData(MakeBmp(layout));
     ASSERT_EQ(bmp.Height(), 2);
     EXPECT_EQ(bmp.ScanLine(0)[0], 1);
     EXPECT_EQ(bmp.ScanLine(1)[3], 8);
@@ -99,7 +99,7 @@ TEST(Bitmap, ReadsTopDownRowsAndShortColourTables)
 TEST(Bitmap, RefusesWhatItCannotHoldAndStaysAsItWas)
 {
     auto with = [](auto f) {
-        BmpSpec s;
+        BmpLayout s;
         f(s);
         return MakeBmp(s);
     };
@@ -108,20 +108,20 @@ TEST(Bitmap, RefusesWhatItCannotHoldAndStaysAsItWas)
         QByteArray data;
     } cases[] = {
         {"empty", QByteArray()},
-        {"headers cut", with([](BmpSpec& s) { s.truncateTo = 40; })},
-        {"not BM", with([](BmpSpec& s) { s.magic[0] = 'X'; })},
-        {"4 bits", with([](BmpSpec& s) { s.bitCount = 4; })},
-        {"RLE", with([](BmpSpec& s) { s.compression = 1; })},
-        {"300 colours", with([](BmpSpec& s) { s.clrUsed = 300; })},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; })},
-        {"negative width", with([](BmpSpec& s) { s.width = -4; })},
-        {"smallest height", with([](BmpSpec& s) { s.height = INT32_MIN; })},
-        {"huge", with([](BmpSpec& s) { s.width = 1 << 16; s.height = 1 << 16; })},
-        {"pixels cut", with([](BmpSpec& s) { s.truncateTo = 1078 + 7; })},
-        {"pixels beyond the end", with([](BmpSpec& s) { s.offBits = 0xFFFFFFF0u; })},
-        {"pixels inside the headers", with([](BmpSpec& s) { s.offBits = 10; })},
+        {"headers cut", with([](BmpLayout& s) { s.truncateTo = 40; })},
+        {"not BM", with([](BmpLayout& s) { s.magic[0] = 'X'; })},
+        {"4 bits", with([](BmpLayout& s) { s.bitCount = 4; })},
+        {"RLE", with([](BmpLayout& s) { s.compression = 1; })},
+        {"300 colours", with([](BmpLayout& s) { s.clrUsed = 300; })},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; })},
+        {"negative width", with([](BmpLayout& s) { s.width = -4; })},
+        {"smallest height", with([](BmpLayout& s) { s.height = INT32_MIN; })},
+        {"huge", with([](BmpLayout& s) { s.width = 1 << 16; s.height = 1 << 16; })},
+        {"pixels cut", with([](BmpLayout& s) { s.truncateTo = 1078 + 7; })},
+        {"pixels beyond the end", with([](BmpLayout& s) { s.offBits = 0xFFFFFFF0u; })},
+        {"pixels inside the headers", with([](BmpLayout& s) { s.offBits = 10; })},
         {"table beyond the end", [] {
-             QByteArray b = MakeBmp(BmpSpec{});
+             QByteArray b = MakeBmp(BmpLayout{});
              PutLE(b, 14, 0xFFFFFF00u, 4); // biSize
              return b;
          }()},

@@ -15,10 +15,10 @@ namespace {
 class DibTest : public ::testing::Test {
 protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Write(const QString& name, const BmpSpec& spec)
+    QString Write(const QString& name, const BmpLayout& layout)
     {
         const QString p = Path(name);
-        WriteFile(p, MakeBmp(spec));
+        WriteFile(p, MakeBmp(layout));
         return p;
     }
 
@@ -60,10 +60,10 @@ TEST_F(DibTest, StartsEmpty)
 
 TEST_F(DibTest, LoadsAn8BitPictureAsTheFileHasIt)
 {
-    BmpSpec spec;
-    spec.width = 8;
-    spec.height = 3;
-    const QString path = Write("a.bmp", spec);
+    BmpLayout layout;
+    layout.width = 8;
+    layout.height = 3;
+    const QString path = Write("a.bmp", layout);
 
     TDIB dib;
     dib.SetFileName(path);
@@ -90,35 +90,35 @@ TEST_F(DibTest, RefusedFilesRaiseTheirMessageAndHoldNoPixels)
     const QString size = QStringLiteral("Invalid bitmap size.");
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         QString message;
     };
     auto with = [](auto f) {
-        BmpSpec s;
+        BmpLayout s;
         f(s);
         return s;
     };
     const Case cases[] = {
-        {"not BM", with([](BmpSpec& s) { s.magic[0] = 'M'; s.magic[1] = 'B'; }), header},
-        {"empty file", with([](BmpSpec& s) { s.truncateTo = 0; }), header},
-        {"one byte", with([](BmpSpec& s) { s.truncateTo = 1; }), header},
-        {"16 colours", with([](BmpSpec& s) { s.bitCount = 4; }), colours},
-        {"24 bits", with([](BmpSpec& s) { s.bitCount = 24; }), colours},
-        {"200 colours", with([](BmpSpec& s) { s.clrUsed = 200; }), colours},
-        {"300 colours", with([](BmpSpec& s) { s.clrUsed = 300; }), colours},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; }), size},
-        {"top-down", with([](BmpSpec& s) { s.height = -2; }), size},
-        {"both negative", with([](BmpSpec& s) { s.width = -4; s.height = -4; }), size},
-        {"width past 16 bits", with([](BmpSpec& s) { s.width = 65536 + 4; s.height = 1; }), size},
-        {"32-bit product wraps small", with([](BmpSpec& s) { s.width = 65536; s.height = 65537; }), size},
-        {"product wraps negative", with([](BmpSpec& s) { s.width = 0x10000; s.height = 0x8000; }), size},
-        {"above the size limit", with([](BmpSpec& s) { s.width = 65535; s.height = 65535; }), size},
+        {"not BM", with([](BmpLayout& s) { s.magic[0] = 'M'; s.magic[1] = 'B'; }), header},
+        {"empty file", with([](BmpLayout& s) { s.truncateTo = 0; }), header},
+        {"one byte", with([](BmpLayout& s) { s.truncateTo = 1; }), header},
+        {"16 colours", with([](BmpLayout& s) { s.bitCount = 4; }), colours},
+        {"24 bits", with([](BmpLayout& s) { s.bitCount = 24; }), colours},
+        {"200 colours", with([](BmpLayout& s) { s.clrUsed = 200; }), colours},
+        {"300 colours", with([](BmpLayout& s) { s.clrUsed = 300; }), colours},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; }), size},
+        {"top-down", with([](BmpLayout& s) { s.height = -2; }), size},
+        {"both negative", with([](BmpLayout& s) { s.width = -4; s.height = -4; }), size},
+        {"width past 16 bits", with([](BmpLayout& s) { s.width = 65536 + 4; s.height = 1; }), size},
+        {"32-bit product wraps small", with([](BmpLayout& s) { s.width = 65536; s.height = 65537; }), size},
+        {"product wraps negative", with([](BmpLayout& s) { s.width = 0x10000; s.height = 0x8000; }), size},
+        {"above the size limit", with([](BmpLayout& s) { s.width = 65535; s.height = 65535; }), size},
     };
-    BmpSpec good;
+    BmpLayout good;
     const QString goodPath = Write("good.bmp", good);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Write("bad.bmp", c.spec);
+        const QString path = Write("bad.bmp", c.layout);
         TDIB dib;
         dib.SetFileName(goodPath);
         ASSERT_NE(dib.Bits, nullptr);
@@ -139,30 +139,30 @@ TEST_F(DibTest, RefusedFilesRaiseTheirMessageAndHoldNoPixels)
 // Only the colour count decides, not the bit count.
 TEST_F(DibTest, OneBitFileClaiming256ColoursIsReadAsPixels)
 {
-    BmpSpec spec;
-    spec.bitCount = 1;
-    spec.clrUsed = 256;
+    BmpLayout layout;
+    layout.bitCount = 1;
+    layout.clrUsed = 256;
     TDIB dib;
-    EXPECT_EQ(EdibMessage(dib, Write("a.bmp", spec)), std::nullopt);
+    EXPECT_EQ(EdibMessage(dib, Write("a.bmp", layout)), std::nullopt);
     EXPECT_EQ(dib.Size(), 8);
 }
 
 TEST_F(DibTest, ShortFileLoadsWithTheMissingPartZero)
 {
     TDIB dib;
-    BmpSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    spec.truncateTo = 1078 + 5;
-    ASSERT_EQ(EdibMessage(dib, Write("pixels.bmp", spec)), std::nullopt);
+    BmpLayout layout;
+    layout.width = 8;
+    layout.height = 4;
+    layout.truncateTo = 1078 + 5;
+    ASSERT_EQ(EdibMessage(dib, Write("pixels.bmp", layout)), std::nullopt);
     ASSERT_EQ(dib.Size(), 32);
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(dib.Bits[i], i < 5 ? i + 1 : 0) << i;
 
     // Cut inside the colour table: the rest of the table and every pixel
     // read as zero, not as what the previous picture left.
-    spec.truncateTo = 54 + 4 * 10 + 2;
-    ASSERT_EQ(EdibMessage(dib, Write("palette.bmp", spec)), std::nullopt);
+    layout.truncateTo = 54 + 4 * 10 + 2;
+    ASSERT_EQ(EdibMessage(dib, Write("palette.bmp", layout)), std::nullopt);
     EXPECT_EQ(dib.Palette[9], (TRGBQuad{9, 246, 4, 0}));
     EXPECT_EQ(dib.Palette[10], (TRGBQuad{10, 245, 0, 0}));
     EXPECT_EQ(dib.Palette[11], TRGBQuad{});
@@ -172,8 +172,8 @@ TEST_F(DibTest, ShortFileLoadsWithTheMissingPartZero)
     // Cut inside the information header: the missing fields are zero, so the
     // colour count is 2^0 = 1 and the file is refused, not read with stale
     // fields.
-    spec.truncateTo = 20;
-    EXPECT_EQ(EdibMessage(dib, Write("info.bmp", spec)), QStringLiteral("Only 256 color DIBs supported."));
+    layout.truncateTo = 20;
+    EXPECT_EQ(EdibMessage(dib, Write("info.bmp", layout)), QStringLiteral("Only 256 color DIBs supported."));
 }
 
 TEST_F(DibTest, FileThatCannotBeOpenedRaisesTheFileError)
@@ -190,7 +190,7 @@ TEST_F(DibTest, FileThatCannotBeOpenedRaisesTheFileError)
     EXPECT_THROW(dib.SetFileName(dir_.path()), EFileError) << "a folder is no file";
 
     // An empty name on a loaded component is a real attempt to open "".
-    dib.SetFileName(Write("a.bmp", BmpSpec{}));
+    dib.SetFileName(Write("a.bmp", BmpLayout{}));
     EXPECT_THROW(dib.SetFileName(QString()), EFileError);
     EXPECT_EQ(dib.Bits, nullptr);
     EXPECT_TRUE(dib.FileName().isEmpty());
@@ -198,13 +198,13 @@ TEST_F(DibTest, FileThatCannotBeOpenedRaisesTheFileError)
 
 TEST_F(DibTest, SameNameReadsOnceUntilLoadFromBitmapClearsIt)
 {
-    BmpSpec first;
+    BmpLayout first;
     const QString path = Write("a.bmp", first);
     TDIB dib;
     dib.SetFileName(path);
     ASSERT_EQ(dib.Bits[0], 1);
 
-    BmpSpec second;
+    BmpLayout second;
     second.pixels = QByteArray(8, char(42));
     WriteFile(path, MakeBmp(second));
     dib.SetFileName(path);
@@ -220,7 +220,7 @@ TEST_F(DibTest, SameNameReadsOnceUntilLoadFromBitmapClearsIt)
 TEST_F(DibTest, LongNamesAreKeptTo79Characters)
 {
     QString name = QString(120 - dir_.path().size(), u'n') + QStringLiteral(".bmp");
-    const QString path = Write(name, BmpSpec{});
+    const QString path = Write(name, BmpLayout{});
     TDIB dib;
     dib.SetFileName(path);
     EXPECT_NE(dib.Bits, nullptr);
@@ -230,7 +230,7 @@ TEST_F(DibTest, LongNamesAreKeptTo79Characters)
 TEST_F(DibTest, SizesIgnoreAssignmentTransparentColorTakesIt)
 {
     TDIB dib;
-    dib.SetFileName(Write("a.bmp", BmpSpec{}));
+    dib.SetFileName(Write("a.bmp", BmpLayout{}));
     for (const char* prop : {"Width", "Height", "Size", "NumColors"}) {
         SCOPED_TRACE(prop);
         const QVariant before = dib.property(prop);
@@ -251,7 +251,7 @@ TEST_F(DibTest, SizesIgnoreAssignmentTransparentColorTakesIt)
 TEST_F(DibTest, FreeBitsDropsPixelsAndNameKeepsSizes)
 {
     TDIB dib;
-    dib.SetFileName(Write("a.bmp", BmpSpec{}));
+    dib.SetFileName(Write("a.bmp", BmpLayout{}));
     dib.FreeBits();
     EXPECT_EQ(dib.Bits, nullptr);
     EXPECT_TRUE(dib.FileName().isEmpty());
@@ -360,10 +360,10 @@ TEST(DibCorpus, EveryFileLoadsByTheRulesOrIsRefused)
 // header value leads a load outside its buffers.
 TEST_F(DibTest, DamagedHeadersLoadConsistentlyOrAreRefused)
 {
-    BmpSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    const QByteArray good = MakeBmp(spec);
+    BmpLayout layout;
+    layout.width = 8;
+    layout.height = 4;
+    const QByteArray good = MakeBmp(layout);
     QList<QByteArray> variants;
     for (int at = 0; at < 54; ++at)
         for (char v : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {

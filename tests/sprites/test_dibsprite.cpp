@@ -15,15 +15,15 @@ namespace {
 // as stored), so every pixel drawn tells where it came from.
 QString PictureFile(QTemporaryDir& dir, int w, int h, int fill = 1)
 {
-    BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.autoPixels = false;
+    BmpLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.autoPixels = false;
     for (int i = 0; i < w * h; ++i)
-        spec.pixels.append(char(fill + i));
+        layout.pixels.append(char(fill + i));
     static int serial = 0;
     const QString path = dir.filePath(QStringLiteral("p%1.bmp").arg(++serial));
-    WriteFile(path, MakeBmp(spec));
+    WriteFile(path, MakeBmp(layout));
     return path;
 }
 
