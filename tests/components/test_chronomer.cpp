@@ -7,6 +7,7 @@
 #include "platform/appexcept.h"
 #include "platform/mmsystem.h"
 #include "platform/sysutils.h"
+#include "tests/support/ticks.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -48,28 +49,6 @@ struct TSlotHog {
     std::vector<Word> Ids;
 };
 
-// Waits, without handling any event, until the timer service has ticked a
-// timer of its own n times; ticks of faster or equal timers started earlier
-// are then queued for their windows.
-void LetTicksQueue(int n)
-{
-    struct TState {
-        std::mutex Lock;
-        std::condition_variable Changed;
-        int Ticks = 0;
-    } state;
-    const UINT id = timeSetEvent(1, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-        auto* s = reinterpret_cast<TState*>(user);
-        std::lock_guard g(s->Lock);
-        ++s->Ticks;
-        s->Changed.notify_all();
-    }, reinterpret_cast<DWORD_PTR>(&state), TIME_PERIODIC);
-    ASSERT_NE(id, 0u);
-    std::unique_lock g(state.Lock);
-    EXPECT_TRUE(state.Changed.wait_for(g, std::chrono::seconds(5), [&] { return state.Ticks >= n; }));
-    g.unlock();
-    timeKillEvent(id);
-}
 
 TEST(Chronomer, StartsOffWithTheDesignedValues)
 {

@@ -10,6 +10,7 @@
 #include "chronome/chronome.h"
 #include "platform/mmsystem.h"
 #include "platform/sysutils.h"
+#include "tests/support/ticks.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +28,6 @@ namespace {
 
 constexpr int Slots = 16;
 
-// Waits, handling no event, until the timer service has ticked a timer of its
-// own n times: the ticks of the running 1 ms timers are then queued.
-void LetTicksQueue(int n)
-{
-    struct TState {
-        std::mutex Lock;
-        std::condition_variable Changed;
-        int Ticks = 0;
-    } state;
-    const UINT id = timeSetEvent(1, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-        auto* s = reinterpret_cast<TState*>(user);
-        std::lock_guard g(s->Lock);
-        ++s->Ticks;
-        s->Changed.notify_all();
-    }, reinterpret_cast<DWORD_PTR>(&state), TIME_PERIODIC);
-    ASSERT_NE(id, 0u);
-    std::unique_lock g(state.Lock);
-    EXPECT_TRUE(state.Changed.wait_for(g, std::chrono::seconds(5), [&] { return state.Ticks >= n; }));
-    g.unlock();
-    timeKillEvent(id);
-}
 
 // A component whose OnTimer notes every tick, and every tick that came
 // while it was switched off or for another timer than the one it runs now.
