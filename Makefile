@@ -26,7 +26,7 @@ asan:
 
 # The timer library and component race a thread of their own; only they are
 # built and run under ThreadSanitizer (Qt itself is not built for it).
-TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer
+TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer test_chronomer_stress
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
