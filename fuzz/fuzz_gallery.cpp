@@ -145,14 +145,18 @@ bool HasOpenHeader(const QByteArray& bytes)
 }
 
 // Every section and key of the file but the gallery's own places, as
-// SimpleIni reads them; nothing (and Readable false) when the bytes are not
-// plain UTF-8 or not plainly laid out.
-std::map<std::string, std::string> OtherEntries(const QByteArray& bytes, bool& readable)
+// SimpleIni reads them. Readable is false when the parser refuses the bytes,
+// or, for a Plain file, when they are not plainly laid out UTF-8 (what the
+// file says and what is read from it could then differ).
+std::map<std::string, std::string> OtherEntries(const QByteArray& bytes, bool plain, bool& readable)
 {
     std::map<std::string, std::string> out;
     readable = false;
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.contains('\0') || QString::fromUtf8(bytes).toUtf8() != bytes ||
-        HasOpenHeader(bytes))
+    // A byte-order mark is dropped at the start of a file: one inside the
+    // file, at the start of a key that the save then writes first, would be
+    // dropped at the next read.
+    if (plain && (bytes.contains("\xEF\xBB\xBF") || bytes.contains('\0') ||
+                  QString::fromUtf8(bytes).toUtf8() != bytes || HasOpenHeader(bytes)))
         return out;
     CSimpleIniA ini(true, false, false);
     ini.SetSpaces(false);
@@ -252,10 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qPrintable(got.value(i)), qPrintable(expect.value(i)));
 
     bool before = false, after = false;
-    const auto others = OtherEntries(file, before);
-    const auto othersAfter = OtherEntries(written, after);
+    const auto others = OtherEntries(file, true, before);
+    const auto othersAfter = OtherEntries(written, false, after);
     if (before) {
-        FUZZ_CHECK(after, "the saved file is no longer plain settings");
+        FUZZ_CHECK(after, "the saved file cannot be parsed");
         for (const auto& [key, value] : others) {
             const auto it = othersAfter.find(key);
             FUZZ_CHECK(it != othersAfter.end() && it->second == value, "\"%s\" was \"%s\", is %s%s%s",
