@@ -31,20 +31,30 @@ void TCollisionPass::RunDirect()
         if (!S)
             continue;
         if (auto* M = dynamic_cast<TMissile*>(S)) {
-            if (M->Tag == 99) {
-                for (TShip* ship : {s.Ship1, s.Ship2})
-                    if (ship && !ship->Invulnerable)
-                        SaucerMissileHitsShip(M, ship);
-            }
+            SaucerMissileHitsShips(M);
             MissileScan(M);
         } else if (auto* saucer = dynamic_cast<TSaucer*>(S)) {
             SaucerScan(saucer);
         } else if (auto* rock = dynamic_cast<TAsteroid*>(S)) {
-            for (TShip* ship : {s.Ship1, s.Ship2})
-                if (ship && !ship->Invulnerable)
-                    RockHitsShip(rock, ship);
+            RockHitsShips(rock);
         }
     }
+}
+
+void TCollisionPass::SaucerMissileHitsShips(TMissile* M)
+{
+    if (M->Tag != 99)
+        return;
+    for (TShip* ship : {s.Ship1, s.Ship2})
+        if (ship && !ship->Invulnerable)
+            SaucerMissileHitsShip(M, ship);
+}
+
+void TCollisionPass::RockHitsShips(TAsteroid* R)
+{
+    for (TShip* ship : {s.Ship1, s.Ship2})
+        if (ship && !ship->Invulnerable)
+            RockHitsShip(R, ship);
 }
 
 void TCollisionPass::SaucerMissileHitsShip(TMissile* M, TShip* Ship)
@@ -71,23 +81,32 @@ void TCollisionPass::MissileScan(TMissile* M)
             continue;
         if (auto* saucer = dynamic_cast<TSaucer*>(T)) {
             // A saucer's own missiles pass through saucers.
-            if (M->Tag != 99 && Closer(M, saucer, 30)) {
-                M->Kill();
-                saucer->Kill();
-                AwardPoints(M->Tag, saucer->Points());
-                AddExplosion(M, 75);
-            }
+            if (M->Tag != 99 && Closer(M, saucer, 30))
+                MissileTakesSaucer(M, saucer);
         } else if (auto* rock = dynamic_cast<TAsteroid*>(T)) {
             if (Closer(M, rock, rock->Radius())) {
-                M->Kill();
-                rock->Kill();
-                if (M->Tag != 99)
-                    AwardPoints(M->Tag, rock->Points());
-                BreakRock(rock);
+                MissileTakesRock(M, rock);
                 return;
             }
         }
     }
+}
+
+void TCollisionPass::MissileTakesSaucer(TMissile* M, TSaucer* T)
+{
+    M->Kill();
+    T->Kill();
+    AwardPoints(M->Tag, T->Points());
+    AddExplosion(M, 75);
+}
+
+void TCollisionPass::MissileTakesRock(TMissile* M, TAsteroid* R)
+{
+    M->Kill();
+    R->Kill();
+    if (M->Tag != 99)
+        AwardPoints(M->Tag, R->Points());
+    BreakRock(R);
 }
 
 void TCollisionPass::SaucerScan(TSaucer* S)
@@ -99,23 +118,34 @@ void TCollisionPass::SaucerScan(TSaucer* S)
         if (!T)
             continue;
         if (auto* ship = dynamic_cast<TShip*>(T)) {
-            if (Closer(S, ship, 30) && !ship->OutOfPlay && !ship->IsAway() && !ship->Invulnerable) {
-                ship->Explode(s.ShipsLeft[ship->Tag]);
-                S->Kill();
-                s.UpdatePanels();
+            if (SaucerTakesShip(S, ship))
                 return;
-            }
         } else if (auto* rock = dynamic_cast<TAsteroid*>(T)) {
             if (Closer(S, rock, 30)) {
-                // The rock goes too, like every other rock that is broken:
-                // left alive it would fly on beside its own fragments.
-                BreakRock(rock);
-                rock->Kill();
-                S->Kill();
+                SaucerBreaksRock(S, rock);
                 return;
             }
         }
     }
+}
+
+bool TCollisionPass::SaucerTakesShip(TSaucer* S, TShip* Ship)
+{
+    if (!Closer(S, Ship, 30) || Ship->OutOfPlay || Ship->IsAway() || Ship->Invulnerable)
+        return false;
+    Ship->Explode(s.ShipsLeft[Ship->Tag]);
+    S->Kill();
+    s.UpdatePanels();
+    return true;
+}
+
+void TCollisionPass::SaucerBreaksRock(TSaucer* S, TAsteroid* R)
+{
+    // The rock goes too, like every other rock that is broken: left alive it
+    // would fly on beside its own fragments.
+    BreakRock(R);
+    R->Kill();
+    S->Kill();
 }
 
 void TCollisionPass::RockHitsShip(TAsteroid* R, TShip* Ship)
@@ -281,11 +311,7 @@ void TCollisionPass::RunBroad()
         switch (g.Kinds[std::size_t(i)]) {
         case TCollisionGrid::kMissile: {
             auto* M = static_cast<TMissile*>(S);
-            if (M->Tag == 99) {
-                for (TShip* ship : {s.Ship1, s.Ship2})
-                    if (ship && !ship->Invulnerable)
-                        SaucerMissileHitsShip(M, ship);
-            }
+            SaucerMissileHitsShips(M);
             MissileScanBroad(M);
             break;
         }
@@ -293,9 +319,7 @@ void TCollisionPass::RunBroad()
             SaucerScanBroad(static_cast<TSaucer*>(S));
             break;
         case TCollisionGrid::kRock:
-            for (TShip* ship : {s.Ship1, s.Ship2})
-                if (ship && !ship->Invulnerable)
-                    RockHitsShip(static_cast<TAsteroid*>(S), ship);
+            RockHitsShips(static_cast<TAsteroid*>(S));
             break;
         default:
             break;
@@ -330,15 +354,21 @@ int Neighbours(const std::vector<int>& start, int columns, int rows, int c)
 }
 } // namespace
 
+bool TCollisionPass::WorthTheGrid(int c) const
+{
+    // Outside the grid, or in a crowd where the cells would not spare much:
+    // the direct scan, which finds the same.
+    const TCollisionGrid& g = *s.Grid;
+    return c >= 0 && 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) <= s.Board.SpriteList.Count();
+}
+
 void TCollisionPass::MissileScanBroad(TMissile* M)
 {
     if (M->Dead)
         return;
     TCollisionGrid& g = *s.Grid;
     const int c = CellAt(M->Position);
-    // Outside the grid, or in a crowd where the cells would not spare much:
-    // the direct scan, which finds the same.
-    if (c < 0 || 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) > s.Board.SpriteList.Count()) {
+    if (!WorthTheGrid(c)) {
         MissileScan(M);
         return;
     }
@@ -362,27 +392,17 @@ void TCollisionPass::MissileScanBroad(TMissile* M)
     for (int j : g.SaucerHits) {
         if (rock >= 0 && j > rock)
             break;
-        auto* saucer = static_cast<TSaucer*>(list[j]);
-        M->Kill();
-        saucer->Kill();
-        AwardPoints(M->Tag, saucer->Points());
-        AddExplosion(M, 75);
+        MissileTakesSaucer(M, static_cast<TSaucer*>(list[j]));
     }
-    if (rock >= 0) {
-        auto* R = static_cast<TAsteroid*>(list[rock]);
-        M->Kill();
-        R->Kill();
-        if (M->Tag != 99)
-            AwardPoints(M->Tag, R->Points());
-        BreakRock(R);
-    }
+    if (rock >= 0)
+        MissileTakesRock(M, static_cast<TAsteroid*>(list[rock]));
 }
 
 void TCollisionPass::SaucerScanBroad(TSaucer* S)
 {
     TCollisionGrid& g = *s.Grid;
     const int c = CellAt(S->Position);
-    if (c < 0 || 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) > s.Board.SpriteList.Count()) {
+    if (!WorthTheGrid(c)) {
         SaucerScan(S);
         return;
     }
@@ -400,18 +420,9 @@ void TCollisionPass::SaucerScanBroad(TSaucer* S)
     for (int j : g.Ships) {
         if (rock >= 0 && j > rock)
             break;
-        auto* ship = static_cast<TShip*>(list[j]);
-        if (Closer(S, ship, 30) && !ship->OutOfPlay && !ship->IsAway() && !ship->Invulnerable) {
-            ship->Explode(s.ShipsLeft[ship->Tag]);
-            S->Kill();
-            s.UpdatePanels();
+        if (SaucerTakesShip(S, static_cast<TShip*>(list[j])))
             return;
-        }
     }
-    if (rock >= 0) {
-        auto* R = static_cast<TAsteroid*>(list[rock]);
-        BreakRock(R);
-        R->Kill();
-        S->Kill();
-    }
+    if (rock >= 0)
+        SaucerBreaksRock(S, static_cast<TAsteroid*>(list[rock]));
 }

@@ -111,6 +111,16 @@ public:
     void AwardPoints(int Player, int Points);
 
 private:
+    // What each hit does, the same whichever way it was found.
+    void MissileTakesSaucer(TMissile* M, TSaucer* T);
+    void MissileTakesRock(TMissile* M, TAsteroid* R);
+    // False, and nothing done, when the ship is out of reach or cannot be hit.
+    bool SaucerTakesShip(TSaucer* S, TShip* Ship);
+    void SaucerBreaksRock(TSaucer* S, TAsteroid* R);
+    // A saucer's missile against each ship that is not invulnerable, player
+    // 1's first; a rock the same.
+    void SaucerMissileHitsShips(TMissile* M);
+    void RockHitsShips(TAsteroid* R);
     void AddExplosion(const TSprite* at, Integer life);
 
     // The broad phase: false when the grid cannot stand in for the direct
@@ -120,6 +130,8 @@ private:
     void RunBroad();
     // The cell of a point, or -1 outside the grid.
     int CellAt(TPoint P) const;
+    // Whether a scan from cell c should use the grid rather than go direct.
+    bool WorthTheGrid(int c) const;
     void MissileScanBroad(TMissile* M);
     void SaucerScanBroad(TSaucer* S);
 
