@@ -3,7 +3,7 @@
 PRESET ?= default
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test asan tsan bench performance fuzz clean
+.PHONY: deps configure build test run asan tsan bench performance fuzz clean
 
 deps:
 	@scripts/install-deps
