@@ -410,7 +410,12 @@ void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
     // Qt leaves out of a window's repaint whatever an opaque child covers, and
     // the control that shows these frames is such a child: ask the children
     // under the rectangle as well, or the frames never reach the screen.
-    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // (The child list is walked in place: this runs every frame, and a
+    // filtered copy of it would be an allocation per frame.)
+    for (QObject* object : window->children()) {
+        if (!object->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(object);
         const QRect part = child->geometry().intersected(Rect);
         if (child->isVisible() && !child->isWindow() && !part.isEmpty())
             child->update(part.translated(-child->pos()));
