@@ -85,13 +85,6 @@ void BlitRowsAVX2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
 // reference that LineBits (one loop with selects) is held to.
 void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
 
-// LineBits has no vector form; the name stays for callers that hold every
-// form of a routine to its reference.
-inline void LineBitsAVX2(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
-{
-    LineBits(Dest, X1, Y1, X2, Y2, RowBytes, Color);
-}
-
 // What this processor can run (portable is always there).
 bool HaveSSE2();
 bool HaveAVX2();
