@@ -40,16 +40,20 @@ void TChronomer::SetEnabled(bool Value)
     }
 }
 
-void TChronomer::SetInterval(Word Value)
+void TChronomer::ChangeStopped(Word& Field, Word Value)
 {
-    if (Value == FInterval)
-        return;
     const bool wasEnabled = FEnabled;
     if (wasEnabled)
         SetEnabled(false);
-    FInterval = Value;
+    Field = Value;
     if (wasEnabled)
         SetEnabled(true);
+}
+
+void TChronomer::SetInterval(Word Value)
+{
+    if (Value != FInterval)
+        ChangeStopped(FInterval, Value);
 }
 
 void TChronomer::SetResolution(Word Value)
@@ -58,14 +62,8 @@ void TChronomer::SetResolution(Word Value)
         Value = FMinResolution;
     else if (Value > FMaxResolution)
         Value = FMaxResolution;
-    if (Value == FResolution)
-        return;
-    const bool wasEnabled = FEnabled;
-    if (wasEnabled)
-        SetEnabled(false);
-    FResolution = Value;
-    if (wasEnabled)
-        SetEnabled(true);
+    if (Value != FResolution)
+        ChangeStopped(FResolution, Value);
 }
 
 void TChronomer::Timer()

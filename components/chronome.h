@@ -55,6 +55,9 @@ protected:
 
 private:
     void WndProc(TMessage& Msg);
+    // Stores Value in Field with the timer stopped around the change, so a
+    // running timer comes back with the new setting and a new identifier.
+    void ChangeStopped(Word& Field, Word Value);
 
     bool FEnabled;
     Word FInterval;
