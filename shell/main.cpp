@@ -103,8 +103,10 @@ TfrmMain::~TfrmMain()
 {
     FormDestroy();
     Timer1->SetEnabled(false);
-    if (&World() == world_.get())
-        SetWorld(nullptr);
+    // Leaves another window's world in place; World() would throw here when
+    // none is installed any more.
+    if (TGameWorld* installed = SetWorld(nullptr); installed != world_.get())
+        SetWorld(installed);
     if (frmMain == this)
         frmMain = nullptr;
 }

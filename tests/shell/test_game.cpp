@@ -484,3 +484,14 @@ TEST_F(Game, SameSeedAndKeysReplayTheSameGame)
     const QList<int> first = play(99);
     EXPECT_EQ(play(99), first);
 }
+
+TEST(MainWindow, ClosesInAnyOrderBesideAnother)
+{
+    // The newer window goes first and takes the world with it; closing the
+    // older one, which then finds none installed, must not throw.
+    auto first = std::make_unique<TfrmMain>();
+    auto second = std::make_unique<TfrmMain>();
+    second.reset();
+    first.reset();
+    EXPECT_THROW(World(), EGameWorld);
+}
