@@ -15,6 +15,7 @@ constexpr Byte HyperspaceTicks = 75;
 constexpr Byte ExplosionTicks = 255;
 constexpr Byte FlameColor = 64;        // the yellow ramp, 64..79
 constexpr Integer ShipMissileLife = 50;
+constexpr int DebrisRange = 255;
 
 // Trunc of a single-precision value plus a half: cuts toward zero, so a push
 // of 20 to the right or upward gives 20 and one to the left or downward 19.
@@ -23,23 +24,44 @@ Integer TruncHalfUp(float v)
     return Integer(std::trunc(double(v) + 0.5));
 }
 
-// The sign rule of the particles: 0 travels in the positive direction.
-Integer DriftStep(Integer drift)
+Integer RandomDrift(int Range)
 {
-    return drift < 0 ? Integer(-1) : Integer(1);
-}
-
-// A drift of up to 254 in either direction; the sign is negative a little
-// less often than not (Random(100) > 50).
-Integer RandomDrift()
-{
-    Integer d = Integer(Random(255));
+    Integer d = Integer(Random(Range));
     if (Random(100) > 50)
         d = Integer(-d);
     return d;
 }
 
+// A drift of 0 counts as positive.
+void Creep(Integer& Coord, Integer Drift, int Range)
+{
+    if (std::abs(int(Drift)) < Random(Range))
+        Coord = Integer(Coord + (Drift < 0 ? -1 : 1));
+}
+
 }  // namespace
+
+void ScatterParticles(std::span<TParticle> Cloud, TPoint At, int Range)
+{
+    for (TParticle& p : Cloud) {
+        p.X = At.X;
+        p.Y = At.Y;
+        p.DriftX = RandomDrift(Range);
+        p.DriftY = RandomDrift(Range);
+    }
+}
+
+void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaintBox& Box)
+{
+    const int W = Box.PhysicalWidth();
+    const int H = Box.PhysicalHeight();
+    for (TParticle& p : Cloud) {
+        Creep(p.X, p.DriftX, Range);
+        Creep(p.Y, p.DriftY, Range);
+        if (p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H)
+            Box.SetPixel(p.X, p.Y, Byte(Color + Random(16)));
+    }
+}
 
 void TShip::BuildShape(Byte AColor)
 {
@@ -171,21 +193,10 @@ void TShip::Draw(TWinGPaintBox* APaintBox)
 {
     if (!APaintBox)
         return;
-    const Longint W = APaintBox->PhysicalWidth();
-    const Longint H = APaintBox->PhysicalHeight();
-
     if (AwayTicks > 0) {
         if (!Exploding)
             return;   // in hyperspace: nothing to see
-        for (TParticle& p : Debris) {
-            if (std::abs(int(p.DriftX)) < Random(255))
-                p.X = Integer(p.X + DriftStep(p.DriftX));
-            if (std::abs(int(p.DriftY)) < Random(255))
-                p.Y = Integer(p.Y + DriftStep(p.DriftY));
-            // No wrapping: a particle that leaves the field is gone.
-            if (p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H)
-                APaintBox->SetPixel(p.X, p.Y, Byte(FlameColor + Random(16)));
-        }
+        DrawParticles(Debris, DebrisRange, FlameColor, *APaintBox);
         return;
     }
     if (OutOfPlay)
@@ -197,6 +208,8 @@ void TShip::Draw(TWinGPaintBox* APaintBox)
     TPolygonSprite::Draw(APaintBox);
 
     if (Thrusting && Vertices.size() > 2) {
+        const Longint W = APaintBox->PhysicalWidth();
+        const Longint H = APaintBox->PhysicalHeight();
         // From Position, not ScreenPos: a moving ship's flame runs one axis
         // step ahead of its outline.
         const Longint fx = Longint(Position.X) + Vertices[2].Point.X;
@@ -255,12 +268,7 @@ void TShip::Explode(Integer& Lives)
     VelocityY = 0;
     SetAngle(0);
     Exploding = true;
-    for (TParticle& p : Debris) {
-        p.X = Position.X;
-        p.Y = Position.Y;
-        p.DriftX = RandomDrift();
-        p.DriftY = RandomDrift();
-    }
+    ScatterParticles(Debris, Position, DebrisRange);
     // Back to the start at once; the debris stays where the ship was.
     TWinGPaintBox& field = Field();
     const int W = field.PhysicalWidth();

@@ -10,6 +10,8 @@
 #include "sprites/polygon.h"
 #include "surface/wingpnt.h"
 
+#include <span>
+
 // One pixel of an explosion cloud. The sign of a drift is the direction the
 // particle travels on that axis (0 counts as positive), its magnitude how
 // seldom it steps there.
@@ -19,6 +21,19 @@ struct TParticle {
     Integer DriftX = 0;
     Integer DriftY = 0;
 };
+
+// The two clouds, a ship's debris and an explosion, follow one set of rules
+// and differ only in Range (255 for debris, 200 for an explosion) and colour.
+
+// Every particle starts at At; its drift on each axis, x then y, is
+// Random(Range), negated when a following Random(100) exceeds 50.
+void ScatterParticles(std::span<TParticle> Cloud, TPoint At, int Range);
+
+// Particle by particle: a step of one pixel on x when Random(Range) beats the
+// drift there, then the same on y, then, only for a particle inside the
+// field, its pixel in Color + Random(16) (wrapping past 255). Particles never
+// wrap, so one that leaves the field is gone.
+void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaintBox& Box);
 
 class TShip : public TPolygonSprite {
 public:
