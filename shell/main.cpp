@@ -173,6 +173,10 @@ void TfrmMain::ftTimer(QObject*)
     try {
         board->Paint();
     } catch (...) {
+        // A frame that fails (the plug-in missing, say) fails again at every
+        // tick, and each tick's error box would open while the first is still
+        // showing: the game stops here, so the error is shown once.
+        Timer1->SetEnabled(false);
         InTick = false;
         throw;
     }

@@ -443,6 +443,15 @@ TEST_F(Game, PlayAgainStartsANewGame)
     EXPECT_EQ(CountOf<TAsteroid>(), 3);
 }
 
+TEST_F(Game, AFailingFrameStopsTheGameSoItsErrorIsShownOnce)
+{
+    main->board->SetWinGLibraryPath(dir.filePath(QStringLiteral("no-such-libwing.so")));
+    ASSERT_TRUE(main->Timer1->Enabled());
+    EXPECT_THROW(Frame(), EWinG);
+    EXPECT_FALSE(main->Timer1->Enabled());
+    EXPECT_FALSE(main->InTick);
+}
+
 TEST_F(Game, TheBoardTakesTheFirstPicturesPalette)
 {
     Frame();
