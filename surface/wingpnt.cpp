@@ -311,16 +311,8 @@ void TWinGPaintBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
         FPhysicalHeight = Word(h);
         UpdateClipRect();
     }
-    if (FSurfaceReady) {
-        if (ParentDC)
-            ReleaseDC(ParentHandle, ParentDC);
-        ParentDC = nullptr;
-        if (ParentHandle) {
-            ParentDC = GetDC(ParentHandle);
-            SelectPalette(ParentDC, FPaletteHandle, false);
-            RealizePalette(ParentDC);
-        }
-    }
+    if (FSurfaceReady)
+        TakeParentDC(ParentHandle);
 }
 
 void TWinGPaintBox::SetPhysicalWidth(Word Value)
@@ -436,21 +428,30 @@ void TWinGPaintBox::CreateSurface()
     OldBitmap = SelectObject(WinGDC, WinGBitmap);
     PatBlt(WinGDC, 0, 0, FPhysicalWidth, FPhysicalHeight, BLACKNESS);
 
-    ParentHandle = parentWidget();
-    if (!ParentHandle)
+    if (!parentWidget())
         throw EWinG(QStringLiteral("The paint box needs a parent window before its first frame"));
-    ParentDC = GetDC(ParentHandle);
-    SelectPalette(ParentDC, FPaletteHandle, false);
-    RealizePalette(ParentDC);
+    TakeParentDC(parentWidget());
 
     rollback.armed = false;
 }
 
-void TWinGPaintBox::ReleaseSurface()
+void TWinGPaintBox::TakeParentDC(QWidget* Parent)
 {
+    // Given back to the window it came from, before ParentHandle moves on.
     if (ParentDC)
         ReleaseDC(ParentHandle, ParentDC);
     ParentDC = nullptr;
+    ParentHandle = Parent;
+    if (ParentHandle) {
+        ParentDC = GetDC(ParentHandle);
+        SelectPalette(ParentDC, FPaletteHandle, false);
+        RealizePalette(ParentDC);
+    }
+}
+
+void TWinGPaintBox::ReleaseSurface()
+{
+    TakeParentDC(nullptr);
     if (WinGDC && OldBitmap)
         SelectObject(WinGDC, OldBitmap);
     OldBitmap = nullptr;
@@ -611,17 +612,8 @@ void TWinGPaintBox::CopyBackground()
 void TWinGPaintBox::PresentFrame()
 {
     // Moved to another parent since the last frame: show the frames there.
-    if (parentWidget() != ParentHandle.data()) {
-        if (ParentDC)
-            ReleaseDC(ParentHandle, ParentDC);
-        ParentDC = nullptr;
-        ParentHandle = parentWidget();
-        if (ParentHandle) {
-            ParentDC = GetDC(ParentHandle);
-            SelectPalette(ParentDC, FPaletteHandle, false);
-            RealizePalette(ParentDC);
-        }
-    }
+    if (parentWidget() != ParentHandle.data())
+        TakeParentDC(parentWidget());
     if (!ParentDC)
         return;
     // The plug-in reads only what the buffer holds, whatever the sizes say now.

@@ -325,6 +325,9 @@ private:
 
     void CreateSurface();
     void ReleaseSurface();
+    // Gives back the parent's device context, if one is held, and takes
+    // Parent's (none for null), with the palette realised into it.
+    void TakeParentDC(QWidget* Parent);
     void BuildSystemPalette();
     void BuildIdentityPalette();
     void CopyBackground();
