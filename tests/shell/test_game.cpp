@@ -7,9 +7,11 @@
 #include "game/saucer.h"
 #include "game/ship.h"
 #include "pictures/dib.h"
+#include "platform/bitmap.h"
 #include "platform/keystate.h"
 #include "platform/random.h"
 #include "shell/collide.h"
+#include "shell/image.h"
 #include "shell/main.h"
 #include "shell/palette.h"
 #include "shell/score.h"
@@ -492,6 +494,27 @@ TEST_F(Game, SameSeedAndKeysReplayTheSameGame)
     };
     const QList<int> first = play(99);
     EXPECT_EQ(play(99), first);
+}
+
+TEST(MainWindow, APictureThatWillNotLoadStartsNoGame)
+{
+    QTemporaryDir dir;
+    Answerer answers;
+    TfrmPalette palette;
+    frmPalette = &palette;
+    TfrmScores scores(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
+    frmScores = &scores;
+    palette.imBrasko()->SetPicture(TBitmap());
+    {
+        TfrmMain main;
+        EXPECT_THROW(main.FormShow(), EInvalidGraphic);
+        EXPECT_TRUE(answers.said.isEmpty());
+        EXPECT_FALSE(main.Timer1->Enabled());
+        EXPECT_EQ(main.board->SpriteList.Count(), 0);
+        EXPECT_EQ(main.windowTitle(), "Zarnok");
+    }
+    frmScores = nullptr;
+    frmPalette = nullptr;
 }
 
 TEST(MainWindow, ClosesInAnyOrderBesideAnother)
