@@ -267,9 +267,9 @@ bool TSprite::Move()
 
 namespace {
 
-Integer TruncTo16(float value)
+Integer TruncTo16(double value)
 {
-    const double v = std::trunc(double(value));
+    const double v = std::trunc(value);
     if (!std::isfinite(v))
         return 0;
     return Integer(std::int64_t(std::clamp(v, -1e15, 1e15)));
@@ -713,8 +713,10 @@ void TWinGPaintBox::ScaleMouse(int X, int Y)
 {
     const float fx = Width() ? float(FPhysicalWidth) / float(Width()) : 1.0f;
     const float fy = Height() ? float(FPhysicalHeight) / float(Height()) : 1.0f;
-    FMousePos.X = TruncTo16(float(X + OffsetX) * fx);
-    FMousePos.Y = TruncTo16(float(Y + OffsetY) * fy);
+    // Only the factor is single precision. A product rounded to single as
+    // well can carry 1.9999999 up to 2 and so land one pixel further on.
+    FMousePos.X = TruncTo16(double(X + OffsetX) * fx);
+    FMousePos.Y = TruncTo16(double(Y + OffsetY) * fy);
 }
 
 void TWinGPaintBox::mousePressEvent(QMouseEvent* event)

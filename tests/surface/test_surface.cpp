@@ -627,6 +627,20 @@ TEST_F(Surface, MouseArrivesInBufferCoordinates)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Surface, MouseScalingTruncatesTheProductNotARoundedOne)
+{
+    // 8 / 100 as a single is just under 0.08, so 25 times it is just under 2.
+    box->SetPhysicalHeight(8);
+    box->SetBounds(0, 0, 80, 100);
+    std::vector<TPoint> downs;
+    box->OnMouseDown = [&](TWinGPaintBox*, Qt::MouseButton, Qt::KeyboardModifiers, Integer x, Integer y) {
+        downs.push_back(Point(x, y));
+    };
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(3, 25));
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], Point(3, 1));
+}
+
 // ---------------------------------------------------------------------------
 // Sizes and pictures that do not match the buffer
 
