@@ -11,19 +11,15 @@
 // distances wrap into false hits, null entries, ships of every state, a
 // stray ship that is neither player's, and boards too large for the grid.
 // Last, a whole game is played twice, once with each pass, frame for frame.
-#include "components/chronome.h"
 #include "game/explode.h"
 #include "game/rock.h"
 #include "game/saucer.h"
 #include "game/ship.h"
-#include "platform/keystate.h"
 #include "platform/random.h"
 #include "shell/collide.h"
-#include "shell/main.h"
-#include "shell/palette.h"
-#include "shell/score.h"
 #include "surface/wingpnt.h"
 #include "tests/game/testworld.h"
+#include "tests/shell/gamewindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -327,16 +323,10 @@ TEST(CollisionGame, SameGameWithEitherPass)
             }
         });
         answer.start(1);
-        auto palette = std::make_unique<TfrmPalette>();
-        frmPalette = palette.get();
-        auto scores = std::make_unique<TfrmScores>(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
-        frmScores = scores.get();
-        auto main = std::make_unique<TfrmMain>();
-        main->Timer1->SetInterval(60000);
+        TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+        windows.NewMain(31337);
+        TfrmMain* main = windows.main.get();
         main->CollisionGrid.Enabled = broad;
-        ClearKeyState();
-        SetRandSeed(31337);
-        main->FormShow();
         const Qt::Key keys[2][5] = {{Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X, Qt::Key_Escape},
                                     {Qt::Key_K, Qt::Key_L, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F12}};
         std::mt19937 hands(5);
@@ -350,18 +340,12 @@ TEST(CollisionGame, SameGameWithEitherPass)
                         down[p][k] = !down[p][k];
                         QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, keys[p][k], Qt::NoModifier,
                                         0, 0, 0);
-                        QApplication::sendEvent(main.get(), &event);
+                        QApplication::sendEvent(main, &event);
                     }
             main->ftTimer(nullptr);
             frames.push_back(Frame{RandSeed(), main->PlayerScore[1], main->PlayerScore[2], main->ShipsLeft[1],
                                    main->ShipsLeft[2], main->board->SpriteList.Count()});
         }
-        main.reset();
-        scores.reset();
-        frmScores = nullptr;
-        palette.reset();
-        frmPalette = nullptr;
-        ClearKeyState();
         return frames;
     };
     const std::vector<Frame> broad = play(true);

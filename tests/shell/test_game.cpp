@@ -8,14 +8,12 @@
 #include "game/ship.h"
 #include "pictures/dib.h"
 #include "platform/bitmap.h"
-#include "platform/keystate.h"
-#include "platform/random.h"
 #include "shell/collide.h"
 #include "shell/image.h"
 #include "shell/main.h"
-#include "shell/palette.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
+#include "tests/shell/gamewindows.h"
 #include "tests/support/spritelist.h"
 
 #include <QApplication>
@@ -78,30 +76,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        palette = std::make_unique<TfrmPalette>();
-        frmPalette = palette.get();
-        scores = std::make_unique<TfrmScores>(nullptr, IniPath());
-        frmScores = scores.get();
-        main = std::make_unique<TfrmMain>();
-        // Frames come from the test alone: the real timer would tick in
-        // whenever a modal box pumps messages.
-        main->Timer1->SetInterval(60000);
-        ClearKeyState();
-        SetRandSeed(4242);
-        main->FormShow();
+        windows.NewMain(4242);
     }
-
-    void TearDown() override
-    {
-        main.reset();
-        scores.reset();
-        frmScores = nullptr;
-        palette.reset();
-        frmPalette = nullptr;
-        ClearKeyState();
-    }
-
-    QString IniPath() const { return dir.filePath(QStringLiteral("VORLAN.INI")); }
 
     void Frame(int n = 1)
     {
@@ -165,9 +141,9 @@ protected:
 
     QTemporaryDir dir;
     Answerer answers;
-    std::unique_ptr<TfrmPalette> palette;
-    std::unique_ptr<TfrmScores> scores;
-    std::unique_ptr<TfrmMain> main;
+    TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
+    std::unique_ptr<TfrmScores>& scores = windows.scores;
+    std::unique_ptr<TfrmMain>& main = windows.main;
 };
 
 } // namespace
@@ -474,11 +450,7 @@ TEST_F(Game, TheBoardTakesTheFirstPicturesPalette)
 TEST_F(Game, SameSeedAndKeysReplayTheSameGame)
 {
     auto play = [&](std::uint32_t seed) {
-        main.reset();
-        main = std::make_unique<TfrmMain>();
-        main->Timer1->SetInterval(60000);
-        SetRandSeed(seed);
-        main->FormShow();
+        windows.NewMain(seed);
         QList<int> trace;
         for (int f = 0; f < 400; ++f) {
             Key(Qt::Key_X, f % 7 < 3);
@@ -500,21 +472,14 @@ TEST(MainWindow, APictureThatWillNotLoadStartsNoGame)
 {
     QTemporaryDir dir;
     Answerer answers;
-    TfrmPalette palette;
-    frmPalette = &palette;
-    TfrmScores scores(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
-    frmScores = &scores;
-    palette.imBrasko()->SetPicture(TBitmap());
-    {
-        TfrmMain main;
-        EXPECT_THROW(main.FormShow(), EInvalidGraphic);
-        EXPECT_TRUE(answers.said.isEmpty());
-        EXPECT_FALSE(main.Timer1->Enabled());
-        EXPECT_EQ(main.board->SpriteList.Count(), 0);
-        EXPECT_EQ(main.windowTitle(), "Zarnok");
-    }
-    frmScores = nullptr;
-    frmPalette = nullptr;
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.palette->imBrasko()->SetPicture(TBitmap());
+    EXPECT_THROW(windows.NewMain(1), EInvalidGraphic);
+    TfrmMain& main = *windows.main;
+    EXPECT_TRUE(answers.said.isEmpty());
+    EXPECT_FALSE(main.Timer1->Enabled());
+    EXPECT_EQ(main.board->SpriteList.Count(), 0);
+    EXPECT_EQ(main.windowTitle(), "Zarnok");
 }
 
 TEST(MainWindow, ClosesInAnyOrderBesideAnother)

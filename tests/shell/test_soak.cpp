@@ -2,14 +2,10 @@
 // half an hour of play), games played to their end and started again, every
 // modal box answered. Nothing may escape, the board must stay bounded, memory
 // must stop growing after the first games, and the gallery must come out whole.
-#include "components/chronome.h"
 #include "platform/inifile.h"
-#include "platform/keystate.h"
-#include "platform/random.h"
-#include "shell/main.h"
-#include "shell/palette.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
+#include "tests/shell/gamewindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,15 +73,9 @@ TEST(Soak, HundredThousandFramesOfRandomPlay)
     });
     answer.start(1);
 
-    auto palette = std::make_unique<TfrmPalette>();
-    frmPalette = palette.get();
-    auto scores = std::make_unique<TfrmScores>(nullptr, ini);
-    frmScores = scores.get();
-    auto main = std::make_unique<TfrmMain>();
-    main->Timer1->SetInterval(60000);
-    ClearKeyState();
-    SetRandSeed(20261222);
-    main->FormShow();
+    auto windows = std::make_unique<TGameWindows>(ini);
+    windows->NewMain(20261222);
+    TfrmMain* main = windows->main.get();
 
     std::mt19937 keys(7); // the players' hands, apart from the game's own generator
     bool down[2][5] = {};
@@ -98,7 +88,7 @@ TEST(Soak, HundredThousandFramesOfRandomPlay)
                     down[p][k] = !down[p][k];
                     QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, Players[p].keys[k],
                                     Qt::NoModifier, 0, 0, 0);
-                    QApplication::sendEvent(main.get(), &event);
+                    QApplication::sendEvent(main, &event);
                 }
         ASSERT_NO_THROW(main->ftTimer(nullptr)) << "frame " << f;
         most = std::max(most, main->board->SpriteList.Count());
@@ -116,12 +106,9 @@ TEST(Soak, HundredThousandFramesOfRandomPlay)
     // since) or per game would be far beyond it.
     EXPECT_LT(end, settled + 128 * 1024) << "memory grew from " << settled << " to " << end;
 
-    main.reset();
-    scores->FormDestroy();
-    scores.reset();
-    frmScores = nullptr;
-    palette.reset();
-    frmPalette = nullptr;
+    windows->main.reset();
+    windows->scores->FormDestroy();
+    windows.reset();
 
     // The gallery is whole: ten places, each a line the gallery can read.
     TIniFile file(ini);
