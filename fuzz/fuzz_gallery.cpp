@@ -59,16 +59,6 @@ QString AsStored(QString line)
     return line;
 }
 
-// A line cut at the 255-character limit just after a blank: the file keeps
-// no blank at the end of a value, so it comes back one short of the limit
-// with its date gone, and the gallery then refuses it as damaged and loads an
-// empty place instead. That loss is known (and reported); it is expected here
-// rather than checked, so that the run goes on to find anything else.
-bool CutOnABlank(const QString& saved)
-{
-    const QString line = Flattened(saved);
-    return line.size() == 255 && line.count(u';') == 2 && (line.back() == u' ' || line.back() == u'\t');
-}
 
 // Answers the name box while it is open: pastes Name into it and presses OK,
 // or cancels it. Asked tells whether a box came at all.
@@ -239,16 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(reloaded.LoadError().isEmpty(), "the saved file cannot be read: %s",
                qPrintable(reloaded.LoadError()));
     for (int i = 0; i < 10; ++i)
-        if (CutOnABlank(saved.value(i)))
-            savedScores[std::size_t(i)] = 0;
-    for (int i = 0; i < 10; ++i)
         FUZZ_CHECK(reloaded.TopScores[std::size_t(i)] == savedScores[std::size_t(i)],
                    "place %d's score read back as %d, saved as %d (line \"%s\")", i + 1,
                    int(reloaded.TopScores[std::size_t(i)]), int(savedScores[std::size_t(i)]),
                    qPrintable(reloaded.lbScore()->item(i)->text()));
     QStringList expect, got = Lines(reloaded, 10);
     for (const QString& line : saved)
-        expect << (CutOnABlank(line) ? QString::fromLatin1(TfrmScores::EmptyPlace) : AsStored(line));
+        expect << AsStored(line);
     std::sort(expect.begin(), expect.end());
     std::sort(got.begin(), got.end());
     for (int i = 0; i < 10; ++i)

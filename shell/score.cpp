@@ -43,8 +43,11 @@ bool LineScore(const QString& line, std::int32_t& score)
 
 bool IsGalleryLine(const QString& Line)
 {
-    const qsizetype separators = Line.count(u';');
-    if (separators < 3 && !(separators == 2 && Line.size() == kMaxLine))
+    // A line without its date is still one the game wrote: a cut at the
+    // 255-character limit takes the date, and when the cut ends on a blank
+    // the settings file drops that blank too, so the line comes back shorter
+    // than the limit. Only the score matters for the gallery's order.
+    if (Line.count(u';') < 2)
         return false;
     std::int32_t score = 0;
     return LineScore(Line, score);

@@ -79,8 +79,9 @@ private:
     bool saved_ = false;
 };
 
-// True for a line the gallery can use: its four fields, with a whole number
-// in the second. A line cut at the 255-character limit may have lost its date.
+// True for a line the gallery can use: its fields up to the player's name at
+// least, with a whole number in the second. A line cut at the 255-character
+// limit may have lost its date.
 bool IsGalleryLine(const QString& Line);
 
 extern TfrmScores* frmScores;

@@ -309,8 +309,9 @@ TEST(GalleryLine, WhatCountsAsAGalleryLine)
         {"999999999;0;;", true},             // an empty name and date
         {"999999499;500;Na;me;1/2/95", true}, // a ';' inside the name
         {cut, true},                          // cut at the limit, date lost
-        {cut.left(254), false},
-        {"999999999;0;???", false},
+        {cut.left(254), true},                // ... and a blank at the cut dropped by the file
+        {"999999999;0;???", true},
+        {"999999999;0", false},
         {"999999999;x;???;???", false},
         {"999999999;;???;???", false},
         {"999999999;99999999999;???;???", false}, // beyond 32 bits
