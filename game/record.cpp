@@ -1,0 +1,302 @@
+#include "game/record.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> Magic = {'Z', 'R', 'E', 'C'};
+
+// In a key event's low nibble: the one key that changed, or this marker for
+// a whole new set of keys in the two bytes that follow.
+constexpr std::uint8_t WholeKeys = 15;
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t b : bytes)
+        c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+class TWriter {
+public:
+    std::vector<std::uint8_t> Bytes;
+    void U8(std::uint8_t v) { Bytes.push_back(v); }
+    void U16(std::uint16_t v) { Unsigned(v, 2); }
+    void U32(std::uint32_t v) { Unsigned(v, 4); }
+    void I32(std::int32_t v) { Unsigned(std::uint32_t(v), 4); }
+    void I64(std::int64_t v) { Unsigned(std::uint64_t(v), 8); }
+    void VarU32(std::uint32_t v)
+    {
+        while (v >= 0x80) {
+            U8(std::uint8_t(v | 0x80));
+            v >>= 7;
+        }
+        U8(std::uint8_t(v));
+    }
+    // Cut to the byte limit on a character boundary, so that what is read
+    // back is still whole UTF-8 when it went in as UTF-8.
+    void Text(const std::string& s)
+    {
+        std::size_t n = std::min(s.size(), TGameRecord::MaxNameBytes);
+        if (n < s.size())
+            while (n > 0 && (std::uint8_t(s[n]) & 0xC0) == 0x80)
+                --n;
+        U8(std::uint8_t(n));
+        Bytes.insert(Bytes.end(), s.begin(), s.begin() + std::ptrdiff_t(n));
+    }
+
+private:
+    void Unsigned(std::uint64_t v, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            U8(std::uint8_t(v >> (8 * i)));
+    }
+};
+
+class TReader {
+public:
+    explicit TReader(std::span<const std::uint8_t> b) : bytes(b) {}
+    bool Failed() const { return failed; }
+    std::size_t Left() const { return failed ? 0 : bytes.size() - pos; }
+
+    std::uint8_t U8() { return std::uint8_t(Unsigned(1)); }
+    std::uint16_t U16() { return std::uint16_t(Unsigned(2)); }
+    std::uint32_t U32() { return std::uint32_t(Unsigned(4)); }
+    std::int32_t I32() { return std::int32_t(std::uint32_t(Unsigned(4))); }
+    std::int64_t I64() { return std::int64_t(Unsigned(8)); }
+    std::uint32_t VarU32()
+    {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const std::uint8_t b = U8();
+            v |= std::uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80)) {
+                if (v > std::numeric_limits<std::uint32_t>::max())
+                    failed = true;
+                return std::uint32_t(v);
+            }
+        }
+        failed = true;
+        return 0;
+    }
+    std::string Text()
+    {
+        const std::size_t n = U8();
+        if (n > Left()) {
+            failed = true;
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(bytes.data() + pos), n);
+        pos += n;
+        return s;
+    }
+    std::span<const std::uint8_t> Take(std::size_t n)
+    {
+        if (n > Left()) {
+            failed = true;
+            return {};
+        }
+        auto s = bytes.subspan(pos, n);
+        pos += n;
+        return s;
+    }
+
+private:
+    std::uint64_t Unsigned(int size)
+    {
+        if (Left() < std::size_t(size)) {
+            failed = true;
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= std::uint64_t(bytes[pos + std::size_t(i)]) << (8 * i);
+        pos += std::size_t(size);
+        return v;
+    }
+
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+    bool failed = false;
+};
+
+std::optional<TGameRecord> Fail(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+    return std::nullopt;
+}
+
+std::string Damaged(const char* why)
+{
+    return std::string("This game record is damaged (") + why + ").";
+}
+
+} // namespace
+
+void TGameRecord::AddFrame(TFrameKeys keys)
+{
+    const std::uint16_t bits = keys.Bits & TFrameKeys::Mask;
+    if (!runs.empty() && runs.back().Keys == bits)
+        ++runs.back().Frames;
+    else
+        runs.push_back({bits, 1});
+    ++frameCount;
+}
+
+std::vector<std::uint8_t> TGameRecord::Serialize() const
+{
+    TWriter w;
+    for (auto b : Magic)
+        w.U8(b);
+    w.U16(FormatVersion);
+    w.Text(GameVersion);
+    w.U32(Seed);
+    w.I64(StartDate);
+    for (const auto& name : Names)
+        w.Text(name);
+    for (auto score : Scores)
+        w.I32(score);
+    w.U32(frameCount);
+    w.U32(FinalCheck);
+    w.U32(std::uint32_t(Checks.size()));
+    for (auto c : Checks)
+        w.U32(c);
+
+    // One byte per change of keys in most frames of play: a change is nearly
+    // always one key pressed or let go, and most stretches are short.
+    TWriter keys;
+    std::uint16_t previous = 0;
+    bool first = true;
+    for (const auto& run : runs) {
+        const std::uint16_t changed = run.Keys ^ previous;
+        std::uint8_t low = WholeKeys;
+        if (!first && changed != 0 && (changed & (changed - 1)) == 0)
+            for (std::uint8_t bit = 0; bit < 16; ++bit)
+                if (changed == (1u << bit))
+                    low = bit;
+        const std::uint8_t high = run.Frames < 16 ? std::uint8_t(run.Frames) : 0;
+        keys.U8(std::uint8_t(high << 4 | low));
+        if (low == WholeKeys)
+            keys.U16(run.Keys);
+        if (high == 0)
+            keys.VarU32(run.Frames);
+        previous = run.Keys;
+        first = false;
+    }
+    w.U32(std::uint32_t(keys.Bytes.size()));
+    w.Bytes.insert(w.Bytes.end(), keys.Bytes.begin(), keys.Bytes.end());
+    w.U32(Crc32(w.Bytes));
+    return std::move(w.Bytes);
+}
+
+std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> bytes, std::string* error)
+{
+    if (bytes.size() > MaxFileBytes)
+        return Fail(error, "This file is too large to be a game record.");
+    TReader r(bytes);
+    auto magic = r.Take(Magic.size());
+    if (r.Failed() || !std::equal(magic.begin(), magic.end(), Magic.begin()))
+        return Fail(error, "This file is not a Zarnok game record.");
+    const std::uint16_t version = r.U16();
+    if (r.Failed())
+        return Fail(error, Damaged("it ends too early"));
+    if (version == 0 || version > FormatVersion)
+        return Fail(error, "This game record has format " + std::to_string(version) +
+                               ", which this version of Zarnok cannot read (it reads format " +
+                               std::to_string(FormatVersion) + ").");
+    if (bytes.size() < 4)
+        return Fail(error, Damaged("it ends too early"));
+    const auto body = bytes.first(bytes.size() - 4);
+    TReader tail(bytes.last(4));
+    if (Crc32(body) != tail.U32())
+        return Fail(error, Damaged("its contents do not match their checksum"));
+
+    TGameRecord rec;
+    TReader b(body);
+    b.Take(Magic.size());
+    b.U16();
+    rec.GameVersion = b.Text();
+    rec.Seed = b.U32();
+    rec.StartDate = b.I64();
+    for (auto& name : rec.Names)
+        name = b.Text();
+    for (auto& score : rec.Scores)
+        score = b.I32();
+    const std::uint32_t frames = b.U32();
+    rec.FinalCheck = b.U32();
+    const std::uint32_t checks = b.U32();
+    if (b.Failed())
+        return Fail(error, Damaged("it ends too early"));
+    if (checks != frames / CheckInterval)
+        return Fail(error, Damaged("its checksums do not fit its length"));
+    if (std::uint64_t(checks) * 4 > b.Left())
+        return Fail(error, Damaged("it ends too early"));
+    rec.Checks.reserve(checks);
+    for (std::uint32_t i = 0; i < checks; ++i)
+        rec.Checks.push_back(b.U32());
+
+    const std::uint32_t keyBytes = b.U32();
+    auto stream = b.Take(keyBytes);
+    if (b.Failed())
+        return Fail(error, Damaged("it ends too early"));
+    if (b.Left() != 0)
+        return Fail(error, Damaged("it holds more than a record"));
+
+    TReader k(stream);
+    std::uint16_t keys = 0;
+    while (k.Left() > 0) {
+        const std::uint8_t event = k.U8();
+        const std::uint8_t low = event & 0x0F;
+        std::uint32_t n = event >> 4;
+        if (low == WholeKeys)
+            keys = k.U16();
+        else if (low < PlayerCount * PlayerActionCount)
+            keys ^= std::uint16_t(1u << low);
+        else
+            return Fail(error, Damaged("its keys are not keys"));
+        if (n == 0)
+            n = k.VarU32();
+        if (k.Failed())
+            return Fail(error, Damaged("its keys end too early"));
+        if ((keys & ~TFrameKeys::Mask) != 0 || n == 0)
+            return Fail(error, Damaged("its keys are not keys"));
+        if (n > frames - rec.frameCount)
+            return Fail(error, Damaged("it holds more frames than it says"));
+        if (!rec.runs.empty() && rec.runs.back().Keys == keys)
+            rec.runs.back().Frames += n;
+        else
+            rec.runs.push_back({keys, n});
+        rec.frameCount += n;
+    }
+    if (rec.frameCount != frames)
+        return Fail(error, Damaged("it holds fewer frames than it says"));
+    return rec;
+}
+
+TFrameKeys TRecordCursor::Next()
+{
+    if (AtEnd())
+        return {};
+    const TKeyRun& r = (*runs)[run];
+    TFrameKeys keys{r.Keys};
+    if (++usedInRun == r.Frames) {
+        ++run;
+        usedInRun = 0;
+    }
+    ++frame;
+    return keys;
+}

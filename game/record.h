@@ -1,0 +1,88 @@
+// TGameRecord: everything needed to play a game again, and its file form.
+//
+// A game is its generator's seed at the start plus the ten player keys of
+// every frame (see TFrameKeys); the rules are deterministic, so those two
+// replay it exactly. A checksum of the world every CheckInterval frames, and
+// one after the last frame, say whether the rules that play a record back
+// are the rules that made it.
+//
+// The file (".zrec", described in docs/replay-format.md) is little-endian and
+// versioned. Parse() treats its input as hostile: every length is checked
+// against what is left before anything is read or allocated, so a damaged,
+// truncated or future-version file gives an error text and never a crash or
+// a huge allocation.
+#pragma once
+
+#include "game/playerkeys.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// A stretch of frames with the same keys down.
+struct TKeyRun {
+    std::uint16_t Keys = 0;
+    std::uint32_t Frames = 0;
+    friend bool operator==(const TKeyRun&, const TKeyRun&) = default;
+};
+
+class TGameRecord {
+public:
+    static constexpr std::uint16_t FormatVersion = 1;
+    static constexpr std::uint32_t CheckInterval = 250;
+    // The longest name kept, in bytes of UTF-8 (the gallery's own limit is
+    // shorter).
+    static constexpr std::size_t MaxNameBytes = 255;
+    // An hour of play is a few tens of kilobytes; nothing larger is read.
+    static constexpr std::size_t MaxFileBytes = 4u << 20;
+
+    std::string GameVersion;
+    std::uint32_t Seed = 0;
+    // Milliseconds since 1970-01-01 UTC.
+    std::int64_t StartDate = 0;
+    std::string Names[PlayerCount];
+    std::int32_t Scores[PlayerCount] = {0, 0};
+
+    // While recording: the keys of the frame about to run. A checksum is due
+    // after every CheckInterval-th frame (CheckDue()).
+    void AddFrame(TFrameKeys keys);
+    bool CheckDue() const { return FrameCount() != 0 && FrameCount() % CheckInterval == 0 && Checks.size() < FrameCount() / CheckInterval; }
+    void AddCheck(std::uint32_t checksum) { Checks.push_back(checksum); }
+    // The world after the last frame, set when the game ends.
+    void SetFinalCheck(std::uint32_t checksum) { FinalCheck = checksum; }
+
+    std::uint32_t FrameCount() const { return frameCount; }
+    const std::vector<TKeyRun>& Runs() const { return runs; }
+    // Checks[i] is the world's checksum after frame (i + 1) * CheckInterval.
+    std::vector<std::uint32_t> Checks;
+    std::uint32_t FinalCheck = 0;
+
+    std::vector<std::uint8_t> Serialize() const;
+    // The record, or nullopt with a sentence for the player in *error.
+    static std::optional<TGameRecord> Parse(std::span<const std::uint8_t> bytes, std::string* error);
+
+    friend bool operator==(const TGameRecord&, const TGameRecord&) = default;
+
+private:
+    std::vector<TKeyRun> runs;
+    std::uint32_t frameCount = 0;
+};
+
+// Hands out a record's keys frame by frame, in order.
+class TRecordCursor {
+public:
+    explicit TRecordCursor(const TGameRecord& record) : runs(&record.Runs()) {}
+    bool AtEnd() const { return run >= runs->size(); }
+    // The keys of the next frame; a frame of no keys past the end.
+    TFrameKeys Next();
+    std::uint32_t Frame() const { return frame; }
+
+private:
+    const std::vector<TKeyRun>* runs;
+    std::size_t run = 0;
+    std::uint32_t usedInRun = 0;
+    std::uint32_t frame = 0;
+};

@@ -1,0 +1,176 @@
+// The game record's file form: what is written reads back whole, and any
+// damage is refused with a sentence instead of a crash or a wrong game.
+#include "game/record.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+// Keys as two players press them: each of the ten keys goes down or up now
+// and then, a few changes a second between them.
+TGameRecord Played(std::uint32_t frames, std::uint32_t seed)
+{
+    std::mt19937 hand(seed);
+    TGameRecord rec;
+    rec.GameVersion = "1.0";
+    rec.Seed = 0xC0FFEE01u;
+    rec.StartDate = 1798099200000;
+    rec.Names[0] = "Bob the Magnificent";
+    rec.Names[1] = "Zoë";
+    rec.Scores[0] = 12340;
+    rec.Scores[1] = -5;
+    TFrameKeys keys;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        if (hand() % 6 == 0)
+            keys.Bits ^= std::uint16_t(1u << (hand() % 10));
+        rec.AddFrame(keys);
+        if (rec.CheckDue())
+            rec.AddCheck(hand());
+    }
+    rec.SetFinalCheck(0xDEADBEEF);
+    return rec;
+}
+
+std::optional<TGameRecord> Read(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr)
+{
+    std::string ignored;
+    return TGameRecord::Parse(bytes, error ? error : &ignored);
+}
+
+TEST(GameRecord, ReadsBackWhatItWrote)
+{
+    for (std::uint32_t frames : {0u, 1u, 249u, 250u, 30000u}) {
+        SCOPED_TRACE(frames);
+        const TGameRecord rec = Played(frames, frames);
+        auto back = Read(rec.Serialize());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, rec);
+        EXPECT_EQ(back->Checks.size(), frames / TGameRecord::CheckInterval);
+
+        // The keys come back frame by frame as they went in.
+        std::mt19937 hand(frames);
+        TFrameKeys keys;
+        TRecordCursor cursor(*back);
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            if (f != 0 && f % TGameRecord::CheckInterval == 0)
+                hand();  // the checksum Played() drew
+            if (hand() % 6 == 0)
+                keys.Bits ^= std::uint16_t(1u << (hand() % 10));
+            ASSERT_EQ(cursor.Next(), keys) << "frame " << f;
+        }
+        EXPECT_TRUE(cursor.AtEnd());
+    }
+}
+
+TEST(GameRecord, LongRunsAndWholeKeySetsSurvive)
+{
+    TGameRecord rec;
+    for (int i = 0; i < 100000; ++i)
+        rec.AddFrame({0x3FF});
+    rec.AddFrame({0});
+    rec.AddFrame({0x21});
+    for (int i = 0; i < 16; ++i)
+        rec.AddFrame({0x20});
+    for (std::uint32_t i = 0; i < rec.FrameCount() / TGameRecord::CheckInterval; ++i)
+        rec.AddCheck(i);
+    auto back = Read(rec.Serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Runs(), rec.Runs());
+}
+
+TEST(GameRecord, TenMinutesOfPlayIsSmall)
+{
+    // 30,000 frames at 50 a second; about five key changes a second.
+    const auto bytes = Played(30000, 7).Serialize();
+    EXPECT_LT(bytes.size(), 8u * 1024);
+}
+
+TEST(GameRecord, NameCutAtTheLimitStaysWholeUtf8)
+{
+    TGameRecord rec;
+    rec.Names[0] = std::string(254, 'a') + "é";  // the é straddles byte 255
+    auto back = Read(rec.Serialize());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Names[0], std::string(254, 'a'));
+}
+
+TEST(GameRecord, DamageIsRefusedWithASentence)
+{
+    const auto good = Played(600, 3).Serialize();
+    ASSERT_TRUE(Read(good));
+
+    // Every truncation and every single flipped bit.
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+        std::string error;
+        EXPECT_FALSE(Read(cut, &error)) << n;
+        EXPECT_FALSE(error.empty());
+    }
+    for (std::size_t bit = 0; bit < good.size() * 8; ++bit) {
+        auto bad = good;
+        bad[bit / 8] ^= std::uint8_t(1u << (bit % 8));
+        EXPECT_FALSE(Read(bad)) << "bit " << bit;
+    }
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* says;
+    };
+    auto future = good;
+    future[4] = 2;
+    auto longer = good;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"empty", {}, "not a Zarnok game record"},
+        {"another kind of file", {'B', 'M', 0, 0, 0, 0, 0, 0}, "not a Zarnok game record"},
+        {"a newer format", future, "format 2"},
+        {"a byte too many", longer, "damaged"},
+        {"too large", std::vector<std::uint8_t>(TGameRecord::MaxFileBytes + 1, 'Z'), "too large"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Read(c.bytes, &error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(GameRecord, ChecksMustFitTheLength)
+{
+    TGameRecord rec = Played(500, 1);
+    rec.Checks.pop_back();
+    std::string error;
+    EXPECT_FALSE(Read(rec.Serialize(), &error));
+    EXPECT_NE(error.find("checksums"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// A file written byte by byte from the format's description (by a script,
+// not by this code): the format stays what the documentation says.
+TEST(GameRecord, ReadsAFileWrittenFromTheDescription)
+{
+    std::ifstream in(std::string(ZARNOK_SOURCE_DIR) + "/fuzz/corpus/record/short-game", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    auto rec = TGameRecord::Parse(bytes, &error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(rec->GameVersion, "1.0");
+    EXPECT_EQ(rec->Seed, 1234u);
+    EXPECT_EQ(rec->Names[0], "Ann");
+    EXPECT_EQ(rec->Names[1], "Bob");
+    EXPECT_EQ(rec->Scores[1], 250);
+    EXPECT_EQ(rec->FrameCount(), 360u);
+    EXPECT_EQ(rec->Checks, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(rec->FinalCheck, 0xABCDEF01u);
+    const std::vector<TKeyRun> runs = {{0, 40}, {1, 5}, {3, 12}, {0x21, 300}, {0x3FF, 2}, {0, 1}};
+    EXPECT_EQ(rec->Runs(), runs);
+}
+
+} // namespace
