@@ -1,0 +1,299 @@
+#include "input/keybindings.h"
+
+#include "platform/appsettings.h"
+#include "platform/keystate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+struct KeyNameEntry {
+    int virtualKey;
+    const char* name;
+};
+
+// Every key the key table can report, by the name players see. The names
+// are also what the settings file holds, so renaming one here makes old
+// files fall back to the default for that key.
+constexpr KeyNameEntry NamedKeys[] = {
+    {vk::Back, "Backspace"},   {vk::Tab, "Tab"},
+    {vk::Return, "Enter"},     {vk::Shift, "Shift"},
+    {vk::Control, "Control"},  {vk::Menu, "Alt"},
+    {vk::Pause, "Pause"},      {vk::Capital, "Caps Lock"},
+    {vk::Escape, "ESC"},       {vk::Space, "Space"},
+    {vk::Prior, "Page Up"},    {vk::Next, "Page Down"},
+    {vk::End, "End"},          {vk::Home, "Home"},
+    {vk::Left, "Left Arrow"},  {vk::Up, "Up Arrow"},
+    {vk::Right, "Right Arrow"}, {vk::Down, "Down Arrow"},
+    {vk::Snapshot, "Print"},   {vk::Insert, "Insert"},
+    {vk::Delete, "Delete"},    {vk::OemSemicolon, ";"},
+    {vk::OemPlus, "="},        {vk::OemComma, ","},
+    {vk::OemMinus, "-"},       {vk::OemPeriod, "."},
+    {vk::OemSlash, "/"},       {vk::OemBackquote, "`"},
+    {vk::OemOpenBracket, "["}, {vk::OemBackslash, "\\"},
+    {vk::OemCloseBracket, "]"}, {vk::OemQuote, "'"},
+};
+
+constexpr const char* ActionNames[PlayerActionCount] = {"Left", "Right", "Fire", "Thrust", "Hyperspace"};
+
+// QSettings keeps the files it has parsed and, while a file looks unchanged,
+// hands a new QSettings the parsed copy without its parse error. A copy
+// under a fresh name is parsed afresh, so its status tells the truth.
+bool IsDamaged(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("check.ini"));
+    QFile out(copy);
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(file.readAll()) < 0)
+        return false;
+    out.close();
+    return QSettings(copy, QSettings::IniFormat).status() == QSettings::FormatError;
+}
+
+QString GroupName(int player) { return QStringLiteral("Player%1Keys").arg(player); }
+
+} // namespace
+
+QString ReservedKeyPurpose(int virtualKey)
+{
+    switch (virtualKey) {
+    case reservedkey::Pause:
+    case reservedkey::PauseKey: return QStringLiteral("pauses the game");
+    case reservedkey::FullScreen: return QStringLiteral("switches full screen");
+    case reservedkey::Alt: return QStringLiteral("with Enter switches full screen");
+    case reservedkey::Controls: return QStringLiteral("opens the Controls dialog");
+    default: return {};
+    }
+}
+
+QString KeyName(int virtualKey)
+{
+    if (virtualKey >= vk::LetterA && virtualKey < vk::LetterA + 26)
+        return QString(QChar(virtualKey));
+    if (virtualKey >= vk::Digit0 && virtualKey < vk::Digit0 + 10)
+        return QString(QChar(virtualKey));
+    if (virtualKey >= vk::Numpad0 && virtualKey < vk::Numpad0 + 10)
+        return QStringLiteral("Num %1").arg(virtualKey - vk::Numpad0);
+    if (virtualKey >= vk::F1 && virtualKey < vk::F1 + 24)
+        return QStringLiteral("F%1").arg(virtualKey - vk::F1 + 1);
+    for (const auto& entry : NamedKeys)
+        if (entry.virtualKey == virtualKey)
+            return QString::fromLatin1(entry.name);
+    return {};
+}
+
+int KeyFromName(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.size() == 1) {
+        const QChar c = n.at(0).toUpper();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            return c.unicode();
+    }
+    // Few enough names that asking each code for its own is the simplest
+    // way to keep the two directions in step.
+    for (int code = 1; code < 256; ++code) {
+        const QString known = KeyName(code);
+        if (!known.isEmpty() && known.compare(n, Qt::CaseInsensitive) == 0)
+            return code;
+    }
+    return 0;
+}
+
+QString ActionName(TPlayerAction action) { return QString::fromLatin1(ActionNames[int(action)]); }
+
+TKeyBindings TKeyBindings::Defaults()
+{
+    TKeyBindings b;
+    b.keys_[0] = {'A', 'S', 'X', 'Z', vk::Escape};
+    b.keys_[1] = {'K', 'L', vk::Control, vk::Shift, vk::F12};
+    return b;
+}
+
+bool TKeyBindings::Owner(int virtualKey, int* player, TPlayerAction* action) const
+{
+    for (int p = 1; p <= PlayerCount; ++p)
+        for (int a = 0; a < PlayerActionCount; ++a)
+            if (keys_[p - 1][a] == virtualKey) {
+                if (player)
+                    *player = p;
+                if (action)
+                    *action = TPlayerAction(a);
+                return true;
+            }
+    return false;
+}
+
+QString TKeyBindings::Refusal(int player, TPlayerAction action, int virtualKey) const
+{
+    if (Key(player, action) == virtualKey)
+        return {};
+    const QString name = KeyName(virtualKey);
+    if (name.isEmpty())
+        return QStringLiteral("That key cannot be used: the game cannot tell when it is held.");
+    if (const QString purpose = ReservedKeyPurpose(virtualKey); !purpose.isEmpty())
+        return QStringLiteral("%1 %2, so it cannot be a player's key.").arg(name, purpose);
+    int owner = 0;
+    TPlayerAction ownerAction{};
+    if (Owner(virtualKey, &owner, &ownerAction))
+        return QStringLiteral("%1 is already player %2's %3 key.").arg(name).arg(owner).arg(ActionName(ownerAction));
+    return {};
+}
+
+bool TKeyBindings::Bind(int player, TPlayerAction action, int virtualKey, QString* refusal)
+{
+    const QString why = Refusal(player, action, virtualKey);
+    if (refusal)
+        *refusal = why;
+    if (!why.isEmpty())
+        return false;
+    keys_[player - 1][int(action)] = virtualKey;
+    return true;
+}
+
+QStringList TKeyBindings::Legend(int player) const
+{
+    QStringList lines;
+    for (int a = 0; a < PlayerActionCount; ++a)
+        lines << KeyName(keys_[player - 1][a]) + QStringLiteral(" = ") + ActionName(TPlayerAction(a));
+    return lines;
+}
+
+TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
+{
+    auto warn = [warnings](const QString& line) {
+        if (warnings)
+            warnings->append(line);
+    };
+    const TKeyBindings defaults = Defaults();
+    const QFileInfo file(settings.fileName());
+    if (file.exists() && !file.isReadable()) {
+        warn(QStringLiteral("%1 cannot be read; the players' keys are the defaults.").arg(settings.fileName()));
+        return defaults;
+    }
+    if (settings.status() != QSettings::NoError || IsDamaged(settings.fileName())) {
+        warn(QStringLiteral("%1 is damaged; the players' keys are the defaults.").arg(settings.fileName()));
+        return defaults;
+    }
+
+    // Each action's key from the file, 0 where it is missing or wrong.
+    TKeyBindings read;
+    for (int player = 1; player <= PlayerCount; ++player) {
+        settings.beginGroup(GroupName(player));
+        const QStringList entries = settings.childKeys();
+        for (const QString& entry : entries) {
+            bool known = false;
+            for (const char* action : ActionNames)
+                known = known || entry.compare(QLatin1String(action), Qt::CaseInsensitive) == 0;
+            if (!known)
+                warn(QStringLiteral("[%1] %2 is not an action; it is ignored.").arg(GroupName(player), entry));
+        }
+        for (int a = 0; a < PlayerActionCount; ++a) {
+            const auto action = TPlayerAction(a);
+            QString entry;
+            for (const QString& e : entries)
+                if (e.compare(ActionName(action), Qt::CaseInsensitive) == 0)
+                    entry = e;
+            if (entry.isEmpty())
+                continue;
+            const QString value = settings.value(entry).toString();
+            const QString where = QStringLiteral("[%1] %2=%3").arg(GroupName(player), entry, value);
+            const int code = KeyFromName(value);
+            if (code == 0)
+                warn(where + QStringLiteral(" names no key; the default is used."));
+            else if (!ReservedKeyPurpose(code).isEmpty())
+                warn(where + QStringLiteral(": %1 %2; the default is used.").arg(KeyName(code), ReservedKeyPurpose(code)));
+            else if (int p = 0; read.Owner(code, &p, nullptr))
+                warn(where + QStringLiteral(": %1 is on another action already; the default is used.").arg(KeyName(code)));
+            else
+                read.keys_[player - 1][a] = code;
+        }
+        settings.endGroup();
+    }
+
+    // The defaults fill the gaps, unless a default is itself taken by a key
+    // read from the file: then no mix of the two is safe to guess, and the
+    // players get the whole designed set back.
+    TKeyBindings result = read;
+    for (int player = 1; player <= PlayerCount; ++player)
+        for (int a = 0; a < PlayerActionCount; ++a) {
+            int& key = result.keys_[player - 1][a];
+            if (key != 0)
+                continue;
+            const int fallback = defaults.keys_[player - 1][a];
+            if (read.Owner(fallback, nullptr, nullptr)) {
+                warn(QStringLiteral("The keys in %1 clash with the defaults; all the players' keys are the defaults.")
+                         .arg(settings.fileName()));
+                return defaults;
+            }
+            key = fallback;
+        }
+    return result;
+}
+
+void TKeyBindings::Save(QSettings& settings) const
+{
+    for (int player = 1; player <= PlayerCount; ++player) {
+        settings.remove(GroupName(player));
+        settings.beginGroup(GroupName(player));
+        for (int a = 0; a < PlayerActionCount; ++a)
+            settings.setValue(ActionName(TPlayerAction(a)), KeyName(keys_[player - 1][a]));
+        settings.endGroup();
+    }
+}
+
+TKeyBindings LoadKeyBindings()
+{
+    QStringList warnings;
+    const auto settings = OpenAppSettings();
+    const TKeyBindings bindings = TKeyBindings::Load(*settings, &warnings);
+    for (const QString& line : warnings)
+        std::fprintf(stderr, "zarnok: %s\n", qPrintable(line));
+    return bindings;
+}
+
+bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
+{
+    auto settings = OpenAppSettings();
+    if (settings->status() == QSettings::FormatError || IsDamaged(settings->fileName())) {
+        // QSettings would write over the lines it could not parse: keep the
+        // damaged file beside the new one for whoever wants to mend it, and
+        // carry over what could be read.
+        QList<std::pair<QString, QVariant>> readable;
+        for (const QString& key : settings->allKeys())
+            readable.append({key, settings->value(key)});
+        const QString name = settings->fileName();
+        const QString aside = name + QStringLiteral(".damaged");
+        settings.reset();
+        QFile::remove(aside);
+        if (!QFile::rename(name, aside)) {
+            if (error)
+                *error = QStringLiteral("%1 is damaged and could not be replaced.").arg(name);
+            return false;
+        }
+        std::fprintf(stderr, "zarnok: %s was damaged; it is kept as %s\n", qPrintable(name), qPrintable(aside));
+        settings = OpenAppSettings();
+        for (const auto& [key, value] : readable)
+            settings->setValue(key, value);
+    }
+    bindings.Save(*settings);
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("The keys could not be saved to %1.").arg(settings->fileName());
+    return false;
+}
+
+TFrameKeys FrameKeysFromKeyboard(const TKeyBindings& bindings)
+{
+    return FrameKeysFrom(bindings, [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+}

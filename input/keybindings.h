@@ -1,0 +1,110 @@
+// TKeyBindings: which key each player's five actions are on.
+//
+// Keys are Windows virtual-key codes, as the key-state table reports them
+// (platform/keystate.h), so Shift and Control stand for either key of the
+// pair. A set of bindings is a plain value: the main window keeps the one in
+// use, the Controls dialog edits a copy and hands it back when the players
+// save it.
+//
+// Rules kept by every set that this class lets through Bind or Load:
+// - every action has a key that the key table can report;
+// - no key is on two actions, of either player;
+// - no action is on a key that the program keeps for itself (pause, full
+//   screen, the Controls dialog).
+//
+// Load and Save speak QSettings, the game's own settings file; nothing here
+// touches VORLAN.INI.
+#pragma once
+
+#include "game/playerkeys.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class QSettings;
+
+// Keys the program keeps for itself, never a player's.
+namespace reservedkey {
+inline constexpr int Pause = 0x50;      // P pauses and resumes
+inline constexpr int PauseKey = 0x13;   // so does the Pause key
+inline constexpr int FullScreen = 0x7A; // F11
+inline constexpr int Controls = 0x70;   // F1 opens the Controls dialog
+inline constexpr int Alt = 0x12;        // Alt + Enter switches full screen
+} // namespace reservedkey
+
+// What the program does with a key it keeps ("pauses the game"), or an empty
+// string for a key that is free for the players.
+QString ReservedKeyPurpose(int virtualKey);
+
+// The name shown beside the board and in the dialog ("A", "Shift", "ESC",
+// "F12"), empty for a code that names no key the key table reports.
+QString KeyName(int virtualKey);
+// The code for a name as KeyName gives it, in any case; 0 when unknown.
+int KeyFromName(const QString& name);
+
+// "Left", "Right", "Fire", "Thrust", "Hyperspace".
+QString ActionName(TPlayerAction action);
+
+class TKeyBindings {
+public:
+    // The keys the game was designed with.
+    static TKeyBindings Defaults();
+
+    // Player 1 or 2.
+    int Key(int player, TPlayerAction action) const { return keys_[player - 1][int(action)]; }
+
+    // Why this key cannot go on this action ("X is player 1's Fire key",
+    // "P pauses the game"), or an empty string when it can. The key the action
+    // already has is always accepted.
+    QString Refusal(int player, TPlayerAction action, int virtualKey) const;
+    // Puts the key on the action unless Refusal has a reason, which is then
+    // given back through refusal (when not null) and nothing changes.
+    bool Bind(int player, TPlayerAction action, int virtualKey, QString* refusal = nullptr);
+
+    void RestoreDefaults() { *this = Defaults(); }
+
+    // The player and action on this key; false when no action has it.
+    bool Owner(int virtualKey, int* player, TPlayerAction* action) const;
+
+    // "A = Left", one line per action in the order of TPlayerAction.
+    QStringList Legend(int player) const;
+
+    // Reads the bindings from the settings. What is missing takes its default
+    // quietly; what is wrong (an unknown name, a key the program keeps, a key
+    // on two actions, an unknown entry, a file that cannot be read) takes its
+    // default and adds a line to warnings. The settings are not changed.
+    static TKeyBindings Load(QSettings& settings, QStringList* warnings);
+    // Writes all ten bindings, dropping anything else in their groups.
+    void Save(QSettings& settings) const;
+
+    friend bool operator==(const TKeyBindings&, const TKeyBindings&) = default;
+
+private:
+    std::array<std::array<int, PlayerActionCount>, PlayerCount> keys_{};
+};
+
+// The bindings from the game's own settings file (OpenAppSettings), with each
+// warning written to standard error. The file is only read.
+TKeyBindings LoadKeyBindings();
+// Writes them to the game's own settings file; false with the reason in
+// error (when not null) when the file could not be written.
+bool SaveKeyBindings(const TKeyBindings& bindings, QString* error = nullptr);
+
+// The ten keys of a frame through the bindings, asking isDown(virtualKey)
+// for each action's key.
+template <class IsDown>
+TFrameKeys FrameKeysFrom(const TKeyBindings& bindings, IsDown&& isDown)
+{
+    TFrameKeys keys;
+    for (int player = 1; player <= PlayerCount; ++player)
+        for (int a = 0; a < PlayerActionCount; ++a) {
+            const auto action = TPlayerAction(a);
+            keys.Set(player, action, isDown(bindings.Key(player, action)));
+        }
+    return keys;
+}
+
+// The ten keys held down on the keyboard at this moment (the key-state table).
+TFrameKeys FrameKeysFromKeyboard(const TKeyBindings& bindings);
