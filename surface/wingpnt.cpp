@@ -1,6 +1,9 @@
 #include "surface/wingpnt.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -296,9 +299,19 @@ TWinGPaintBox::~TWinGPaintBox()
     ReleaseSurface();
 }
 
+// The plug-in has one place: <program's folder>/ZK_PLUGIN_DIR/libwing.so, the
+// game's private library folder (lib/zarnok beside bin/ in the build tree and
+// once installed, wherever the prefix is). The program's folder comes from the
+// kernel's link to the running executable, never from argv[0] or a search
+// path, so a libwing.so planted in the current directory or on PATH is never
+// the one loaded. Without that link there is no path, and the paint box
+// reports the plug-in missing.
 QString TWinGPaintBox::DefaultWinGLibraryPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/libwing.so");
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (program.isEmpty() || !QDir::isAbsolutePath(program))
+        return QString();
+    return QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/" ZK_PLUGIN_DIR "/libwing.so"));
 }
 
 void TWinGPaintBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)

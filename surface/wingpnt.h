@@ -287,7 +287,8 @@ public:
     // surface is made.
     QString WinGLibraryPath() const { return FWinGLibraryPath; }
     void SetWinGLibraryPath(const QString& Path) { FWinGLibraryPath = Path; }
-    // The program's own plug-in, next to the executable.
+    // The program's own plug-in, in the game's private library folder, found
+    // from where the running program is (see wingpnt.cpp).
     static QString DefaultWinGLibraryPath();
 
     // --- design mode: no surface and no sprites; Paint only shows the

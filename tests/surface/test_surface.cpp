@@ -6,6 +6,8 @@
 #include "platform/bitmap.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -407,6 +409,22 @@ TEST_F(Surface, FailingPluginsRaiseTheirStepsMessage)
             EXPECT_EQ(painter.PaletteHandle(), nullptr) << "the failed attempt gave its palette back";
         }
     }
+}
+
+// The program's own plug-in comes from its private library folder only: a
+// libwing.so (here one that fails on purpose) planted in the current
+// directory is never the one loaded.
+TEST_F(Surface, DefaultPluginComesFromThePrivateFolderNotTheCurrentDirectory)
+{
+    const QString expected =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZK_PLUGIN_DIR "/libwing.so"));
+    EXPECT_EQ(TWinGPaintBox::DefaultWinGLibraryPath(), expected);
+    ASSERT_TRUE(QFile::copy(PluginBeside("failwing_dc"), dir.filePath(QStringLiteral("libwing.so"))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_NO_THROW(box->Paint());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(box->SurfaceReady());
 }
 
 TEST_F(Surface, FirstFrameWithoutAParentIsRefusedClearly)
