@@ -26,7 +26,7 @@
 #include "pictures/dib.h"
 #include "platform/keystate.h"
 #include "platform/random.h"
-#include "shell/collide.h"
+#include "game/collide.h"
 #include "shell/main.h"
 #include "shell/palette.h"
 #include "shell/score.h"

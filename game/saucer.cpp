@@ -1,5 +1,6 @@
 #include "game/saucer.h"
 
+#include "game/gameevents.h"
 #include "game/ship.h"
 #include "game/world.h"
 #include "platform/random.h"
@@ -112,7 +113,10 @@ bool TSaucer::Move()
 
     if (std::abs(int(Position.X) - int(Destination.X)) < VanishDistance) {
         // Never reaches the edge: it vanishes 10 pixels short of it.
-        Discard();
+        const TSaucerKind kind = Kind;
+        if (Discard())
+            if (TGameEvents* events = World().Events())
+                events->SaucerLeft(kind);
         return false;
     }
 
@@ -145,5 +149,7 @@ bool TSaucer::Move()
     missile->SetDestination(aim);
     missile->Tag = SaucerMissileTag;
     ::AddToPaintBox(std::move(missile), PaintBox);
+    if (TGameEvents* events = world.Events())
+        events->MissileFired(0);
     return true;
 }

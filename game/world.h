@@ -19,6 +19,7 @@
 class TStringHolder;
 class TWinGPaintBox;
 class TDIB;
+class TGameEvents;
 class TShip;
 
 class TGameWorld {
@@ -42,6 +43,10 @@ public:
     // between games; a game object treats a missing ship like one out of play.
     virtual TShip* Ship1() = 0;
     virtual TShip* Ship2() = 0;
+
+    // Who hears what the sprites do on their own (a saucer firing or flying
+    // off the board): the game's listener. None by default.
+    virtual TGameEvents* Events() { return nullptr; }
 };
 
 // Installs the world the game objects use from now on (null removes it) and

@@ -3,14 +3,11 @@
 #include "components/chronome.h"
 #include "components/keyhandl.h"
 #include "components/stringhl.h"
-#include "game/rock.h"
-#include "game/saucer.h"
-#include "game/ship.h"
+#include "input/keybindings.h"
 #include "pictures/dib.h"
 #include "pictures/lkuptabl.h"
 #include "platform/appexcept.h"
 #include "platform/random.h"
-#include "shell/collide.h"
 #include "shell/image.h"
 #include "shell/palette.h"
 #include "shell/score.h"
@@ -28,14 +25,6 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
-// Virtual-key codes of the keys the players use.
-constexpr Word VK_SHIFT = 0x10;
-constexpr Word VK_CONTROL = 0x11;
-constexpr Word VK_ESCAPE = 0x1B;
-constexpr Word VK_X = 0x58;
-constexpr Word VK_Z = 0x5A;
-constexpr Word VK_F12 = 0x7B;
-
 class TMainWorld : public TGameWorld {
 public:
     explicit TMainWorld(TfrmMain& w) : w(w) {}
@@ -46,6 +35,7 @@ public:
     TDIB& UsPicture() override { return *w.dibUs; }
     TShip* Ship1() override { return w.Ship1; }
     TShip* Ship2() override { return w.Ship2; }
+    TGameEvents* Events() override { return w.Game.Events(); }
 
 private:
     TfrmMain& w;
@@ -61,7 +51,8 @@ QStringList RockOutlines()
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>()), world_(std::make_unique<TMainWorld>(*this))
+    : QWidget(parent), LookupTable1(new TLookupTable(this)), ui(std::make_unique<Ui::TfrmMain>()),
+      world_(std::make_unique<TMainWorld>(*this)), Game(*world_, LookupTable1, *this)
 {
     ui->setupUi(this);
     board = ui->board;
@@ -70,7 +61,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     dibOvalith = new TDIB(this);
     dibBrasko = new TDIB(this);
     dibUs = new TDIB(this);
-    LookupTable1 = new TLookupTable(this);
     strPoints = new TStringHolder(this);
     strPoints->SetStrings(RockOutlines());
     keyboard = new TKeyboardHandler(this);
@@ -143,6 +133,7 @@ void TfrmMain::FormShow()
         dibs[i]->LoadFromBitmap(pictures[i]->Picture());
     board->SetPaletteDIB(dibOvalith);
     board->AutoBlank = true;
+    Timer1->SetEnabled(true);
     NewGame();
 }
 
@@ -185,114 +176,25 @@ void TfrmMain::ftTimer(QObject*)
 
 void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
 {
-    // 1. The rules run only while a wave is in play.
+    // The rules run only while the frames do: not while a box is up.
     if (!Timer1->Enabled())
         return;
-    // 2. The players' keys.
-    if (!Ship1->OutOfPlay)
-        ReadPlayerKeys(Ship1, 'a', 's', VK_X, VK_Z, VK_ESCAPE);
-    if (!Ship2->OutOfPlay)
-        ReadPlayerKeys(Ship2, 'k', 'l', VK_CONTROL, VK_SHIFT, VK_F12);
-    // 3, 4. Hits, points and extra ships.
-    NewSprites.clear();
-    TCollisionPass({*board, LookupTable1, NewSprites, PlayerScore, ShipsLeft, Ship1, Ship2,
-                    [this] { UpdatePanels(); }, &CollisionGrid})
-        .Run();
-    // 5. What the hits made joins the board.
-    for (auto& sprite : NewSprites)
-        AddToPaintBox(std::move(sprite), board);
-    NewSprites.clear();
-    // 6. The end of the game, or the next wave once only the two ships are left.
-    if (Ship1->OutOfPlay && Ship2->OutOfPlay)
-        EndOfGame();
-    else if (board->SpriteList.Count() == 2)
-        NewWave();
-    // 7. Now and then a saucer.
-    if (Random(20000) < Wave * 16)
-        LaunchSaucer();
+    Game.PostPaint(ReadKeyboard());
 }
 
-void TfrmMain::ReadPlayerKeys(TShip* Ship, char LeftChar, char RightChar, Word FireKey, Word ThrustKey,
-                              Word HyperspaceKey)
-{
-    if (Ship->IsAway())
-        return;
-    if (keyboard->IsCharDown(LeftChar))
-        Ship->Spin = spCounterClockwise;
-    else if (keyboard->IsCharDown(RightChar))
-        Ship->Spin = spClockwise;
-    else
-        Ship->Spin = spNone;
-    if (Ship->CanFire()) {
-        if (keyboard->IsKeyDown(FireKey))
-            Ship->Fire();
-    } else if (!keyboard->IsKeyDown(FireKey)) {
-        Ship->ReleaseFire();
-    }
-    Ship->Thrusting = keyboard->IsKeyDown(ThrustKey);
-    if (keyboard->IsKeyDown(HyperspaceKey))
-        Ship->Hyperspace();
-}
+TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(TKeyBindings::Defaults()); }
 
-void TfrmMain::PlaceShip(TShip* Ship, int player)
-{
-    const int offset = player == 1 ? -TShip::StartOffset : TShip::StartOffset;
-    Ship->Position = Point(int(board->PhysicalWidth()) / 2 + offset, int(board->PhysicalHeight()) / 2);
-}
-
-void TfrmMain::NewGame()
-{
-    board->SpriteList.Clear();
-    Ship1 = Ship2 = nullptr;
-    Timer1->SetEnabled(true);
-    Wave = 1;
-    PlayerScore[1] = PlayerScore[2] = 0;
-    ShipsLeft[1] = ShipsLeft[2] = 3;
-    UpdatePanels();
-    const std::pair<TShip**, Byte> ships[] = {{&Ship1, 137}, {&Ship2, 30}};
-    for (int player = 1; player <= 2; ++player) {
-        auto ship = TPolygonSprite::Create<TShip>(ships[player - 1].second, LookupTable1);
-        *ships[player - 1].first = ship.get();
-        PlaceShip(ship.get(), player);
-        ship->SetSpeed(10);
-        ship->SpinStep = 5;
-        ship->Tag = Integer(player);
-        ship->SetInvulnerable(true);
-        AddToPaintBox(std::move(ship), board);
-    }
-    NewWave();
-}
-
-void TfrmMain::NewWave()
+void TfrmMain::AnnounceWave(Integer AWave)
 {
     Timer1->SetEnabled(false);
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), QStringLiteral("Get Ready for Wave ") + QString::number(Wave));
-    for (int i = 0; i < Wave + 2; ++i) {
-        auto rock = TPolygonSprite::Create<TAsteroid>(rsBig, LookupTable1);
-        const int x = Random(board->PhysicalWidth());
-        const int y = Random(board->PhysicalHeight());
-        rock->Position = Point(x, y);
-        const int dx = Random(5000) - 2500;
-        const int dy = Random(5000) - 2500;
-        rock->SetDestination(Point(dx, dy));
-        AddToPaintBox(std::move(rock), board);
-    }
-    int player = 1;
-    for (TShip* ship : {Ship1, Ship2}) {
-        PlaceShip(ship, player++);
-        ship->VelocityX = 0;
-        ship->VelocityY = 0;
-        ship->SetAngle(0);
-        ship->SetInvulnerable(true);
-    }
-    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(Wave));
-    Wave = Integer(Wave + 1);
-    Timer1->SetEnabled(true);
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
+                             QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
 
-void TfrmMain::LaunchSaucer()
+void TfrmMain::WaveReady(Integer AWave)
 {
-    AddToPaintBox(std::make_unique<TSaucer>(Wave), board);
+    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(AWave));
+    Timer1->SetEnabled(true);
 }
 
 void TfrmMain::UpdatePanels()
@@ -303,17 +205,19 @@ void TfrmMain::UpdatePanels()
     ui->dfShips2->setText(QString::number(ShipsLeft[2]));
 }
 
-void TfrmMain::EndOfGame()
+void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
     Timer1->SetEnabled(false);
     QMessageBox::information(this, QGuiApplication::applicationDisplayName(), QStringLiteral("* * G A M E   O V E R * *"));
-    frmScores->AddScore(PlayerScore[1], QStringLiteral("1"));
-    frmScores->AddScore(PlayerScore[2], QStringLiteral("2"));
+    frmScores->AddScore(Score1, QStringLiteral("1"));
+    frmScores->AddScore(Score2, QStringLiteral("2"));
     frmScores->exec();
     const auto answer = QMessageBox::question(this, QGuiApplication::applicationDisplayName(), QStringLiteral("Play Again?"),
                                               QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        NewGame();
-    else
+    if (answer == QMessageBox::Yes) {
+        Timer1->SetEnabled(true);
+        Game.NewGame();
+    } else {
         QCoreApplication::quit();
+    }
 }

@@ -1,16 +1,21 @@
-// TfrmMain: the game's main window. It holds the playfield (board), the score
-// panels, the components the game objects need (pictures, sine tables, rock
-// outlines, keyboard state, the frame timer) and the state of a game: the
-// wave, both scores, both ships-left counters and both ships.
+// TfrmMain: the game's main window, the host of one game. It holds the
+// playfield (board), the score panels, the components the game objects need
+// (pictures, sine tables, rock outlines, keyboard state, the frame timer) and
+// the game itself (Game, the rules and their state). Each tick it reads the
+// players' keys and hands them to the game after the board's frame; it shows
+// the boxes, the title and the panels the game asks for.
 //
-// Ownership: the window owns its components (QObject children) and the
-// sprites created by the collision pass until they are attached to the board
-// (NewSprites). The board's sprite list owns every sprite on the board,
-// including Ship1 and Ship2, which the window only refers to.
+// Ownership: the window owns its components (QObject children) and the game.
+// The board's sprite list owns every sprite on the board, including Ship1
+// and Ship2, which the game only refers to. The game's fields are reachable
+// here under their own names (Wave, PlayerScore, ...): they are references
+// into Game.
 #pragma once
 
+#include "game/collide.h"
+#include "game/gamehost.h"
+#include "game/rules.h"
 #include "game/world.h"
-#include "shell/collide.h"
 #include "platform/types.h"
 
 #include <QWidget>
@@ -30,7 +35,7 @@ namespace Ui {
 class TfrmMain;
 }
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, private TGameHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
@@ -46,18 +51,26 @@ public:
     TKeyboardHandler* keyboard = nullptr;
     TChronomer* Timer1 = nullptr;
 
-    // Game state.
+private:
+    std::unique_ptr<Ui::TfrmMain> ui;
+    // What the game objects see of this window.
+    std::unique_ptr<TGameWorld> world_;
+
+public:
+    // The rules and the state of the game played here.
+    TGame Game;
+
+    // The window's own state.
     bool InTick = false;
-    std::vector<std::unique_ptr<TSprite>> NewSprites;
-    Integer Wave = 0;
     Integer ResizeCount = 0;
-    Longint PlayerScore[3] = {0, 0, 0}; // indexed by player, 1 and 2
-    Integer ShipsLeft[3] = {0, 0, 0};
-    TShip* Ship1 = nullptr;
-    TShip* Ship2 = nullptr;
-    // The collision pass's broad-phase buffers, kept from frame to frame so
-    // that the pass allocates nothing once they have grown.
-    TCollisionGrid CollisionGrid;
+    // The game's state, under the names the window has always given it.
+    std::vector<std::unique_ptr<TSprite>>& NewSprites = Game.NewSprites;
+    Integer& Wave = Game.Wave;
+    Longint (&PlayerScore)[3] = Game.PlayerScore;
+    Integer (&ShipsLeft)[3] = Game.ShipsLeft;
+    TShip*& Ship1 = Game.Ship1;
+    TShip*& Ship2 = Game.Ship2;
+    TCollisionGrid& CollisionGrid = Game.CollisionGrid;
 
     // Event handlers, as designed.
     void FormCreate();
@@ -74,17 +87,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ReadPlayerKeys(TShip* Ship, char LeftChar, char RightChar, Word FireKey, Word ThrustKey,
-                        Word HyperspaceKey);
-    void NewGame();
-    void NewWave();
-    void LaunchSaucer();
-    void EndOfGame();
-    void PlaceShip(TShip* Ship, int player);
+    // The rules, as the game has them.
+    void NewGame() { Game.NewGame(); }
+    void NewWave() { Game.NewWave(); }
+    void LaunchSaucer() { Game.LaunchSaucer(); }
+    void EndOfGame() { Game.EndOfGame(); }
 
-    std::unique_ptr<Ui::TfrmMain> ui;
-    // What the game objects see of this window.
-    std::unique_ptr<TGameWorld> world_;
+    // The players' keys of this frame, as the keyboard has them: the one
+    // place the rules' input comes from.
+    TFrameKeys ReadKeyboard() const;
+
+    // What the game asks of its window.
+    void AnnounceWave(Integer AWave) override;
+    void WaveReady(Integer AWave) override;
+    void PanelsChanged() override { UpdatePanels(); }
+    void GameEnded(Longint Score1, Longint Score2) override;
+
     bool shown_ = false;
 };
 

@@ -37,6 +37,7 @@ public:
     TDIB& UsPicture() override { return dibUs; }
     TShip* Ship1() override { return ship1; }
     TShip* Ship2() override { return ship2; }
+    TGameEvents* Events() override { return events; }
 
     // A ship for player 1 or 2 as the main window makes one at a new game:
     // outline colour 137 or 30, at its start position, SpinStep 5,
@@ -66,6 +67,7 @@ public:
     TWinGPaintBox board{&window};
     TShip* ship1 = nullptr;
     TShip* ship2 = nullptr;
+    TGameEvents* events = nullptr;
 
 private:
     TGameWorld* previous_ = nullptr;

@@ -16,7 +16,7 @@
 #include "game/saucer.h"
 #include "game/ship.h"
 #include "platform/random.h"
-#include "shell/collide.h"
+#include "game/collide.h"
 #include "surface/wingpnt.h"
 #include "tests/game/testworld.h"
 #include "tests/shell/gamewindows.h"

@@ -8,7 +8,7 @@
 #include "game/ship.h"
 #include "pictures/dib.h"
 #include "platform/bitmap.h"
-#include "shell/collide.h"
+#include "game/collide.h"
 #include "shell/image.h"
 #include "shell/main.h"
 #include "shell/score.h"

@@ -4,15 +4,15 @@
 // The pass never changes the board's list while it walks it: destroyed sprites
 // are only marked (Kill; the board drops them at their next Move) and the
 // explosions and fragments it makes wait in NewSprites, which owns them until
-// the main window attaches them to the board after the pass. Everything else
-// it refers to (board, ships, scores, the lookup table) belongs to the main
-// window and outlives the pass.
+// the game adds them to the board after the pass. Everything else it refers
+// to (board, ships, scores, the lookup table, the listener) belongs to the
+// game and its world and outlives the pass.
 //
 // Two ways to find the hits, with the same outcome: the direct pass, where
 // every missile and saucer looks at every sprite (the reference), and the
 // broad phase, where a grid over the playfield hands each of them only the
 // rocks and saucers near enough to matter. The grid's buffers are a
-// TCollisionGrid that outlives the pass (the main window keeps one), so that
+// TCollisionGrid that outlives the pass (the game keeps one), so that
 // frame after frame they are reused rather than allocated.
 #pragma once
 
@@ -25,6 +25,7 @@
 #include <vector>
 
 class TAsteroid;
+class TGameEvents;
 class TLookupTable;
 class TMissile;
 class TSaucer;
@@ -87,6 +88,9 @@ public:
         std::function<void()> UpdatePanels;
         // The broad phase's buffers; none (or one not Enabled): the direct pass.
         TCollisionGrid* Grid = nullptr;
+        // Told of every rock broken, ship lost, saucer destroyed and extra
+        // ship, as it happens; none: nobody listens.
+        TGameEvents* Events = nullptr;
     };
 
     explicit TCollisionPass(TState state) : s(std::move(state)) {}
@@ -122,6 +126,10 @@ private:
     void SaucerMissileHitsShips(TMissile* M);
     void RockHitsShips(TAsteroid* R);
     void AddExplosion(const TSprite* at, Integer life);
+    // Takes one of the ship's player's ships and tells the listener.
+    void ShipExplodes(TShip* Ship);
+    // Kills the saucer, telling the listener unless it was dead already.
+    void SaucerGoes(TSaucer* S);
 
     // The broad phase: false when the grid cannot stand in for the direct
     // pass on this board (too large for 16-bit distances to stay exact, or a

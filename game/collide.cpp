@@ -1,6 +1,7 @@
-#include "shell/collide.h"
+#include "game/collide.h"
 
 #include "game/explode.h"
+#include "game/gameevents.h"
 #include "game/rock.h"
 #include "game/saucer.h"
 #include "game/ship.h"
@@ -63,7 +64,7 @@ void TCollisionPass::SaucerMissileHitsShip(TMissile* M, TShip* Ship)
         return;
     if (Closer(M, Ship, 8)) {
         AddExplosion(M, 75);
-        Ship->Explode(s.ShipsLeft[Ship->Tag]);
+        ShipExplodes(Ship);
         M->Kill();
         s.UpdatePanels();
     }
@@ -95,7 +96,7 @@ void TCollisionPass::MissileScan(TMissile* M)
 void TCollisionPass::MissileTakesSaucer(TMissile* M, TSaucer* T)
 {
     M->Kill();
-    T->Kill();
+    SaucerGoes(T);
     AwardPoints(M->Tag, T->Points());
     AddExplosion(M, 75);
 }
@@ -133,8 +134,8 @@ bool TCollisionPass::SaucerTakesShip(TSaucer* S, TShip* Ship)
 {
     if (!Closer(S, Ship, 30) || Ship->OutOfPlay || Ship->IsAway() || Ship->Invulnerable)
         return false;
-    Ship->Explode(s.ShipsLeft[Ship->Tag]);
-    S->Kill();
+    ShipExplodes(Ship);
+    SaucerGoes(S);
     s.UpdatePanels();
     return true;
 }
@@ -145,7 +146,7 @@ void TCollisionPass::SaucerBreaksRock(TSaucer* S, TAsteroid* R)
     // would fly on beside its own fragments.
     BreakRock(R);
     R->Kill();
-    S->Kill();
+    SaucerGoes(S);
 }
 
 void TCollisionPass::RockHitsShip(TAsteroid* R, TShip* Ship)
@@ -155,13 +156,30 @@ void TCollisionPass::RockHitsShip(TAsteroid* R, TShip* Ship)
     if (Closer(R, Ship, R->Radius() + 5)) {
         BreakRock(R);
         R->Kill();
-        Ship->Explode(s.ShipsLeft[Ship->Tag]);
+        ShipExplodes(Ship);
         s.UpdatePanels();
     }
 }
 
+void TCollisionPass::ShipExplodes(TShip* Ship)
+{
+    Ship->Explode(s.ShipsLeft[Ship->Tag]);
+    if (s.Events)
+        s.Events->ShipExploded(Ship->Tag);
+}
+
+void TCollisionPass::SaucerGoes(TSaucer* S)
+{
+    // A saucer can be hit twice in one pass; it leaves once.
+    if (s.Events && !S->Dead)
+        s.Events->SaucerLeft(S->Kind);
+    S->Kill();
+}
+
 void TCollisionPass::BreakRock(TAsteroid* R)
 {
+    if (s.Events)
+        s.Events->RockBroken(R->Size);
     AddExplosion(R, 50);
     if (R->Size == rsSmall)
         return;
@@ -180,8 +198,11 @@ void TCollisionPass::AwardPoints(int Player, int Points)
 {
     const Longint old = s.PlayerScore[Player] / 10000;
     s.PlayerScore[Player] = Longint(s.PlayerScore[Player] + Points);
-    if (s.PlayerScore[Player] / 10000 > old)
+    if (s.PlayerScore[Player] / 10000 > old) {
         s.ShipsLeft[Player] = Integer(s.ShipsLeft[Player] + 1);
+        if (s.Events)
+            s.Events->ExtraShip(Player);
+    }
     s.UpdatePanels();
 }
 

@@ -1,0 +1,293 @@
+#include "game/rules.h"
+
+#include "game/explode.h"
+#include "game/gameevents.h"
+#include "game/gamehost.h"
+#include "game/rock.h"
+#include "game/saucer.h"
+#include "game/ship.h"
+#include "game/world.h"
+#include "platform/random.h"
+#include "surface/wingpnt.h"
+
+#include <typeinfo>
+
+namespace {
+constexpr Byte Ship1Color = 137;
+constexpr Byte Ship2Color = 30;
+constexpr int StartingShips = 3;
+
+// 64-bit FNV-1a, fed field by field so that the layout of a struct (and its
+// padding) plays no part.
+class THash {
+public:
+    template <class T>
+    void Add(T value)
+    {
+        auto v = static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+        for (int i = 0; i < 8; ++i) {
+            h_ ^= (v >> (8 * i)) & 0xFFu;
+            h_ *= 0x100000001B3ull;
+        }
+    }
+    void Add(TPoint p)
+    {
+        Add(p.X);
+        Add(p.Y);
+    }
+    std::uint64_t Value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+void HashSprite(THash& h, const TSprite* s)
+{
+    if (!s) {
+        h.Add(0);
+        return;
+    }
+    // The kind first, so that two sprites of different kinds with the same
+    // numbers still differ.
+    int kind = 9;
+    if (dynamic_cast<const TMissile*>(s))
+        kind = 1;
+    else if (dynamic_cast<const TSaucer*>(s))
+        kind = 2;
+    else if (dynamic_cast<const TAsteroid*>(s))
+        kind = 3;
+    else if (dynamic_cast<const TShip*>(s))
+        kind = 4;
+    else if (dynamic_cast<const TExplosion*>(s))
+        kind = 5;
+    h.Add(kind);
+    h.Add(s->Position);
+    h.Add(s->Destination);
+    h.Add(s->DistX);
+    h.Add(s->DistY);
+    h.Add(s->StepX);
+    h.Add(s->StepY);
+    h.Add(s->StepError);
+    h.Add(s->StepSize);
+    h.Add(s->MoveDelay);
+    h.Add(s->MoveTicks);
+    h.Add(s->Continuous);
+    h.Add(s->Tag);
+    h.Add(s->Dead);
+    h.Add(s->ZOrder);
+    if (auto* p = dynamic_cast<const TPolygonSprite*>(s)) {
+        h.Add(p->Angle);
+        h.Add(int(p->Spin));
+        h.Add(p->SpinStep);
+    }
+    if (auto* ship = dynamic_cast<const TShip*>(s)) {
+        h.Add(ship->VelocityX);
+        h.Add(ship->VelocityY);
+        h.Add(ship->StepCountX);
+        h.Add(ship->StepCountY);
+        h.Add(ship->ThrustTicks);
+        h.Add(ship->FrictionTicks);
+        h.Add(ship->HalfStepToggle);
+        h.Add(ship->AwayTicks);
+        h.Add(ship->InvulnerableTicks);
+        h.Add(ship->Invulnerable);
+        h.Add(ship->Exploding);
+        h.Add(ship->LastLife);
+        h.Add(ship->OutOfPlay);
+        h.Add(ship->Thrusting);
+        h.Add(ship->FireLatched);
+    } else if (auto* rock = dynamic_cast<const TAsteroid*>(s)) {
+        h.Add(rock->Size);
+    } else if (auto* saucer = dynamic_cast<const TSaucer*>(s)) {
+        h.Add(saucer->Kind);
+        h.Add(saucer->FireCount);
+        h.Add(saucer->FireInterval);
+    } else if (auto* m = dynamic_cast<const TMissile*>(s)) {
+        h.Add(m->Age);
+        h.Add(m->Lifetime);
+    } else if (auto* e = dynamic_cast<const TExplosion*>(s)) {
+        h.Add(e->Life);
+    }
+}
+} // namespace
+
+TGame::TGame(TGameWorld& World, TLookupTable* Table, TGameHost& Host) : world_(World), table_(Table), host_(Host) {}
+
+TGame::~TGame() = default;
+
+TWinGPaintBox& TGame::Board() const { return world_.Board(); }
+
+void TGame::PlaceShip(TShip* Ship, int Player)
+{
+    const int offset = Player == 1 ? -TShip::StartOffset : TShip::StartOffset;
+    Ship->Position = Point(int(Board().PhysicalWidth()) / 2 + offset, int(Board().PhysicalHeight()) / 2);
+}
+
+void TGame::PostPaint(TFrameKeys Keys)
+{
+    // 1. The rules run only while a game is in play.
+    if (!InPlay)
+        return;
+    // 2. The players' keys.
+    if (!Ship1->OutOfPlay)
+        ReadPlayerKeys(Ship1, 1, Keys);
+    if (!Ship2->OutOfPlay)
+        ReadPlayerKeys(Ship2, 2, Keys);
+    ReportThrust();
+    // 3, 4. Hits, points and extra ships.
+    NewSprites.clear();
+    TCollisionPass({Board(), table_, NewSprites, PlayerScore, ShipsLeft, Ship1, Ship2,
+                    [this] { host_.PanelsChanged(); }, &CollisionGrid, events_})
+        .Run();
+    ReportThrust();
+    // 5. What the hits made joins the board.
+    for (auto& sprite : NewSprites)
+        AddToPaintBox(std::move(sprite), &Board());
+    NewSprites.clear();
+    // 6. The end of the game, or the next wave once only the two ships are left.
+    if (Ship1->OutOfPlay && Ship2->OutOfPlay)
+        EndOfGame();
+    else if (Board().SpriteList.Count() == 2)
+        NewWave();
+    // 7. Now and then a saucer.
+    if (Random(20000) < Wave * 16)
+        LaunchSaucer();
+}
+
+void TGame::ReadPlayerKeys(TShip* Ship, int Player, TFrameKeys Keys)
+{
+    if (Ship->IsAway())
+        return;
+    const auto down = [&](TPlayerAction action) { return Keys.Down(Player, action); };
+    if (down(TPlayerAction::Left))
+        Ship->Spin = spCounterClockwise;
+    else if (down(TPlayerAction::Right))
+        Ship->Spin = spClockwise;
+    else
+        Ship->Spin = spNone;
+    if (Ship->CanFire()) {
+        if (down(TPlayerAction::Fire)) {
+            Ship->Fire();
+            if (events_)
+                events_->MissileFired(Player);
+        }
+    } else if (!down(TPlayerAction::Fire)) {
+        Ship->ReleaseFire();
+    }
+    Ship->Thrusting = down(TPlayerAction::Thrust);
+    if (down(TPlayerAction::Hyperspace)) {
+        Ship->Hyperspace();
+        if (events_)
+            events_->ShipJumped(Player);
+    }
+}
+
+void TGame::ReportThrust(bool ForceOff)
+{
+    int player = 1;
+    for (TShip* ship : {Ship1, Ship2}) {
+        const bool on = !ForceOff && ship && ship->Thrusting && !ship->OutOfPlay && !ship->IsAway();
+        if (on != ThrustHeard[player]) {
+            ThrustHeard[player] = on;
+            if (events_)
+                events_->ThrustChanged(player, on);
+        }
+        ++player;
+    }
+}
+
+void TGame::SaucersLeave()
+{
+    if (!events_)
+        return;
+    const TSpriteList& list = Board().SpriteList;
+    for (int i = 0; i < list.Count(); ++i)
+        if (auto* saucer = dynamic_cast<const TSaucer*>(list[i]); saucer && !saucer->Dead)
+            events_->SaucerLeft(saucer->Kind);
+}
+
+void TGame::NewGame()
+{
+    ReportThrust(true);
+    SaucersLeave();
+    Board().SpriteList.Clear();
+    Ship1 = Ship2 = nullptr;
+    InPlay = true;
+    Wave = 1;
+    PlayerScore[1] = PlayerScore[2] = 0;
+    ShipsLeft[1] = ShipsLeft[2] = StartingShips;
+    host_.PanelsChanged();
+    const std::pair<TShip**, Byte> ships[] = {{&Ship1, Ship1Color}, {&Ship2, Ship2Color}};
+    for (int player = 1; player <= 2; ++player) {
+        auto ship = TPolygonSprite::Create<TShip>(ships[player - 1].second, table_);
+        *ships[player - 1].first = ship.get();
+        PlaceShip(ship.get(), player);
+        ship->SetSpeed(10);
+        ship->SpinStep = 5;
+        ship->Tag = Integer(player);
+        ship->SetInvulnerable(true);
+        AddToPaintBox(std::move(ship), &Board());
+    }
+    NewWave();
+}
+
+void TGame::NewWave()
+{
+    host_.AnnounceWave(Wave);
+    for (int i = 0; i < Wave + 2; ++i) {
+        auto rock = TPolygonSprite::Create<TAsteroid>(rsBig, table_);
+        const int x = Random(Board().PhysicalWidth());
+        const int y = Random(Board().PhysicalHeight());
+        rock->Position = Point(x, y);
+        const int dx = Random(5000) - 2500;
+        const int dy = Random(5000) - 2500;
+        rock->SetDestination(Point(dx, dy));
+        AddToPaintBox(std::move(rock), &Board());
+    }
+    int player = 1;
+    for (TShip* ship : {Ship1, Ship2}) {
+        PlaceShip(ship, player++);
+        ship->VelocityX = 0;
+        ship->VelocityY = 0;
+        ship->SetAngle(0);
+        ship->SetInvulnerable(true);
+    }
+    if (events_)
+        events_->WaveBegun(Wave);
+    const Integer begun = Wave;
+    Wave = Integer(Wave + 1);
+    host_.WaveReady(begun);
+}
+
+void TGame::LaunchSaucer()
+{
+    TSaucer* saucer = AddToPaintBox(std::make_unique<TSaucer>(Wave), &Board());
+    if (saucer && events_)
+        events_->SaucerArrived(saucer->Kind);
+}
+
+void TGame::EndOfGame()
+{
+    InPlay = false;
+    ReportThrust(true);
+    if (events_)
+        events_->GameOver();
+    host_.GameEnded(PlayerScore[1], PlayerScore[2]);
+}
+
+std::uint64_t TGame::Checksum() const
+{
+    THash h;
+    const TSpriteList& list = world_.Board().SpriteList;
+    h.Add(list.Count());
+    for (int i = 0; i < list.Count(); ++i)
+        HashSprite(h, list[i]);
+    h.Add(Wave);
+    h.Add(InPlay);
+    for (int p = 1; p <= 2; ++p) {
+        h.Add(PlayerScore[p]);
+        h.Add(ShipsLeft[p]);
+    }
+    h.Add(RandSeed());
+    return h.Value();
+}

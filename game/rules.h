@@ -1,0 +1,105 @@
+// TGame: one game of two players and every rule that changes it: a new
+// game, a new wave, saucers now and then, the players' keys of a frame, the
+// hits of the collision pass with their points and extra ships, and the end
+// of the game.
+//
+// The rules are plain: they read the board, the outlines and the pictures
+// through a TGameWorld, ask the window (or whoever hosts the game) for boxes
+// and panels through a TGameHost, take each frame's keys as a TFrameKeys and
+// tell a TGameEvents listener what happened. They never ask the keyboard, a
+// clock or a window.
+//
+// What a game is, for saving and comparing it: the fields below, the
+// board's sprites and the program's random generator. Nothing of a game is
+// kept anywhere else (the collision grid is only reused storage).
+//
+// Ownership: the game refers to its world, its host, its lookup table and
+// its listener and owns none of them; each must outlive the game (the
+// listener may be taken away with SetEvents(nullptr)). The board's sprite
+// list owns both ships; Ship1 and Ship2 only refer to them. NewSprites owns
+// what a collision pass made until the pass's frame adds it to the board.
+#pragma once
+
+#include "game/collide.h"
+#include "game/playerkeys.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TGameEvents;
+class TGameHost;
+class TGameWorld;
+class TLookupTable;
+class TShip;
+class TSprite;
+class TWinGPaintBox;
+
+class TGame {
+public:
+    TGame(TGameWorld& World, TLookupTable* Table, TGameHost& Host);
+    ~TGame();
+
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+
+    // The listener told of everything that happens from now on; null: none.
+    void SetEvents(TGameEvents* Events) { events_ = Events; }
+    TGameEvents* Events() const { return events_; }
+
+    // --- the state of the game
+    // The wave counter: n + 1 while wave n is played.
+    Integer Wave = 0;
+    Longint PlayerScore[3] = {0, 0, 0}; // indexed by player, 1 and 2
+    Integer ShipsLeft[3] = {0, 0, 0};
+    TShip* Ship1 = nullptr;
+    TShip* Ship2 = nullptr;
+    // False before the first game and from the end of a game until the next:
+    // the frame's rules then do nothing.
+    bool InPlay = false;
+    // Whether each player's thrust was last reported on.
+    bool ThrustHeard[3] = {false, false, false};
+    std::vector<std::unique_ptr<TSprite>> NewSprites;
+    // The collision pass's broad-phase buffers, kept from frame to frame so
+    // that the pass allocates nothing once they have grown.
+    TCollisionGrid CollisionGrid;
+
+    // --- the rules
+    // Empties the board, puts both ships at their start and begins wave 1.
+    void NewGame();
+    // Announces the wave, sets out Wave + 2 big rocks and brings both ships
+    // back to their start, stopped and invulnerable.
+    void NewWave();
+    void LaunchSaucer();
+    // One player's keys for this frame; nothing while the ship is away.
+    void ReadPlayerKeys(TShip* Ship, int Player, TFrameKeys Keys);
+    // The rules after the sprites of a frame have been drawn and moved: the
+    // keys, the collision pass, the end of the game or the next wave, and
+    // now and then a saucer.
+    void PostPaint(TFrameKeys Keys);
+    void EndOfGame();
+
+    // A fingerprint of the game: every sprite's kind, place, heading, speed
+    // and state in list order, the wave, both scores and ships left, and the
+    // random generator. Two runs that agree here played the same game.
+    std::uint64_t Checksum() const;
+
+    TGameWorld& World() const { return world_; }
+    TGameHost& Host() const { return host_; }
+    TLookupTable* Table() const { return table_; }
+
+private:
+    TWinGPaintBox& Board() const;
+    void PlaceShip(TShip* Ship, int Player);
+    // Tells the listener of each player whose thrust is heard to have
+    // started or stopped: a ship thrusts audibly only while it is in play
+    // and on the board.
+    void ReportThrust(bool ForceOff = false);
+    void SaucersLeave();
+
+    TGameWorld& world_;
+    TLookupTable* table_;
+    TGameHost& host_;
+    TGameEvents* events_ = nullptr;
+};
