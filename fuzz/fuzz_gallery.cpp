@@ -3,8 +3,9 @@
 // they type (or cancel), and saves. The saved file must read back as the
 // gallery that was saved: the same ten lines (as the file can hold them:
 // line breaks and NULs become blanks, trailing blanks are not kept) and the same
-// scores, with every other section and key of the file unchanged. A file the
-// gallery refuses to read is never written over.
+// scores, with every other line of the file kept, in its order (the editor's
+// own fuzzer checks the bytes of single writes). A file the gallery refuses
+// to read is never written over.
 //
 // Input: a flags byte (bit 0: player 1 cancels the name box, bit 1: player 2
 // does), player 1's and player 2's score (32-bit), each player's name (a
@@ -13,9 +14,6 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/sysutils.h"
 #include "shell/score.h"
-
-#define SI_CONVERT_ICU
-#include <SimpleIni.h>
 
 #include <QApplication>
 #include <QFile>
@@ -118,62 +116,57 @@ void Offer(TfrmScores& form, Longint score, const QString& player, const QString
     FUZZ_CHECK(found, "the new line for %d is not in the gallery", int(score));
 }
 
-// A section header whose "]" is missing from its line, or a CR that ends no
-// line: the parser then runs a header on into the following lines, so what
-// it reads there is not what the file says (left alone rather than checked).
-bool HasOpenHeader(const QByteArray& bytes)
+// The lines of a file, without their line ends (LF, CR LF or a CR alone).
+QList<QByteArray> TextLines(const QByteArray& bytes)
 {
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.contains('\r'))
+    QByteArray unified = bytes;
+    unified.replace("\r\n", "\n").replace('\r', '\n');
+    QList<QByteArray> lines = unified.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// A line that sets one of the gallery's places, in any section (a wider net
+// than the gallery's own, so the check below never blames it for a line it
+// may change).
+bool IsPlaceLine(const QByteArray& line)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    const QByteArray key = line.left(eq).trimmed().toLower();
+    for (int place = 1; place <= 10; ++place)
+        if (key == "score" + QByteArray::number(place) || key == "line" + QByteArray::number(place))
             return true;
-        if (const QByteArray t = line.trimmed(); t.startsWith('[') && !t.contains(']'))
-            return true;
-    }
     return false;
 }
 
-// Every section and key of the file but the gallery's own places, as
-// SimpleIni reads them. Readable is false when the parser refuses the bytes,
-// or, for a Plain file, when they are not plainly laid out UTF-8 (what the
-// file says and what is read from it could then differ).
-std::map<std::string, std::string> OtherEntries(const QByteArray& bytes, bool plain, bool& readable)
+// Every line of Before that is not a place line is in After, in the same
+// order; what After adds is place lines, a header for the gallery and blank
+// lines.
+bool KeepsOtherLines(const QByteArray& before, const QByteArray& after, std::string& why)
 {
-    std::map<std::string, std::string> out;
-    readable = false;
-    // A byte-order mark is dropped at the start of a file: one inside the
-    // file, at the start of a key that the save then writes first, would be
-    // dropped at the next read.
-    if (plain && (bytes.contains("\xEF\xBB\xBF") || bytes.contains('\0') ||
-                  QString::fromUtf8(bytes).toUtf8() != bytes || HasOpenHeader(bytes)))
-        return out;
-    CSimpleIniA ini(true, false, false);
-    ini.SetSpaces(false);
-    ini.SetQuotes(false);
-    ini.SetAllowKeyOnly(false);
-    if (ini.LoadData(bytes.constData(), std::size_t(bytes.size())) < 0)
-        return out;
-    readable = true;
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (const auto& s : sections) {
-        const QString section = QString::fromUtf8(s.pItem);
-        CSimpleIniA::TNamesDepend keys;
-        ini.GetAllKeys(s.pItem, keys);
-        for (const auto& k : keys) {
-            const QString key = QString::fromUtf8(k.pItem).toLower();
-            if (section.compare(QLatin1String("SKARNFEL"), Qt::CaseInsensitive) == 0) {
-                bool own = false;
-                for (int place = 1; place <= 10; ++place)
-                    own = own || key == QStringLiteral("score%1").arg(place) || key == QStringLiteral("line%1").arg(place);
-                if (own)
-                    continue;
+    const QList<QByteArray> from = TextLines(before), to = TextLines(after);
+    qsizetype j = 0;
+    for (const QByteArray& line : from) {
+        if (IsPlaceLine(line))
+            continue;
+        while (j < to.size() && to[j] != line) {
+            const QByteArray t = to[j].trimmed();
+            if (!IsPlaceLine(to[j]) && !t.isEmpty() && t.toUpper() != "[SKARNFEL]") {
+                why = "a line was added: \"" + to[j].toStdString() + "\"";
+                return false;
             }
-            out[section.toLower().toStdString() + "\n" + key.toStdString()] = ini.GetValue(s.pItem, k.pItem, "");
+            ++j;
         }
+        if (j == to.size()) {
+            why = "a line was lost or moved: \"" + line.toStdString() + "\"";
+            return false;
+        }
+        ++j;
     }
-    return out;
+    return true;
 }
 
 }  // namespace
@@ -242,19 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(got.value(i) == expect.value(i), "place line read back as \"%s\", saved as \"%s\"",
                    qPrintable(got.value(i)), qPrintable(expect.value(i)));
 
-    bool before = false, after = false;
-    const auto others = OtherEntries(file, true, before);
-    const auto othersAfter = OtherEntries(written, false, after);
-    if (before) {
-        FUZZ_CHECK(after, "the saved file cannot be parsed");
-        for (const auto& [key, value] : others) {
-            const auto it = othersAfter.find(key);
-            FUZZ_CHECK(it != othersAfter.end() && it->second == value, "\"%s\" was \"%s\", is %s%s%s",
-                       key.c_str(), value.c_str(), it == othersAfter.end() ? "gone" : "\"",
-                       it == othersAfter.end() ? "" : it->second.c_str(), it == othersAfter.end() ? "" : "\"");
-        }
-        FUZZ_CHECK(others.size() == othersAfter.size(), "the save added keys (%zu entries before, %zu after)",
-                   others.size(), othersAfter.size());
-    }
+    std::string why;
+    FUZZ_CHECK(KeepsOtherLines(file, written, why), "the save changed another line of the file: %s", why.c_str());
     return 0;
 }

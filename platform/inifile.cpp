@@ -1,16 +1,10 @@
 #include "platform/inifile.h"
 
-// Debian's SimpleIni is built against ICU and ships no ConvertUTF.h.
-#define SI_CONVERT_ICU
-#include <SimpleIni.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <string>
 
 namespace {
 
@@ -22,8 +16,6 @@ constexpr char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-
 QString readError(const QString& fileName)
 {
     return QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(fileName));
@@ -34,31 +26,54 @@ QString writeError(const QString& fileName)
     return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName));
 }
 
-bool IsCommentLine(const QByteArray& trimmed) { return trimmed.startsWith(';') || trimmed.startsWith('#'); }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The comment lines after the last section or key, each ending in LF. The
-// parser attaches a comment to the entry that follows it, so these have
-// none and would be dropped; they are written back at the end.
-QByteArray TrailingComments(const QByteArray& data)
+QString Decode(const QByteArray& bytes)
 {
-    const QList<QByteArray> lines = data.split('\n');
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray t = lines[i].trimmed();
-        if (!t.isEmpty() && !IsCommentLine(t) && (t.startsWith('[') || t.contains('=')))
-            last = i;
+    // A byte-order mark inside a value is part of it: dropping it would make
+    // a value differ from itself when written back.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = fromUtf8.decode(bytes);
+    return fromUtf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
+// Bytes [begin, end) of text without the blanks at either end.
+void TrimSpan(const QByteArray& text, qsizetype& begin, qsizetype& end)
+{
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+}
+
+// The profile functions fold only ASCII letters.
+bool SameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'a' && x <= u'z')
+            x = char16_t(x - u'a' + u'A');
+        if (y >= u'a' && y <= u'z')
+            y = char16_t(y - u'a' + u'A');
+        if (x != y)
+            return false;
     }
-    if (last < 0)
-        return {};
-    QByteArray trailer;
-    for (qsizetype i = last + 1; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (IsCommentLine(line.trimmed()))
-            trailer += line + '\n';
-    }
-    return trailer;
+    return true;
+}
+
+QString Flattened(const QString& value)
+{
+    QString flat = value;
+    flat.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(u'\0'), u' ');
+    qsizetype begin = 0, end = flat.size();
+    while (begin < end && (flat[begin] == u' ' || flat[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (flat[end - 1] == u' ' || flat[end - 1] == u'\t'))
+        --end;
+    return flat.mid(begin, end - begin);
 }
 
 } // namespace
@@ -75,17 +90,201 @@ QString DecodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
-struct TIniFile::Store {
-    // Case-insensitive names, one value per key, values taken as they stand.
-    CSimpleIniA ini{/*utf8*/ true, /*multikey*/ false, /*multiline*/ false};
-};
+// --- TIniText
 
-TIniFile::TIniFile(const QString& FileName) : fileName_(FileName), store_(std::make_unique<Store>())
+TIniText::TIniText(const QByteArray& bytes)
 {
-    store_->ini.SetSpaces(false);
-    store_->ini.SetQuotes(false);
-    store_->ini.SetAllowKeyOnly(false);
+    // LF, CR LF and a CR alone each end a line, as in the files the old
+    // system wrote and read.
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        Line line;
+        line.text = bytes.mid(start, end - start);
+        qsizetype next = end;
+        if (end < n) {
+            next = end + (bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n' ? 2 : 1);
+            line.eol = bytes.mid(end, next - end);
+        }
+        Classify(line, lines_.empty());
+        lines_.push_back(std::move(line));
+        start = next;
+    }
+}
 
+void TIniText::Classify(Line& line, bool first)
+{
+    const QByteArray& t = line.text;
+    qsizetype i = first && t.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype n = t.size();
+    while (i < n && IsBlank(t[i]))
+        ++i;
+    line.kind = Kind::Other;
+    line.name.clear();
+    if (i == n || t[i] == ';' || t[i] == '#')
+        return;
+    if (t[i] == '[') {
+        // A header without its "]" still starts a section, so that the keys
+        // after it are never taken for keys of the section above.
+        qsizetype begin = i + 1, end = t.indexOf(']', begin);
+        if (end < 0)
+            end = n;
+        TrimSpan(t, begin, end);
+        line.kind = Kind::Header;
+        line.name = Decode(t.mid(begin, end - begin));
+        return;
+    }
+    const qsizetype eq = t.indexOf('=', i);
+    if (eq < 0)
+        return;
+    qsizetype nameBegin = i, nameEnd = eq;
+    TrimSpan(t, nameBegin, nameEnd);
+    line.kind = Kind::Key;
+    line.name = Decode(t.mid(nameBegin, nameEnd - nameBegin));
+    line.valueBegin = eq + 1;
+    line.valueEnd = n;
+    TrimSpan(t, line.valueBegin, line.valueEnd);
+}
+
+qsizetype TIniText::FindSection(const QString& Section) const
+{
+    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i)
+        if (lines_[size_t(i)].kind == Kind::Header && SameName(lines_[size_t(i)].name, Section))
+            return i;
+    return -1;
+}
+
+qsizetype TIniText::SectionEnd(qsizetype header) const
+{
+    qsizetype i = header + 1;
+    while (i < qsizetype(lines_.size()) && lines_[size_t(i)].kind != Kind::Header)
+        ++i;
+    return i;
+}
+
+qsizetype TIniText::FindKey(qsizetype header, const QString& Ident) const
+{
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (lines_[size_t(i)].kind == Kind::Key && SameName(lines_[size_t(i)].name, Ident))
+            return i;
+    return -1;
+}
+
+QString TIniText::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
+{
+    const qsizetype header = FindSection(Section);
+    const qsizetype key = header < 0 ? -1 : FindKey(header, Ident);
+    if (key < 0)
+        return Default;
+    const Line& line = lines_[size_t(key)];
+    return Decode(line.text.mid(line.valueBegin, line.valueEnd - line.valueBegin));
+}
+
+Longint TIniText::ReadInteger(const QString& Section, const QString& Ident, Longint Default) const
+{
+    std::int32_t value = 0;
+    return TryStrToInt(ReadString(Section, Ident, QString()), value) ? Longint(value) : Default;
+}
+
+QByteArray TIniText::NewLineEnd() const
+{
+    for (const Line& line : lines_)
+        if (!line.eol.isEmpty())
+            return line.eol;
+    return QByteArrayLiteral("\n");
+}
+
+void TIniText::InsertLine(qsizetype at, const QByteArray& text)
+{
+    Line line;
+    line.text = text;
+    line.eol = NewLineEnd();
+    // A file that ended without a line end still does.
+    if (at == qsizetype(lines_.size()) && !lines_.empty() && lines_.back().eol.isEmpty()) {
+        lines_.back().eol = line.eol;
+        line.eol.clear();
+    }
+    Classify(line, at == 0);
+    lines_.insert(lines_.begin() + at, std::move(line));
+}
+
+void TIniText::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+{
+    // Blanks at either end would not read back, and would pile up on the
+    // line at every save.
+    const QString value = Flattened(Value);
+    const QByteArray bytes = value.toUtf8();
+    const qsizetype header = FindSection(Section);
+    if (header < 0) {
+        if (!lines_.empty()) {
+            const QByteArray last = lines_.back().text.trimmed();
+            if (!last.isEmpty())
+                InsertLine(qsizetype(lines_.size()), QByteArray());
+        }
+        InsertLine(qsizetype(lines_.size()), '[' + Section.toUtf8() + ']');
+        InsertLine(qsizetype(lines_.size()), Ident.toUtf8() + '=' + bytes);
+        return;
+    }
+    if (const qsizetype key = FindKey(header, Ident); key >= 0) {
+        Line& line = lines_[size_t(key)];
+        // The same value keeps its bytes (it may be in the old code page).
+        if (Decode(line.text.mid(line.valueBegin, line.valueEnd - line.valueBegin)) == value)
+            return;
+        line.text = line.text.left(line.valueBegin) + bytes + line.text.mid(line.valueEnd);
+        Classify(line, key == 0);
+        return;
+    }
+    qsizetype at = header + 1;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (lines_[size_t(i)].kind == Kind::Key)
+            at = i + 1;
+    InsertLine(at, Ident.toUtf8() + '=' + bytes);
+}
+
+void TIniText::WriteInteger(const QString& Section, const QString& Ident, Longint Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+QByteArray TIniText::Bytes() const
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const Line& line : lines_)
+        size += line.text.size() + line.eol.size();
+    out.reserve(size);
+    for (const Line& line : lines_)
+        out += line.text + line.eol;
+    return out;
+}
+
+std::vector<TIniText::Entry> TIniText::Entries() const
+{
+    std::vector<Entry> out;
+    for (qsizetype h = 0; h < qsizetype(lines_.size()); ++h) {
+        const Line& header = lines_[size_t(h)];
+        if (header.kind != Kind::Header || FindSection(header.name) != h)
+            continue;
+        const qsizetype end = SectionEnd(h);
+        for (qsizetype k = h + 1; k < end; ++k) {
+            const Line& key = lines_[size_t(k)];
+            if (key.kind == Kind::Key && FindKey(h, key.name) == k)
+                out.push_back({header.name, key.name,
+                               Decode(key.text.mid(key.valueBegin, key.valueEnd - key.valueBegin))});
+        }
+    }
+    return out;
+}
+
+// --- TIniFile
+
+TIniFile::TIniFile(const QString& FileName) : fileName_(FileName)
+{
     const QFileInfo info(fileName_);
     if (!info.exists())
         return;
@@ -95,71 +294,18 @@ TIniFile::TIniFile(const QString& FileName) : fileName_(FileName), store_(std::m
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFileError(readError(fileName_));
-    // A NUL would end the parse early and the rest of the file would be lost
-    // at the next write: such a file is not a settings file we may rewrite.
     if (bytes.contains('\0'))
         throw EFileError(readError(fileName_));
-
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = fromUtf8.decode(bytes);
-    if (fromUtf8.hasError())
-        text = DecodeWindows1252(bytes);
-    crlf_ = bytes.contains("\r\n");
-
-    const QByteArray data = text.toUtf8();
-    if (store_->ini.LoadData(data.constData(), size_t(data.size())) < 0)
-        throw EFileError(readError(fileName_));
-    trailer_ = TrailingComments(data);
-}
-
-TIniFile::~TIniFile() = default;
-
-QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
-{
-    const char* value = store_->ini.GetValue(utf8(Section).c_str(), utf8(Ident).c_str(), nullptr);
-    return value ? QString::fromUtf8(value) : Default;
-}
-
-Longint TIniFile::ReadInteger(const QString& Section, const QString& Ident, Longint Default) const
-{
-    const QString text = ReadString(Section, Ident, QString());
-    std::int32_t value = 0;
-    return TryStrToInt(text, value) ? Longint(value) : Default;
-}
-
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
-{
-    // A line break inside a value would start a new line of the file, and
-    // the rest of the value would be read back as a key of its own; a NUL
-    // would end the value there (a gallery line would lose its date and
-    // with it its place).
-    QString flat = Value;
-    flat.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(u'\0'), u' ');
-    if (store_->ini.SetValue(utf8(Section).c_str(), utf8(Ident).c_str(), utf8(flat).c_str()) < 0)
-        throw EFileError(writeError(fileName_));
-}
-
-void TIniFile::WriteInteger(const QString& Section, const QString& Ident, Longint Value)
-{
-    WriteString(Section, Ident, IntToStr(Value));
+    text_ = TIniText(bytes);
+    read_ = std::move(bytes);
+    existed_ = true;
 }
 
 void TIniFile::UpdateFile()
 {
-    std::string text;
-    if (store_->ini.Save(text, /*signature*/ false) < 0)
-        throw EFileError(writeError(fileName_));
-    QByteArray bytes = QByteArray::fromStdString(text);
-    if (!trailer_.isEmpty())
-        bytes += (bytes.isEmpty() ? "" : "\n") + trailer_;
-    // The writer puts two blank lines between sections; one is what people
-    // write by hand, and it keeps the file from looking rewritten.
-    while (bytes.contains("\n\n\n"))
-        bytes.replace("\n\n\n", "\n\n");
-    if (crlf_)
-        bytes.replace("\n", "\r\n");
+    const QByteArray bytes = text_.Bytes();
+    if (existed_ && bytes == read_)
+        return;
 
     const QFileInfo info(fileName_);
     if (!QDir().mkpath(info.absolutePath()))

@@ -1,22 +1,30 @@
-// TIniFile: a plain Windows-style settings file ("[Section]" headers,
-// "Key=value" lines), read whole when the object is made and written back
-// whole by UpdateFile.
+// The settings file "VORLAN.INI" and its like: plain Windows-style settings
+// files ("[Section]" headers, "Key=value" lines) that several programs may
+// share, read and written the way the old profile functions did.
 //
-// The file is kept as the old profile functions kept it: values are taken and
-// written as they stand (no quoting, no escaping, a ';' inside a value is part
-// of it), section and key names compare without regard to ASCII case, and
-// every other section, key and comment survives a write in its place. A
-// changed key keeps the spelling and place it had in the file.
+// TIniText edits the bytes of such a file line by line; it does not parse
+// the file into a model and print it again. Writing a key changes only the
+// value on that key's line, a new key becomes one new line after the last
+// key of its section, and a missing section is added at the end. Every other
+// byte stays as it was: other sections, comments, blank lines, duplicate
+// keys, damaged headers, bare CRs, bytes that are not UTF-8, the line ends
+// and a missing final newline. Another program's data in the same file is
+// none of our business, so nothing of it may change when we save ours.
 //
-// Text: the file is written as UTF-8. A file whose bytes are not valid UTF-8
-// was written by the old program in a Western code page, and is read as
-// Windows-1252 so that its names survive. Line ends follow the file read
-// (CR LF stays CR LF); a new file gets LF.
+// Reading follows the profile functions: names of sections and keys compare
+// without regard to ASCII case, blanks round a name and round a value do not
+// count, the first section of a name and the first key of a name in it win,
+// lines before the first header belong to no section, and a line that is not
+// "key=value" (a comment, a stray word) is kept and skipped. Values are taken
+// as they stand: no quotes, no escapes, a ';' inside a value is part of it.
+// A value is read as UTF-8 when its bytes are valid UTF-8 and as the Western
+// code page (1252) otherwise, so that names written by the old program
+// survive; values are written as UTF-8.
 //
-// Ownership: a TIniFile is a plain object that owns its parsed copy of the
-// file; nothing stays open between calls. Writes change only that copy until
-// UpdateFile commits it, atomically: a write that the system refuses leaves
-// the old file whole.
+// TIniFile is that text bound to a file on disk, committed atomically.
+//
+// Ownership: both are plain values owning their copy of the bytes; nothing
+// stays open between calls.
 #pragma once
 
 #include "platform/sysutils.h"
@@ -25,40 +33,94 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
+#include <vector>
 
-class TIniFile {
+class TIniText {
 public:
-    // Reads FileName. A missing file reads as empty; a file that exists but
-    // cannot be read raises EFileError "Unable to read <file>", so that a
-    // later write never replaces what could not be seen.
-    explicit TIniFile(const QString& FileName);
-    ~TIniFile();
-    TIniFile(const TIniFile&) = delete;
-    TIniFile& operator=(const TIniFile&) = delete;
-
-    const QString& FileName() const { return fileName_; }
+    TIniText() = default;
+    explicit TIniText(const QByteArray& bytes);
 
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
     // The value as a decimal whole number; Default when the key is missing or
     // its value is not a number.
     Longint ReadInteger(const QString& Section, const QString& Ident, Longint Default) const;
 
+    // Line breaks and NULs in Value become blanks: the file can hold neither
+    // inside a value (a line break would start a key of its own).
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     void WriteInteger(const QString& Section, const QString& Ident, Longint Value);
 
-    // Replaces the file on disk by the current contents, through a temporary
-    // file renamed over the old one. A refusal (no permission, full disk, a
-    // directory that cannot be made) raises EFileError "Unable to write to
-    // <file>" and leaves the old file as it was.
+    QByteArray Bytes() const;
+
+    // Every key that reads, as the first of its name in the first section of
+    // its name, with its value; in file order. For checks that a file saved
+    // with its own keys comes back unchanged.
+    struct Entry {
+        QString section, ident, value;
+    };
+    std::vector<Entry> Entries() const;
+
+private:
+    enum class Kind : quint8 { Other, Header, Key };
+    struct Line {
+        QByteArray text; // without its line end
+        QByteArray eol;  // "\n", "\r\n", "\r" or nothing (the file's last line)
+        Kind kind = Kind::Other;
+        QString name; // the section's or the key's, blanks removed
+        qsizetype valueBegin = 0, valueEnd = 0; // the value's bytes in text
+    };
+
+    static void Classify(Line& line, bool first);
+    // The header of the first section named Section, or -1.
+    qsizetype FindSection(const QString& Section) const;
+    // The end of the section whose header is at index header.
+    qsizetype SectionEnd(qsizetype header) const;
+    qsizetype FindKey(qsizetype header, const QString& Ident) const;
+    void InsertLine(qsizetype at, const QByteArray& text);
+    QByteArray NewLineEnd() const;
+
+    std::vector<Line> lines_;
+};
+
+class TIniFile {
+public:
+    // Reads FileName. A missing file reads as empty; a file that exists but
+    // cannot be read, or holds a NUL byte (a binary or UTF-16 file, which a
+    // line of ours would corrupt), raises EFileError "Unable to read <file>",
+    // so that a later write never replaces what could not be seen.
+    explicit TIniFile(const QString& FileName);
+
+    const QString& FileName() const { return fileName_; }
+
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const
+    {
+        return text_.ReadString(Section, Ident, Default);
+    }
+    Longint ReadInteger(const QString& Section, const QString& Ident, Longint Default) const
+    {
+        return text_.ReadInteger(Section, Ident, Default);
+    }
+    void WriteString(const QString& Section, const QString& Ident, const QString& Value)
+    {
+        text_.WriteString(Section, Ident, Value);
+    }
+    void WriteInteger(const QString& Section, const QString& Ident, Longint Value)
+    {
+        text_.WriteInteger(Section, Ident, Value);
+    }
+
+    // Replaces the file on disk by the current contents (nothing happens when
+    // they are the bytes read). A refusal (no permission, full disk, a folder
+    // that cannot be made) raises
+    // EFileError "Unable to write to <file>" and leaves the old file as it
+    // was.
     void UpdateFile();
 
 private:
-    struct Store;
     QString fileName_;
-    std::unique_ptr<Store> store_;
-    QByteArray trailer_; // comments after the last entry, which the parser drops
-    bool crlf_ = false;
+    TIniText text_;
+    QByteArray read_;
+    bool existed_ = false;
 };
 
 // Decodes bytes of the Windows Western code page (1252). The five bytes it

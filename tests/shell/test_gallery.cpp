@@ -221,25 +221,28 @@ TEST_F(Gallery, LinesInScoreOrderWhateverTheKeyOrder)
     EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 500, 100, 50, 0, 0, 0, 0, 0, 0}));
 }
 
-// A file the old program wrote: CR LF line ends, Windows-1252 text, names in
-// another case, other sections, comments, and values holding ';'.
+// A file the old program wrote and other programs share: CR LF line ends,
+// Windows-1252 text, names in another case, other sections, comments, and
+// values holding ';'. A save changes the gallery's own lines and adds the
+// missing places after its last key; every other byte stays.
 TEST_F(Gallery, LegacyFileSurvivesASaveWithOnlyTheGalleryKeysChanged)
 {
-    const QByteArray legacy = "; written by hand\r\n"
-                              "[Window]\r\n"
-                              "Left=10\r\n"
-                              "Top=20\r\n"
-                              "\r\n"
-                              "[Skarnfel]\r\n"
-                              "; best of all\r\n"
-                              "score1=700\r\n"
-                              "LINE1=999999299;700;Ren\xE9\x99;12.3.1994\r\n"
-                              "Volume=7;loud\r\n"
-                              "\r\n"
-                              "[Other]\r\n"
-                              "Path=C:\\GAMES;D:\\\r\n"
-                              "; the end\r\n";
-    Write(legacy);
+    const QByteArray head = "; written by hand\r\n"
+                            "[Window]\r\n"
+                            "Left=10\r\n"
+                            "  Top = 20\r\n"
+                            "\r\n"
+                            "[Skarnfel]\r\n"
+                            "; best of all\r\n";
+    const QByteArray tail = "\r\n"
+                            "[Other]\r\n"
+                            "Path=C:\\GAMES;D:\\\r\n"
+                            "dup=first\r\n"
+                            "dup=second\r\n"
+                            "[Broken\r\n"
+                            "x=1\r\n"
+                            "; the end \xE9";
+    Write(head + "score1=700\r\nLINE1=999999299;700;Ren\xE9\x99;12.3.1994\r\nVolume=7;loud\r\n" + tail);
     {
         TfrmScores f(nullptr, ini);
         EXPECT_EQ(Lines(f).first(), QStringLiteral("999999299;700;René™;12.3.1994"));
@@ -248,33 +251,13 @@ TEST_F(Gallery, LegacyFileSurvivesASaveWithOnlyTheGalleryKeysChanged)
         f.AddScore(800, QStringLiteral("1"));
         f.FormDestroy();
     }
-    const QByteArray saved = Read();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(saved);
-    ASSERT_FALSE(utf8.hasError()) << "the file is written as UTF-8";
-    EXPECT_FALSE(saved.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(saved.count("\n"), saved.count("\r\n")) << "line ends stay CR LF";
-
-    const QStringList out = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_TRUE(out.contains(QStringLiteral("score1=800")));
-    EXPECT_TRUE(out.contains(QStringLiteral("LINE1=") + Line(800, "Zoë", Today())));
-    EXPECT_TRUE(out.contains(QStringLiteral("Line2=999999299;700;René™;12.3.1994")));
-    EXPECT_TRUE(out.contains(QStringLiteral("Score2=700")));
-    EXPECT_TRUE(out.contains(QStringLiteral("Line10=") + kEmpty));
-
-    // Everything that is not a gallery key is still there, in its order and
-    // spelling.
-    const QRegularExpression galleryKey(QStringLiteral("^(score|line)([1-9]|10)="),
-                                        QRegularExpression::CaseInsensitiveOption);
-    auto others = [&](const QStringList& lines) {
-        QStringList kept;
-        for (const QString& l : lines)
-            if (!galleryKey.match(l).hasMatch())
-                kept << l;
-        return kept;
-    };
-    const QStringList before = DecodeWindows1252(legacy).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(others(out), others(before)) << text.toStdString();
+    QByteArray places = "score1=800\r\nLINE1=" + Line(800, "Zoë", Today()).toUtf8() +
+                        "\r\nVolume=7;loud\r\nScore2=700\r\nLine2=" + QStringLiteral("999999299;700;René™;12.3.1994").toUtf8() +
+                        "\r\n";
+    for (int place = 3; place <= 10; ++place)
+        places += "Score" + QByteArray::number(place) + "=0\r\nLine" + QByteArray::number(place) + "=" +
+                  TfrmScores::EmptyPlace + "\r\n";
+    EXPECT_EQ(Read(), head + places + tail);
 }
 
 TEST_F(Gallery, DamagedLinesBecomeEmptyPlacesAndAddScoreStillWorks)
