@@ -1,0 +1,232 @@
+#include "net/netmessages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <random>
+
+namespace net {
+
+namespace {
+
+enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6 };
+
+class TOut {
+public:
+    std::vector<std::uint8_t> Bytes;
+    void U8(std::uint8_t v) { Bytes.push_back(v); }
+    void U16(std::uint16_t v) { U8(std::uint8_t(v)), U8(std::uint8_t(v >> 8)); }
+    void U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            U8(std::uint8_t(v >> (8 * i)));
+    }
+};
+
+class TIn {
+public:
+    explicit TIn(std::span<const std::uint8_t> b) : bytes(b) {}
+    std::size_t Left() const { return bytes.size() - pos; }
+    // Callers check Left() first: every message has a fixed layout up to its
+    // one variable part, whose length is checked on its own.
+    std::uint8_t U8() { return bytes[pos++]; }
+    std::uint16_t U16()
+    {
+        const std::uint16_t v = std::uint16_t(bytes[pos] | bytes[pos + 1] << 8);
+        pos += 2;
+        return v;
+    }
+    std::uint32_t U32()
+    {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(bytes[pos + std::size_t(i)]) << (8 * i);
+        pos += 4;
+        return v;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+};
+
+std::optional<TMessage> Drop(std::string* why, const char* text)
+{
+    if (why)
+        *why = text;
+    return std::nullopt;
+}
+
+bool InAlphabet(char c)
+{
+    return c != '\0' && std::strchr(JoinCodeAlphabet, c) != nullptr;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Encode(const TMessage& message)
+{
+    TOut o;
+    std::visit(
+        [&o](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, THello>) {
+                o.U8(tHello);
+                o.U16(m.Protocol);
+                o.U32(m.RulesChecksum);
+                for (char c : m.JoinCode)
+                    o.U8(std::uint8_t(c));
+                const std::size_t n = std::min(m.GameVersion.size(), MaxVersionLength);
+                o.U8(std::uint8_t(n));
+                o.Bytes.insert(o.Bytes.end(), m.GameVersion.begin(), m.GameVersion.begin() + std::ptrdiff_t(n));
+            } else if constexpr (std::is_same_v<T, TWelcome>) {
+                o.U8(tWelcome);
+                o.U16(m.Protocol);
+                o.U32(m.Seed);
+                o.U8(m.InputDelay);
+            } else if constexpr (std::is_same_v<T, TRefuse>) {
+                o.U8(tRefuse);
+                o.U8(std::uint8_t(m.Reason));
+            } else if constexpr (std::is_same_v<T, TInput>) {
+                o.U8(tInput);
+                o.U32(m.First);
+                o.U8(std::uint8_t(m.Keys.size()));
+                o.Bytes.insert(o.Bytes.end(), m.Keys.begin(), m.Keys.end());
+            } else if constexpr (std::is_same_v<T, TCheck>) {
+                o.U8(tCheck);
+                o.U32(m.Frame);
+                o.U32(m.Checksum);
+            } else {
+                o.U8(tQuit);
+                o.U8(std::uint8_t(m.Reason));
+            }
+        },
+        message);
+    return std::move(o.Bytes);
+}
+
+std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::string* why)
+{
+    if (bytes.empty())
+        return Drop(why, "empty message");
+    TIn in(bytes);
+    switch (in.U8()) {
+    case tHello: {
+        if (in.Left() < 2 + 4 + JoinCodeLength + 1)
+            return Drop(why, "hello too short");
+        THello h;
+        h.Protocol = in.U16();
+        h.RulesChecksum = in.U32();
+        for (char& c : h.JoinCode)
+            c = char(in.U8());
+        const std::size_t n = in.U8();
+        if (n > MaxVersionLength || in.Left() != n)
+            return Drop(why, "hello of the wrong size");
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = in.U8();
+            if (c < 0x20 || c > 0x7E)
+                return Drop(why, "game version not printable");
+            h.GameVersion.push_back(char(c));
+        }
+        // A wrong version or code is answered with a refusal by the host,
+        // so the hello itself still parses; a code outside the alphabet is
+        // not a code at all.
+        if (!IsJoinCode(h.JoinCode))
+            return Drop(why, "join code not a code");
+        return h;
+    }
+    case tWelcome: {
+        if (in.Left() != 2 + 4 + 1)
+            return Drop(why, "welcome of the wrong size");
+        TWelcome w;
+        w.Protocol = in.U16();
+        w.Seed = in.U32();
+        w.InputDelay = in.U8();
+        if (w.InputDelay > MaxInputDelay)
+            return Drop(why, "input delay out of range");
+        return w;
+    }
+    case tRefuse: {
+        if (in.Left() != 1)
+            return Drop(why, "refusal of the wrong size");
+        const auto r = in.U8();
+        if (r < std::uint8_t(TRefusal::WrongCode) || r > std::uint8_t(TRefusal::Busy))
+            return Drop(why, "unknown refusal");
+        return TRefuse{TRefusal(r)};
+    }
+    case tInput: {
+        if (in.Left() < 4 + 1)
+            return Drop(why, "input too short");
+        TInput i;
+        i.First = in.U32();
+        const std::size_t n = in.U8();
+        if (n == 0 || n > std::size_t(MaxInputsPerMessage) || in.Left() != n)
+            return Drop(why, "input of the wrong size");
+        if (std::uint64_t(i.First) + n > 0xFFFFFFFFu)
+            return Drop(why, "input frames out of range");
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto keys = in.U8();
+            if (keys & 0xE0)
+                return Drop(why, "input holds keys that are not keys");
+            i.Keys.push_back(keys);
+        }
+        return i;
+    }
+    case tCheck: {
+        if (in.Left() != 8)
+            return Drop(why, "check of the wrong size");
+        TCheck c;
+        c.Frame = in.U32();
+        c.Checksum = in.U32();
+        return c;
+    }
+    case tQuit: {
+        if (in.Left() != 1)
+            return Drop(why, "quit of the wrong size");
+        const auto r = in.U8();
+        if (r < std::uint8_t(TQuitReason::Quit) || r > std::uint8_t(TQuitReason::Desync))
+            return Drop(why, "unknown quit");
+        return TQuit{TQuitReason(r)};
+    }
+    default:
+        return Drop(why, "unknown message type");
+    }
+}
+
+bool IsJoinCode(const TJoinCode& code)
+{
+    return std::all_of(code.begin(), code.end(), InAlphabet);
+}
+
+TJoinCode NewJoinCode()
+{
+    std::random_device entropy;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof JoinCodeAlphabet - 2);
+    TJoinCode code{};
+    for (char& c : code)
+        c = JoinCodeAlphabet[pick(entropy)];
+    return code;
+}
+
+std::string ToString(const TJoinCode& code)
+{
+    return std::string(code.begin(), code.end());
+}
+
+std::optional<TJoinCode> JoinCodeFromText(const std::string& text)
+{
+    TJoinCode code{};
+    int n = 0;
+    for (unsigned char c : text) {
+        if (std::isspace(c) || c == '-')
+            continue;
+        if (n == JoinCodeLength)
+            return std::nullopt;
+        code[std::size_t(n++)] = char(std::toupper(c));
+    }
+    if (n != JoinCodeLength || !IsJoinCode(code))
+        return std::nullopt;
+    return code;
+}
+
+} // namespace net

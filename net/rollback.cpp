@@ -1,0 +1,173 @@
+#include "net/rollback.h"
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+// How far past the last remote frame we know a correct peer's keys can
+// reach: it runs at most MaxRollback frames past the keys it has of ours,
+// which reach our frame plus the delay, and sends its keys the delay ahead.
+constexpr std::uint32_t Window = 2 * MaxRollback + 2 * MaxInputDelay + MaxInputsPerMessage;
+
+constexpr std::uint8_t KeyBits = (1u << PlayerActionCount) - 1;
+
+} // namespace
+
+TRollback::TRollback(TSimulation& g, int player, int inputDelay)
+    : game(g), localPlayer(player), remotePlayer(player == 1 ? 2 : 1),
+      delay(std::uint32_t(std::clamp(inputDelay, 0, MaxInputDelay))),
+      local(delay, 0), remote(delay, 0), remoteKnown(delay, true), remoteKnownUpTo(delay), localSent(delay)
+{
+}
+
+void TRollback::AddLocalKeys(std::uint8_t keys)
+{
+    // While waiting for the other side, the frame these keys are for has
+    // already got its keys: the first press stands.
+    if (local.size() <= frame + delay)
+        local.push_back(keys & KeyBits);
+}
+
+std::optional<TInput> TRollback::TakeOutgoingInput()
+{
+    if (localSent >= local.size())
+        return std::nullopt;
+    const auto n = std::min<std::size_t>(local.size() - localSent, MaxInputsPerMessage);
+    TInput in{localSent, {local.begin() + localSent, local.begin() + std::ptrdiff_t(localSent + n)}};
+    localSent += std::uint32_t(n);
+    return in;
+}
+
+bool TRollback::AddRemoteInput(const TInput& in)
+{
+    if (in.Keys.size() > std::size_t(MaxInputsPerMessage))
+        return false;
+    // Check the whole message before taking any of it.
+    for (std::size_t k = 0; k < in.Keys.size(); ++k) {
+        const std::uint64_t g = std::uint64_t(in.First) + k;
+        if (g >= std::uint64_t(remoteKnownUpTo) + Window || (in.Keys[k] & ~KeyBits))
+            return false;
+        if (g < remote.size() && remoteKnown[g] && remote[g] != in.Keys[k])
+            return false;
+    }
+    for (std::size_t k = 0; k < in.Keys.size(); ++k) {
+        const std::uint32_t g = in.First + std::uint32_t(k);
+        if (g >= remote.size()) {
+            remote.resize(g + 1, 0);
+            remoteKnown.resize(g + 1, false);
+        }
+        if (remoteKnown[g])
+            continue;
+        remote[g] = in.Keys[k];
+        remoteKnown[g] = true;
+        if (g < frame && used[g] != in.Keys[k])
+            rollbackFrom = std::min(rollbackFrom.value_or(g), g);
+    }
+    while (remoteKnownUpTo < remote.size() && remoteKnown[remoteKnownUpTo])
+        ++remoteKnownUpTo;
+    return true;
+}
+
+std::uint8_t TRollback::RemoteGuess(std::uint32_t f) const
+{
+    if (f < remote.size() && remoteKnown[f])
+        return remote[f];
+    return remoteKnownUpTo == 0 ? 0 : remote[remoteKnownUpTo - 1];
+}
+
+TFrameKeys TRollback::KeysFor(std::uint32_t f) const
+{
+    TFrameKeys keys;
+    keys.Bits = std::uint16_t(local[f] << (PlayerActionCount * (localPlayer - 1)) |
+                              RemoteGuess(f) << (PlayerActionCount * (remotePlayer - 1)));
+    return keys;
+}
+
+void TRollback::RunFrame(std::uint32_t f, bool replaying)
+{
+    game.SaveState(int(f % TSimulation::SlotCount));
+    if (used.size() <= f)
+        used.resize(f + 1, 0);
+    used[f] = RemoteGuess(f);
+    game.Advance(KeysFor(f), replaying);
+    if ((f + 1) % CheckEvery == 0) {
+        const std::uint32_t index = (f + 1) / CheckEvery - 1;
+        if (checks.size() <= index)
+            checks.resize(index + 1, 0);
+        checks[index] = game.Checksum();
+    }
+}
+
+bool TRollback::Step()
+{
+    if (local.size() <= frame || frame >= remoteKnownUpTo + MaxRollback)
+        return false;
+    if (rollbackFrom) {
+        const std::uint32_t from = *rollbackFrom;
+        rollbackFrom.reset();
+        game.LoadState(int(from % TSimulation::SlotCount));
+        for (std::uint32_t f = from; f < frame; ++f)
+            RunFrame(f, true);
+        ++rollbacks;
+        replayed += frame - from;
+    }
+    RunFrame(frame, false);
+    ++frame;
+    Compare();
+    return true;
+}
+
+TFrameKeys TRollback::ConfirmedKeys(std::uint32_t f) const
+{
+    return f < ConfirmedFrames() ? KeysFor(f) : TFrameKeys{};
+}
+
+bool TRollback::CheckFinal(std::uint32_t index) const
+{
+    const std::uint32_t last = (index + 1) * CheckEvery - 1;
+    return last < ConfirmedFrames();
+}
+
+std::optional<std::uint32_t> TRollback::ConfirmedCheck(std::uint32_t f) const
+{
+    if ((f + 1) % CheckEvery != 0 || !CheckFinal((f + 1) / CheckEvery - 1))
+        return std::nullopt;
+    return checks[(f + 1) / CheckEvery - 1];
+}
+
+std::optional<TCheck> TRollback::TakeOutgoingCheck()
+{
+    if (!CheckFinal(checksSent))
+        return std::nullopt;
+    TCheck c{(checksSent + 1) * CheckEvery - 1, checks[checksSent]};
+    ++checksSent;
+    return c;
+}
+
+bool TRollback::AddRemoteCheck(const TCheck& c)
+{
+    if ((std::uint64_t(c.Frame) + 1) % CheckEvery != 0 || c.Frame >= std::uint64_t(frame) + Window)
+        return false;
+    const std::uint32_t index = (c.Frame + 1) / CheckEvery - 1;
+    if (remoteChecks.size() <= index)
+        remoteChecks.resize(index + 1);
+    if (remoteChecks[index] && *remoteChecks[index] != c.Checksum)
+        return false;
+    remoteChecks[index] = c.Checksum;
+    Compare();
+    return true;
+}
+
+void TRollback::Compare()
+{
+    while (compared < remoteChecks.size() && compared < checks.size() && remoteChecks[compared] &&
+           CheckFinal(compared)) {
+        if (*remoteChecks[compared] != checks[compared])
+            desynced = true;
+        ++compared;
+    }
+}
+
+} // namespace net

@@ -1,0 +1,125 @@
+// TRollback: one side of a game played on two machines.
+//
+// Both machines run the same deterministic game. Each sends only its own
+// player's keys; for a frame whose remote keys have not arrived yet, the
+// remote player is assumed to hold what they held in the last frame that did
+// arrive. When the real keys arrive and differ, the game goes back to the
+// state saved before that frame and runs the frames again up to now (they
+// are drawn but not presented, and make no sound). The remote side may be at
+// most MaxRollback frames behind; beyond that Step() refuses to run a frame
+// and the window says it waits.
+//
+// Local keys take effect InputDelay frames after they are pressed, which
+// gives them time to reach the other side before they are needed there, so
+// fewer frames are run twice. The first InputDelay frames have no keys on
+// either side.
+//
+// Every CheckEvery frames both sides compare the world's checksum after a
+// frame whose keys both have; a difference means the two games have parted
+// and the game stops.
+#pragma once
+
+#include "game/playerkeys.h"
+#include "net/netmessages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace net {
+
+inline constexpr int MaxRollback = 8;
+inline constexpr std::uint32_t CheckEvery = 50;
+
+// What the rollback needs of a game. The game keeps SlotCount saved states
+// of its own (a copy of a few kilobytes each), so that saving costs no
+// allocation.
+class TSimulation {
+public:
+    static constexpr int SlotCount = MaxRollback + 2;
+    virtual ~TSimulation() = default;
+    virtual void SaveState(int slot) = 0;
+    virtual void LoadState(int slot) = 0;
+    // Runs one frame. replaying: the frame is run again after a late input;
+    // don't present it or play its sounds (they were heard the first time).
+    virtual void Advance(TFrameKeys keys, bool replaying) = 0;
+    virtual std::uint32_t Checksum() = 0;
+};
+
+class TRollback {
+public:
+    // localPlayer: 1 (the host) or 2 (the peer).
+    TRollback(TSimulation& game, int localPlayer, int inputDelay);
+
+    // The local player's five keys (TPlayerAction order) at this moment;
+    // call once before each Step(). They are for frame Frame() + delay.
+    void AddLocalKeys(std::uint8_t keys);
+    // What to send the other side: the local keys not sent yet.
+    std::optional<TInput> TakeOutgoingInput();
+
+    // The other side's keys. False when the message is not one a correct
+    // peer could send (frames outside the window, keys that contradict what
+    // it sent before): the caller counts it and drops the peer if it goes
+    // on.
+    bool AddRemoteInput(const TInput& input);
+
+    // Runs the next frame, first running again the frames a late input
+    // changed. False (nothing run) when the other side is too far behind.
+    bool Step();
+
+    // Checksums of frames both sides have the keys of, to send; and the
+    // other side's, to compare. AddRemoteCheck is false on a frame outside
+    // the window; Desynced() once a pair differs.
+    std::optional<TCheck> TakeOutgoingCheck();
+    bool AddRemoteCheck(const TCheck& check);
+    bool Desynced() const { return desynced; }
+
+    std::uint32_t Frame() const { return frame; }
+    // Frames before this have both players' keys known for good and have
+    // been run with them.
+    std::uint32_t ConfirmedFrames() const
+    {
+        return std::min({frame, remoteKnownUpTo, rollbackFrom.value_or(frame)});
+    }
+    // Both players' keys of a confirmed frame, for the record of the game.
+    TFrameKeys ConfirmedKeys(std::uint32_t f) const;
+    // The world's checksum after a confirmed frame f with f + 1 a multiple of
+    // CheckEvery (nullopt for others).
+    std::optional<std::uint32_t> ConfirmedCheck(std::uint32_t f) const;
+
+    std::uint32_t Rollbacks() const { return rollbacks; }
+    std::uint32_t ReplayedFrames() const { return replayed; }
+
+private:
+    TFrameKeys KeysFor(std::uint32_t f) const;
+    std::uint8_t RemoteGuess(std::uint32_t f) const;
+    void RunFrame(std::uint32_t f, bool replaying);
+    bool CheckFinal(std::uint32_t index) const;
+    void Compare();
+
+    TSimulation& game;
+    int localPlayer;
+    int remotePlayer;
+    std::uint32_t delay;
+
+    std::vector<std::uint8_t> local;   // local keys per frame
+    std::vector<std::uint8_t> remote;  // remote keys per frame, where known
+    std::vector<bool> remoteKnown;
+    std::vector<std::uint8_t> used;    // remote keys each run frame was run with
+    std::uint32_t remoteKnownUpTo = 0; // every remote frame before this is known
+    std::uint32_t frame = 0;           // frames run so far
+    std::uint32_t localSent = 0;       // local frames sent so far
+    std::optional<std::uint32_t> rollbackFrom;
+
+    std::vector<std::uint32_t> checks; // per check frame index, local
+    std::uint32_t checksSent = 0;
+    std::uint32_t compared = 0;        // check frame indexes compared so far
+    std::vector<std::optional<std::uint32_t>> remoteChecks; // per check frame index
+    bool desynced = false;
+
+    std::uint32_t rollbacks = 0;
+    std::uint32_t replayed = 0;
+};
+
+} // namespace net
