@@ -4,6 +4,7 @@
 // loop. The gallery is saved when its window goes at the end.
 #include "platform/appexcept.h"
 #include "shell/abwing.h"
+#include "shell/commandline.h"
 #include "shell/main.h"
 #include "shell/palette.h"
 #include "shell/score.h"
@@ -11,10 +12,19 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Before QApplication, which would need a display even for --help.
+    const TCommandLine commandLine = ParseCommandLine(ArgumentsOf(argc, argv));
+    if (commandLine.Exit) {
+        std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.Errors.toLocal8Bit().constData(), stderr);
+        return commandLine.ExitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarnok"));
 

@@ -1,0 +1,107 @@
+#include "shell/commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <vector>
+
+#ifndef ZARNOK_VERSION
+#define ZARNOK_VERSION "0"
+#endif
+
+namespace {
+
+// Qt's own options, as QGuiApplication, QApplication and the X11 plug-in take
+// them out of argv. Declared so that they are not refused here; hidden from
+// the help. Those followed by a value take it, as Qt reads them.
+const char* const QtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "name", "title", "icon", "visual",
+    "style", "stylesheet", "qmljsdebugger"};
+const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+QString HelpText(const QString& Program, const std::vector<QCommandLineOption>& Options)
+{
+    QString text = QStringLiteral("Usage: %1 [options]\n"
+                                  "Zarnok, a two-player arcade game for one keyboard.\n\n"
+                                  "Options:\n").arg(Program);
+    std::vector<QString> left;
+    qsizetype width = 0;
+    for (const QCommandLineOption& o : Options) {
+        QStringList names;
+        for (const QString& n : o.names())
+            names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        QString l = names.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            l += QStringLiteral(" <%1>").arg(o.valueName());
+        width = std::max(width, l.size());
+        left.push_back(l);
+    }
+    for (std::size_t i = 0; i < Options.size(); ++i)
+        text += QStringLiteral("  %1  %2\n").arg(left[i], -int(width)).arg(Options[i].description());
+    text += QStringLiteral("\nQt's standard options (-platform, -display, -style, ...) are accepted too.\n");
+    return text;
+}
+
+}  // namespace
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+TCommandLine ParseCommandLine(const QStringList& Arguments)
+{
+    TCommandLine result;
+    const QString program =
+        Arguments.isEmpty() ? QStringLiteral("zarnok") : QFileInfo(Arguments.constFirst()).fileName();
+
+    // Our options, in the order the help lists them.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const std::vector<QCommandLineOption> ours{help, version};
+
+    QCommandLineParser parser;
+    // Qt's options are spelt with one dash (-platform xcb), so a word after
+    // one dash is an option's name, as Qt itself reads it.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const QCommandLineOption& o : ours)
+        parser.addOption(o);
+    for (const char* name : QtOptionsWithValue) {
+        QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char* name : QtFlags) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+
+    auto refuse = [&](const QString& why) {
+        result.Exit = true;
+        result.ExitCode = UsageExitCode;
+        result.Errors = QStringLiteral("%1: %2\n\n").arg(program, why) + HelpText(program, ours);
+        return result;
+    };
+    if (!parser.parse(Arguments))
+        return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+
+    if (parser.isSet(help)) {
+        result.Exit = true;
+        result.Output = HelpText(program, ours);
+    } else if (parser.isSet(version)) {
+        result.Exit = true;
+        result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
+    }
+    return result;
+}
