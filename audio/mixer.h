@@ -1,0 +1,112 @@
+// TMixer: plays the effects of a TEffectBank, mixed into one 16-bit mono
+// stream for the audio callback.
+//
+// Two threads meet here and neither waits for the other. The game thread
+// calls Play, SetLoop, StopLoop, StopAll and the level setters: one-shots go
+// through a single-producer ring, loops and levels are plain atomics that
+// say what should be playing. The audio thread calls Render, which owns
+// every voice; it takes no lock and allocates nothing, so it never stalls on
+// the game or the heap. Only one thread may call the game-thread functions.
+//
+// Ownership: the mixer refers to the bank's buffers and never copies them;
+// the bank must outlive the mixer. The voices and the ring are part of the
+// object.
+#pragma once
+
+#include "audio/effects.h"
+#include "audio/spscring.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class TMixer {
+public:
+    static constexpr int MaxVoices = 16;
+    // Looping voices, one per thing that hums while it lasts (a thrusting
+    // ship, a saucer on the board); the caller numbers them.
+    static constexpr int LoopSlots = 8;
+    // A voice that is stopped fades out over this many frames (5.8 ms at
+    // 44.1 kHz) instead of cutting off with a click.
+    static constexpr int FadeFrames = 256;
+
+    explicit TMixer(const TEffectBank& bank);
+
+    // --- game thread ---
+
+    // Starts a one-shot at the next callback. With every voice busy, the
+    // oldest one-shot makes room. False (and nothing happens) only if the
+    // audio thread has fallen so far behind that the queue is full.
+    bool Play(TEffect effect, float gain = 1.0f);
+    // Loops `effect` in `slot` until StopLoop; setting the slot's own effect
+    // again changes nothing, another effect replaces it.
+    void SetLoop(int slot, TEffect effect);
+    void StopLoop(int slot);
+    // Ends every voice, loops included (a game is over).
+    void StopAll();
+
+    // The master level, 0..1, applied after the mix and before the soft clip.
+    void SetVolume(float volume);
+    float Volume() const { return MasterVolume.load(std::memory_order_relaxed); }
+    // Muted voices keep running, so unmuting picks up a loop where it is.
+    void SetMuted(bool muted) { Mute.store(muted, std::memory_order_relaxed); }
+    bool Muted() const { return Mute.load(std::memory_order_relaxed); }
+    // Paused voices stand still and the output is silent; one-shots asked
+    // for meanwhile are dropped, not saved up for the moment play resumes.
+    void SetPaused(bool paused) { Pause.store(paused, std::memory_order_relaxed); }
+    bool Paused() const { return Pause.load(std::memory_order_relaxed); }
+
+    // --- audio thread ---
+
+    void Render(std::int16_t* out, int frames);
+
+    // --- any thread ---
+
+    // Voices in use at the end of the last Render, and every frame Render
+    // has written so far (its position in the output stream).
+    int ActiveVoices() const { return VoicesInUse.load(std::memory_order_relaxed); }
+    std::uint64_t FramesRendered() const { return Frames.load(std::memory_order_acquire); }
+
+private:
+    struct TVoice {
+        const std::int16_t* Data = nullptr; // null: the voice is free
+        std::uint32_t Length = 0;
+        std::uint32_t Pos = 0;
+        float Gain = 0;                     // per sample, full scale = 1
+        std::uint32_t Serial = 0;           // start order, for the voice limit
+        std::int8_t Slot = -1;              // the loop slot it plays, -1 for a one-shot
+        bool Loop = false;
+        bool Fading = false;
+        int FadeLeft = 0;                   // while fading, frames to go
+    };
+    struct TCommand {
+        TEffect Effect;
+        float Gain;
+    };
+    static constexpr std::uint8_t NoLoop = 0xFF;
+    static constexpr int Chunk = 256;
+
+    TVoice* Start(TEffect effect, float gain);
+    void Fade(TVoice& voice);
+    void TakeRequests();
+    void MixVoice(TVoice& voice, float* acc, int frames);
+
+    const TEffectBank& Bank;
+
+    // Shared between the threads.
+    TSpscRing<TCommand, 64> Commands;
+    std::array<std::atomic<std::uint8_t>, LoopSlots> LoopWanted;
+    std::atomic<std::uint32_t> StopAllRequests{0};
+    std::atomic<float> MasterVolume{1.0f};
+    std::atomic<bool> Mute{false};
+    std::atomic<bool> Pause{false};
+    std::atomic<int> VoicesInUse{0};
+    std::atomic<std::uint64_t> Frames{0};
+
+    // The audio thread's own.
+    std::array<TVoice, MaxVoices> Voices;
+    std::array<TVoice*, LoopSlots> LoopVoice{};
+    std::uint32_t NextSerial = 0;
+    std::uint32_t StopAllSeen = 0;
+    float Master = 1.0f;                    // the level reached, ramping to the wanted one
+};
