@@ -347,6 +347,16 @@ void Frame(benchmark::State& state, const Scene* scene, bool broad)
     TheGame->main->CollisionGrid.Enabled = true;
 }
 
+// The baseline for the pump: the same frame with a pass of the loop after
+// every sprite (a slice of nothing), as the paint box used to make.
+void FrameEverySprite(benchmark::State& state, const Scene* scene)
+{
+    TMessagePump& pump = TheGame->board().MessagePump();
+    pump.SetSliceNs(0);
+    RunStill(state, *scene, [] { TheGame->main->ftTimer(nullptr); });
+    pump.SetSliceNs(TMessagePump::DefaultSliceNs);
+}
+
 void Draw(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
@@ -367,9 +377,23 @@ void Move(benchmark::State& state, const Scene* scene)
     });
 }
 
-// The frame pumps once after each sprite; the pump after presenting, which
+// The frame asks its pump after each sprite, which runs the loop only when
+// something waits or a slice has passed; the pass after presenting, which
 // carries the repaint, is counted with presenting.
 void Pump(benchmark::State& state, const Scene* scene)
+{
+    RunStill(state, *scene, [] {
+        TWinGPaintBox& board = TheGame->board();
+        TMessagePump& pump = board.MessagePump();
+        const int n = board.SpriteList.Count();
+        pump.Restart();
+        for (int i = 0; i < n; ++i)
+            pump.Poll();
+    });
+}
+
+// The baseline: a full pass of the loop after every sprite.
+void PumpEverySprite(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
         const int n = TheGame->board().SpriteList.Count();
@@ -457,9 +481,11 @@ void Register()
         const std::string n = s.name;
         tune(benchmark::RegisterBenchmark(("Frame/" + n).c_str(), Frame, &s, true));
         tune(benchmark::RegisterBenchmark(("FrameDirect/" + n).c_str(), Frame, &s, false));
+        tune(benchmark::RegisterBenchmark(("FrameEverySprite/" + n).c_str(), FrameEverySprite, &s));
         tune(benchmark::RegisterBenchmark(("Draw/" + n).c_str(), Draw, &s));
         tune(benchmark::RegisterBenchmark(("Move/" + n).c_str(), Move, &s));
         tune(benchmark::RegisterBenchmark(("Pump/" + n).c_str(), Pump, &s));
+        tune(benchmark::RegisterBenchmark(("PumpEverySprite/" + n).c_str(), PumpEverySprite, &s));
         tune(benchmark::RegisterBenchmark(("Rules/" + n).c_str(), Rules, &s));
         tune(benchmark::RegisterBenchmark(("Pass/" + n).c_str(), Pass, &s, true));
         tune(benchmark::RegisterBenchmark(("PassDirect/" + n).c_str(), Pass, &s, false));
@@ -590,8 +616,26 @@ void Summary(const std::map<std::string, Result>& t)
     if (frameNs.count("typical") && present)
         std::printf("%-52s %9.2f   (the floor: blank, present, repaint)\n", "typical frame / empty frame",
                     frameNs["typical"] / present->ns);
+    if (const Result* old = get("FrameEverySprite/typical"); old && frameNs.count("typical"))
+        check("typical frame / frame with a pass after every sprite", 100 * frameNs["typical"] / old->ns, 100.0);
     if (frameNs.count("1000"))
-        check("1,000-sprite frame / 20 ms frame", 100 * frameNs["1000"] / FrameSlotNs, 25.0);
+        check("1,000-sprite frame / 20 ms frame", 100 * frameNs["1000"] / FrameSlotNs, 3.0);
+    if (frameNs.count("10000"))
+        check("10,000-sprite frame / 20 ms frame", 100 * frameNs["10000"] / FrameSlotNs, 25.0);
+    for (const Scene& s : Scenes) {
+        const Result* p = get(std::string("Pump/") + s.name);
+        if (!p || !frameNs.count(s.name))
+            continue;
+        const std::string what = std::string("pump / frame, ") + s.name;
+        check(what.c_str(), 100 * p->ns / frameNs[s.name], 5.0);
+    }
+    for (const Scene& s : Scenes) {
+        const Result* old = get(std::string("PumpEverySprite/") + s.name);
+        const Result* p = get(std::string("Pump/") + s.name);
+        if (old && p)
+            std::printf("%-52s %9.1f   (a pass of the loop after every sprite / the pump)\n",
+                        (std::string("pump saving, ") + s.name).c_str(), old->ns / p->ns);
+    }
     if (frameNs.count("1000") && frameNs.count("10000")) {
         // Cost per sprite from 1,000 to 10,000 sprites: at most linear growth
         // means the per-sprite cost does not rise (a tenth of slack for cache).

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -15,10 +17,35 @@ QEvent::Type MessageEventType()
     return type;
 }
 
+// Messages posted to windows of the application's thread and not yet taken
+// by their window, so that a pump can tell cheaply whether it has work.
+std::atomic<int> Undelivered{0};
+
 class TMessageEvent final : public QEvent {
 public:
-    explicit TMessageEvent(const TMessage& message) : QEvent(MessageEventType()), Message(message) {}
+    TMessageEvent(const TMessage& message, bool counted)
+        : QEvent(MessageEventType()), Message(message), Counted(counted)
+    {
+        if (Counted)
+            Undelivered.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Dropped without delivery (the window went, or the application ended).
+    ~TMessageEvent() override { Taken(); }
+
+    // Called as the window takes the message: from then on it is no longer
+    // waiting, even while the window's method runs a frame that pumps.
+    void Taken()
+    {
+        if (Counted) {
+            Counted = false;
+            Undelivered.fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+
     TMessage Message;
+
+private:
+    bool Counted;
 };
 
 class TUtilityWindow;
@@ -41,7 +68,10 @@ TRegistry& Registry()
 
 class TUtilityWindow final : public QObject {
 public:
-    TUtilityWindow(HWND handle, TWndMethod method) : Handle(handle), Method(std::move(method)) {}
+    TUtilityWindow(HWND handle, TWndMethod method)
+        : Handle(handle), Method(std::move(method)), OnMainThread(IsApplicationThread())
+    {
+    }
 
     bool event(QEvent* e) override
     {
@@ -53,8 +83,11 @@ public:
             // before our reads.
             std::lock_guard guard(Registry().Lock);
             posted = e->type() == MessageEventType();
-            if (posted)
-                message = static_cast<TMessageEvent*>(e)->Message;
+            if (posted) {
+                auto* m = static_cast<TMessageEvent*>(e);
+                message = m->Message;
+                m->Taken();
+            }
         }
         if (!posted)
             return QObject::event(e);
@@ -70,6 +103,16 @@ public:
     TWndMethod Method;
     int Dispatching = 0;
     bool Dead = false;
+    // Only these count as waiting work for the application's pump; a window
+    // of another thread is that thread's business.
+    const bool OnMainThread;
+
+private:
+    static bool IsApplicationThread()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && app->thread() == QThread::currentThread();
+    }
 };
 
 } // namespace
@@ -122,8 +165,14 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     const auto it = r.Windows.find(Wnd);
     if (it == r.Windows.end())
         return false;
-    QCoreApplication::postEvent(it->second, new TMessageEvent(TMessage{Msg, WParam, LParam, 0}));
+    QCoreApplication::postEvent(it->second,
+                                new TMessageEvent(TMessage{Msg, WParam, LParam, 0}, it->second->OnMainThread));
     return true;
+}
+
+int PendingMessages()
+{
+    return Undelivered.load(std::memory_order_relaxed);
 }
 
 LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)

@@ -50,5 +50,11 @@ bool IsWindow(HWND Wnd);
 // any thread. False when Wnd is not a window.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
+// How many messages posted to windows of the application's thread wait to
+// be taken by their window. A hint, read without a lock: a message posted by
+// another thread shows here soon after PostMessage returns, and one stops
+// counting as its window's method is entered.
+int PendingMessages();
+
 // What a window does with a message it has no use for: nothing, answering 0.
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

@@ -533,11 +533,6 @@ void TWinGPaintBox::BuildIdentityPalette()
 
 // --- one frame -------------------------------------------------------------
 
-void TWinGPaintBox::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 void TWinGPaintBox::Paint()
 {
     if (FDesignMode) {
@@ -554,6 +549,8 @@ void TWinGPaintBox::Paint()
     // The pump, and a modal box shown by a handler, may run anything,
     // including whatever frees this paint box: stop the frame if it goes.
     const QPointer<TWinGPaintBox> alive(this);
+    // The loop has just run: it called us.
+    FPump.Restart();
 
     if (AutoBlank)
         FillBits(FSurfaceBits, FBufferSize, AutoBlankColor);
@@ -581,7 +578,9 @@ void TWinGPaintBox::Paint()
         }
         if (!alive)
             return;
-        ProcessMessages();
+        // Only between sprites, as before: a handler never sees a sprite
+        // half drawn or half moved.
+        FPump.Poll();
         if (!alive)
             return;
     }
@@ -593,7 +592,8 @@ void TWinGPaintBox::Paint()
     }
 
     PresentFrame();
-    ProcessMessages();
+    // Always, whatever the slice says: this pass carries the repaint.
+    FPump.Pump();
 }
 
 void TWinGPaintBox::CopyBackground()

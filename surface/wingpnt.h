@@ -24,6 +24,7 @@
 #include "pictures/dib.h"
 #include "pictures/lkuptabl.h"
 #include "platform/gdi.h"
+#include "platform/messagepump.h"
 #include "platform/wing/wing.h"
 #include "platform/sysutils.h"
 #include "platform/types.h"
@@ -283,6 +284,11 @@ public:
     // margin of at least one pixel on every side, otherwise not at all.
     void DrawDIB(const TDIB* DIB, TPoint Pos);
 
+    // --- the pump between sprites (see TMessagePump): its slice can be set,
+    // for a program that would rather spend less of a long frame in the loop
+    // or have input sooner.
+    TMessagePump& MessagePump() { return FPump; }
+
     // --- the plug-in. Empty means DefaultWinGLibraryPath(). Read when the
     // surface is made.
     QString WinGLibraryPath() const { return FWinGLibraryPath; }
@@ -333,7 +339,6 @@ private:
     void BuildIdentityPalette();
     void CopyBackground();
     void PresentFrame();
-    void ProcessMessages();
     void UpdateClipRect();
     void ScaleMouse(int X, int Y);
     // Memory row of screen row Y in the buffer as it was created.
@@ -372,4 +377,8 @@ private:
     HPALETTE FPaletteHandle = nullptr;
     Longint FBufferSize = 0;
     QString FWinGLibraryPath;
+    // Between sprites the loop runs only when it has something to do (see
+    // TMessagePump); a pass with nothing pending would cost more than
+    // drawing the sprite.
+    TMessagePump FPump;
 };
