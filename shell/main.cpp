@@ -8,6 +8,7 @@
 #include "pictures/lkuptabl.h"
 #include "platform/appexcept.h"
 #include "platform/random.h"
+#include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/palette.h"
 #include "shell/score.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -187,8 +187,7 @@ TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(TKeyBin
 void TfrmMain::AnnounceWave(Integer AWave)
 {
     Timer1->SetEnabled(false);
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(),
-                             QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
+    ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
 
 void TfrmMain::WaveReady(Integer AWave)
@@ -208,13 +207,11 @@ void TfrmMain::UpdatePanels()
 void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
     Timer1->SetEnabled(false);
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), QStringLiteral("* * G A M E   O V E R * *"));
+    ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
     frmScores->AddScore(Score1, QStringLiteral("1"));
     frmScores->AddScore(Score2, QStringLiteral("2"));
-    frmScores->exec();
-    const auto answer = QMessageBox::question(this, QGuiApplication::applicationDisplayName(), QStringLiteral("Play Again?"),
-                                              QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
+    ExecGuarded(*frmScores);
+    if (AskGameQuestion(this, QStringLiteral("Play Again?"))) {
         Timer1->SetEnabled(true);
         Game.NewGame();
     } else {

@@ -3,7 +3,9 @@
 #include "components/stringhl.h"
 #include "platform/inifile.h"
 #include "platform/sysutils.h"
+#include "shell/gamebox.h"
 #include "shell/header.h"
+#include "shell/keyguard.h"
 #include "ui_score.h"
 
 #include <QDate>
@@ -62,6 +64,8 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
                    Qt::WindowCloseButtonHint);
     ui->lbScore->OnDrawItem = [this](TOwnerDrawListBox* Control, int Index, const QRect& Rect,
                                      TOwnerDrawState State) { lbScoreDrawItem(Control, Index, Rect, State); };
+    // Shown as a game ends, while the players may still be holding keys.
+    TKeyGuard::Install(this);
     FormCreate();
 }
 
@@ -114,11 +118,12 @@ void TfrmScores::AddScore(Longint Score, const QString& Player)
     if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
         return;
 
-    bool ok = false;
-    QString name = QInputDialog::getText(this, QStringLiteral("Player ") + Player, QStringLiteral("Enter your Name:"),
-                                         QLineEdit::Normal, QStringLiteral("???"), &ok);
-    if (!ok)
-        name = QStringLiteral("???");
+    QInputDialog box(this);
+    box.setWindowTitle(QStringLiteral("Player ") + Player);
+    box.setLabelText(QStringLiteral("Enter your Name:"));
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(QStringLiteral("???"));
+    const QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : QStringLiteral("???");
 
     // 64-bit so that no score overflows the key; every score the game can
     // reach gives the designed nine-digit key.

@@ -37,6 +37,9 @@ WAVE_CAPTION = "Zarnok - Velmora Edition - Wave "
 ABOUT_BACKGROUND = (64, 128, 128)
 NAMES = {1: "Tester One", 2: "Tester Two"}
 
+# A little longer than a box of the game shuts out presses after it opens.
+BOX_GUARD = 0.45
+
 # Where the board lies in the main window: 8 pixels in from the top left,
 # the score panel (129 wide) on the right, as the window lays it out.
 BOARD_MARGIN = 8
@@ -215,6 +218,13 @@ class Screen:
                 raise Failure("could not give window %d the keyboard focus" % wid)
             time.sleep(0.05)
 
+    def focus_box(self, wid, deadline):
+        """Gives a box of the game the keyboard, then waits out its key guard:
+        the game's boxes take no press in their first moments (a key still
+        held or hammered from play must not answer them)."""
+        self.focus(wid, deadline)
+        time.sleep(BOX_GUARD)
+
     def key(self, *keys):
         self.xdotool("key", *keys)
 
@@ -374,7 +384,7 @@ def answer_first_wave(screen, deadline):
     if caption != "Zarnok":
         raise Failure("before the first wave the main window's caption reads %r, not 'Zarnok'" % caption)
     log("main window %r with a box over it; answering it with Return" % caption)
-    screen.focus(box, deadline)
+    screen.focus_box(box, deadline)
     screen.key("Return")
     wanted = WAVE_CAPTION + "1"
     screen.wait_for(lambda ws: box not in ws and ws.get(main) == wanted,
@@ -495,7 +505,7 @@ def play_to_the_end(screen, main, deadline):
                 raise Failure("the name prompt for player %d came again or out of order" % player)
             asked[player] = NAMES[player]
             log("name prompt %r; typing %r" % (name, NAMES[player]))
-            screen.focus(wid, deadline)
+            screen.focus_box(wid, deadline)
             screen.key("ctrl+a")
             screen.xdotool("type", "--delay", "40", NAMES[player])
             screen.key("Return")
@@ -505,18 +515,18 @@ def play_to_the_end(screen, main, deadline):
             picture = screen.grab(wid)
             picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
             log("gallery %r shown (%dx%d); closing it with Escape" % (name, picture.width, picture.height))
-            screen.focus(wid, deadline)
+            screen.focus_box(wid, deadline)
             screen.key("Escape")
             screen.wait_for(lambda ws: wid not in ws, "waiting for the gallery to close", deadline, 10)
         elif screen.transient_for(wid) == main:
             if gallery_seen:
                 log("'Play Again?' box; answering No")
-                screen.focus(wid, deadline)
+                screen.focus_box(wid, deadline)
                 screen.key("n")
                 return asked
             # The next wave's box or the game over box; which one shows in
             # what follows it: a new caption, or the names and the gallery.
-            screen.focus(wid, deadline)
+            screen.focus_box(wid, deadline)
             screen.key("Return")
             after = screen.wait_for(
                 lambda ws: wid not in ws and (len(ws) > 1 or ws.get(main) != WAVE_CAPTION + str(waves)) and ws,

@@ -1,0 +1,30 @@
+#include "shell/gamebox.h"
+
+#include "shell/keyguard.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+int Exec(QMessageBox::Icon icon, QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    return ExecGuarded(box);
+}
+} // namespace
+
+void ShowGameMessage(QWidget* Parent, const QString& Text)
+{
+    Exec(QMessageBox::Information, Parent, Text, QMessageBox::Ok);
+}
+
+bool AskGameQuestion(QWidget* Parent, const QString& Text)
+{
+    return Exec(QMessageBox::Question, Parent, Text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int ExecGuarded(QDialog& Box)
+{
+    TKeyGuard::Install(&Box);
+    return Box.exec();
+}

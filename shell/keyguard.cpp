@@ -1,0 +1,144 @@
+#include "shell/keyguard.h"
+
+#include "platform/keystate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+
+qint64 SteadyMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+TKeyGuard::Clock& CurrentClock()
+{
+    static TKeyGuard::Clock clock = &SteadyMs;
+    return clock;
+}
+
+// Keys seen going down and not yet up, whichever window had them. The key
+// state table forgets everything each time a box blocks the main window, so
+// it cannot tell the second box of a row that Escape is still held since the
+// first; this one forgets only when the program loses the keyboard, after
+// which the releases go elsewhere.
+std::bitset<256>& Held()
+{
+    static std::bitset<256> held;
+    return held;
+}
+
+int KeyOf(const QKeyEvent* key)
+{
+    const int code = VirtualKeyFromQt(key->key(), key->modifiers());
+    return code > 0 && code < 256 ? code : 0;
+}
+
+} // namespace
+
+TKeyGuard::TKeyGuard(QWidget* box) : QObject(box), box_(box)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    if (box->isVisible())
+        Arm();
+}
+
+TKeyGuard* TKeyGuard::Install(QWidget* Box)
+{
+    if (auto* guard = Box->findChild<TKeyGuard*>(QString(), Qt::FindDirectChildrenOnly))
+        return guard;
+    return new TKeyGuard(Box);
+}
+
+void TKeyGuard::SetClock(Clock clock) { CurrentClock() = clock ? clock : &SteadyMs; }
+
+void TKeyGuard::Arm()
+{
+    openUntil_ = CurrentClock()() + GuardMs;
+    stale_ = Held();
+    for (int code = 1; code < 256; ++code)
+        if (GetAsyncKeyState(code) & 0x8000)
+            stale_.set(size_t(code));
+}
+
+bool TKeyGuard::InBox(QObject* watched) const
+{
+    // Widgets only: a key event also passes the box's native window on its
+    // way in, and is judged once, at the widget that would act on it.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return box_ && widget && (widget == box_ || box_->isAncestorOf(widget));
+}
+
+bool TKeyGuard::ShutOut(int virtualKey, bool autoRepeat, bool counts)
+{
+    if (autoRepeat) {
+        if (virtualKey)
+            stale_.set(size_t(virtualKey));
+        return true;
+    }
+    const qint64 now = CurrentClock()();
+    if (now < openUntil_) {
+        if (counts)
+            openUntil_ = now + GuardMs;
+        if (virtualKey)
+            stale_.set(size_t(virtualKey));
+        return true;
+    }
+    return virtualKey && stale_.test(size_t(virtualKey));
+}
+
+bool TKeyGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched == box_)
+            Arm();
+        break;
+    case QEvent::ApplicationDeactivate:
+        Held().reset();
+        break;
+    case QEvent::ApplicationStateChange:
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            Held().reset();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = KeyOf(key);
+        const bool release = event->type() == QEvent::KeyRelease;
+        if (code && event->type() == QEvent::KeyPress)
+            Held().set(size_t(code));
+        else if (code && release && !key->isAutoRepeat())
+            Held().reset(size_t(code));
+        if (!InBox(watched) || !box_->isVisible())
+            break;
+        if (release) {
+            if (code && !key->isAutoRepeat())
+                stale_.reset(size_t(code));
+            break;
+        }
+        // Only the press itself restarts the guard; its shortcut override
+        // comes just before it and is the same touch of the key. Accepting
+        // the override keeps the key from any shortcut, so that it arrives
+        // here as the press that is then shut out.
+        if (ShutOut(code, key->isAutoRepeat(), event->type() == QEvent::KeyPress)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

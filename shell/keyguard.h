@@ -1,0 +1,57 @@
+// TKeyGuard: keeps keys meant for the game from answering a box that opens
+// while the players' hands are still on the keyboard.
+//
+// The player keys include Escape, Shift and Control, and a box that pops up
+// as the last ship dies gets whatever is still held: auto-repeats of
+// Escape would cancel a name box, close the gallery and answer "Play
+// Again?" with No. Once installed on a box, the guard lets a key through
+// only when it is pressed afresh:
+// - an auto-repeat is never let through;
+// - a key held down when the box was shown stays shut out until it has
+//   been let go;
+// - for a short while after the box is shown (GuardMs) every press is
+//   shut out, and a press in that while starts the while again, so a key
+//   hammered through the end of a game does not answer the box either.
+// Releases always pass, and nothing but keys is touched: mouse clicks, texts,
+// buttons and defaults stay as the box has them. Each showing of the box
+// starts the guard again, so one guard serves a window shown many times.
+//
+// Ownership: the guard is a child of its box and dies with it. It watches the
+// application object's events (key events go to whichever widget of the box
+// has the focus) and removes itself from them when it goes.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <bitset>
+
+class TKeyGuard : public QObject {
+    Q_OBJECT
+public:
+    // How long after a box appears before a fresh press counts, in ms.
+    static constexpr qint64 GuardMs = 300;
+
+    // Installs a guard on Box (once; a second call gives back the first guard).
+    static TKeyGuard* Install(QWidget* Box);
+
+    // The clock the guard reads, in ms; nullptr puts back the monotonic
+    // clock. For tests, which must not wait for the guard in real time.
+    using Clock = qint64 (*)();
+    static void SetClock(Clock clock);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TKeyGuard(QWidget* box);
+    void Arm();
+    bool InBox(QObject* watched) const;
+    // True when the press is to be kept from the box.
+    bool ShutOut(int virtualKey, bool autoRepeat, bool counts);
+
+    QPointer<QWidget> box_;
+    qint64 openUntil_ = 0; // presses before this time are shut out
+    std::bitset<256> stale_; // keys held since before the box could take them
+};

@@ -1,0 +1,188 @@
+// The end of a game as the players' hands leave it: keys still held or
+// hammered from play must not answer the boxes that follow, and a fresh
+// press after a short while must. The real windows, frames driven by the
+// test, key events sent the way the window system sends them, and the key
+// guard's clock moved by the test instead of waited for.
+#include "components/chronome.h"
+#include "game/ship.h"
+#include "shell/keyguard.h"
+#include "shell/main.h"
+#include "shell/score.h"
+#include "tests/shell/gamewindows.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+qint64 gNow = 0;
+qint64 FakeClock() { return gNow; }
+
+QString TextOf(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Return: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Z: return QStringLiteral("z");
+    default: return {};
+    }
+}
+
+// A key event as the window system delivers it, shortcut override first.
+void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false)
+{
+    QTest::simulateEvent(to, press, key, Qt::NoModifier, TextOf(key), repeat);
+}
+
+QString KindOf(QWidget* box)
+{
+    if (auto* m = qobject_cast<QMessageBox*>(box))
+        return m->text();
+    if (auto* i = qobject_cast<QInputDialog*>(box))
+        return i->windowTitle();
+    if (qobject_cast<TfrmScores*>(box))
+        return QStringLiteral("gallery");
+    return box->metaObject()->className();
+}
+
+struct BoxRow {
+    QString kind;
+    Qt::Key answer; // the fresh press that answers it
+    Qt::Key other;  // held since before, and would answer it too
+};
+
+// Walks the boxes as they open. Every box is tried with what the players'
+// hands do at the end of a game (each must leave the box open), then
+// answered with one fresh press; boxes past the table are accepted.
+class Prober {
+public:
+    explicit Prober(std::vector<BoxRow> rows) : rows_(std::move(rows))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(2);
+    }
+
+    QStringList seen;
+
+private:
+    void Poll()
+    {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || box == last_)
+            return;
+        last_ = box;
+        seen << KindOf(box);
+        if (size_t(seen.size()) > rows_.size()) {
+            if (auto* d = qobject_cast<QDialog*>(box))
+                d->accept();
+            return;
+        }
+        const BoxRow& row = rows_[size_t(seen.size() - 1)];
+        SCOPED_TRACE(row.kind.toStdString());
+        EXPECT_EQ(seen.last(), row.kind);
+        auto* input = qobject_cast<QInputDialog*>(box);
+        if (input)
+            input->setTextValue(QStringLiteral("Tester"));
+        QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+        const qint64 opened = gNow;
+
+        // Hammered: let go and pressed again within the guard, twice; the
+        // first press holds the guard open past the second.
+        gNow = opened + 200;
+        Send(to, row.answer, false);
+        Send(to, row.answer, true);
+        Send(to, row.answer, false);
+        EXPECT_TRUE(box->isVisible()) << "a press just after the box opened answered it";
+        gNow = opened + TKeyGuard::GuardMs + 100;
+        Send(to, row.answer, true);
+        Send(to, row.answer, false);
+        EXPECT_TRUE(box->isVisible()) << "a key hammered through the guard answered it";
+
+        // Held: auto-repeats, and a press of a key that has not been let go
+        // since before the box opened.
+        gNow = opened + 1000;
+        for (Qt::Key key : {row.answer, row.other, Qt::Key_Z})
+            Send(to, key, true, true);
+        Send(to, row.other, true);
+        EXPECT_TRUE(box->isVisible()) << "a held key answered it";
+        if (input) {
+            EXPECT_EQ(input->textValue(), QStringLiteral("Tester"));
+        }
+
+        // Let go, and a fresh press after the guard.
+        Send(to, row.answer, false);
+        Send(to, row.answer, true);
+        EXPECT_FALSE(box->isVisible()) << "a fresh press after the guard did not answer it";
+        if (box->isVisible())
+            qobject_cast<QDialog*>(box)->reject(); // so that a failure does not hang the test
+        // The answer key stays down into the next box, as a player's finger would.
+    }
+
+    std::vector<BoxRow> rows_;
+    QPointer<QWidget> last_;
+    QTimer timer_;
+};
+
+class EndOfGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TKeyGuard::SetClock(&FakeClock);
+    }
+    void TearDown() override { TKeyGuard::SetClock(nullptr); }
+
+    void Key(Qt::Key key, bool down) { Send(windows.main.get(), key, down); }
+
+    // A main window shown as the program shows it, with keys held from the
+    // start.
+    void StartHolding(std::initializer_list<Qt::Key> held)
+    {
+        windows.main = std::make_unique<TfrmMain>();
+        windows.main->Timer1->SetInterval(60000);
+        ClearKeyState();
+        SetRandSeed(4242);
+        for (Qt::Key key : held)
+            Key(key, true);
+        windows.main->FormShow();
+    }
+
+    QTemporaryDir dir;
+    TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
+};
+
+TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
+{
+    const QString gameOver = QStringLiteral("* * G A M E   O V E R * *");
+    const QString wave1 = QStringLiteral("Get Ready for Wave 1");
+    Prober prober({
+        {wave1, Qt::Key_Return, Qt::Key_Escape},
+        {gameOver, Qt::Key_Return, Qt::Key_Escape},
+        {QStringLiteral("Player 1"), Qt::Key_Return, Qt::Key_Escape},
+        {QStringLiteral("gallery"), Qt::Key_Escape, Qt::Key_Return},
+        {QStringLiteral("Play Again?"), Qt::Key_Escape, Qt::Key_Return},
+    });
+    StartHolding({Qt::Key_Escape, Qt::Key_Return});
+    TfrmMain& main = *windows.main;
+    main.PlayerScore[1] = 1500;
+    main.Ship1->OutOfPlay = true;
+    main.Ship2->OutOfPlay = true;
+    main.ftTimer(nullptr);
+
+    // Play Again? was answered No by its fresh Escape: no new game.
+    EXPECT_EQ(prober.seen, (QStringList{wave1, gameOver, "Player 1", "gallery", "Play Again?"}));
+    ASSERT_GE(windows.scores->lbScore()->count(), 1);
+    EXPECT_TRUE(windows.scores->lbScore()->item(0)->text().startsWith(QStringLiteral("999998499;1500;Tester;")));
+}
+
+} // namespace
