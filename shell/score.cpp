@@ -45,12 +45,11 @@ bool LineScore(const QString& line, std::int32_t& score)
 
 bool IsGalleryLine(const QString& Line)
 {
-    // A line without its date is still one the game wrote: a cut at the
-    // 255-character limit takes the date, and when the cut ends on a blank
-    // the settings file drops that blank too, so the line comes back shorter
-    // than the limit. Only the score matters for the gallery's order.
-    if (Line.count(u';') < 2)
-        return false;
+    // A line without its name or date is still a kept score: a cut at the
+    // 255-character limit takes the date, an older or another program's
+    // file may hold the score alone. Only the score matters for the
+    // gallery's order; the fields split off empty and the line is saved as
+    // it came.
     std::int32_t score = 0;
     return LineScore(Line, score);
 }

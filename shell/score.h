@@ -79,9 +79,8 @@ private:
     bool saved_ = false;
 };
 
-// True for a line the gallery can use: its fields up to the player's name at
-// least, with a whole number in the second. A line cut at the 255-character
-// limit may have lost its date.
+// True for a line the gallery can use: one whose second ';'-field is a whole
+// number in 32-bit range (the score). Its name and date may be missing.
 bool IsGalleryLine(const QString& Line);
 
 extern TfrmScores* frmScores;

@@ -260,6 +260,31 @@ TEST_F(Gallery, LegacyFileSurvivesASaveWithOnlyTheGalleryKeysChanged)
     EXPECT_EQ(Read(), head + places + tail);
 }
 
+// A place that holds its score alone (or its score and name) is kept as it
+// is: it shows, keeps its place and goes back to the file unchanged.
+TEST_F(Gallery, LinesWithMissingFieldsSurviveAStartAndAnExit)
+{
+    const QByteArray file = "[SKARNFEL]\n"
+                            "Score1=1500\nLine1=999998499;1500\n"
+                            "Score2=700\nLine2=999999299;700;\n"
+                            "Score3=500\nLine3=999999499;500;Bo\n"
+                            "Score4=300\nLine4=999999699;300;Cy;1.1.95\n"
+                            "Score5=0\nLine5=999999999;0;???;???\n"
+                            "Score6=0\nLine6=999999999;0;???;???\n"
+                            "Score7=0\nLine7=999999999;0;???;???\n"
+                            "Score8=0\nLine8=999999999;0;???;???\n"
+                            "Score9=0\nLine9=999999999;0;???;???\n"
+                            "Score10=0\nLine10=999999999;0;???;???\n";
+    Write(file);
+    {
+        TfrmScores f(nullptr, ini);
+        EXPECT_EQ(Lines(f).mid(0, 4),
+                  QStringList({"999998499;1500", "999999299;700;", "999999499;500;Bo", "999999699;300;Cy;1.1.95"}));
+        EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{1500, 700, 500, 300, 0, 0, 0, 0, 0, 0}));
+    }
+    EXPECT_EQ(Read(), file);
+}
+
 TEST_F(Gallery, DamagedLinesBecomeEmptyPlacesAndAddScoreStillWorks)
 {
     Write("[SKARNFEL]\n"
@@ -270,14 +295,15 @@ TEST_F(Gallery, DamagedLinesBecomeEmptyPlacesAndAddScoreStillWorks)
           "Score5=500\nLine5=999999499;500;Na;me;d\n"
           "Score6=400\nLine6=999999599;400\n");
     TfrmScores f(nullptr, ini);
-    QStringList expected = {"999999099;900;Ann;d", "999999399;600;Cy;d", "999999499;500;Na;me;d"};
-    expected += QStringList(7, kEmpty);
+    QStringList expected = {"999999099;900;Ann;d", "999999399;600;Cy;d", "999999499;500;Na;me;d",
+                            "999999599;400"};
+    expected += QStringList(6, kEmpty);
     EXPECT_EQ(Lines(f), expected);
-    EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 0, 0, 0, 500, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 0, 0, 0, 500, 400, 0, 0, 0, 0}));
 
     NameBoxes boxes({QStringLiteral("Eve")});
     EXPECT_NO_THROW(f.AddScore(1, QStringLiteral("1")));
-    EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 600, 500, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 600, 500, 400, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST(GalleryLine, WhatCountsAsAGalleryLine)
@@ -294,7 +320,10 @@ TEST(GalleryLine, WhatCountsAsAGalleryLine)
         {cut, true},                          // cut at the limit, date lost
         {cut.left(254), true},                // ... and a blank at the cut dropped by the file
         {"999999999;0;???", true},
-        {"999999999;0", false},
+        {"999998499;1500", true}, // the score alone
+        {"999998499; 1500", true},
+        {"999999999;", false},
+        {"999999999", false},
         {"999999999;x;???;???", false},
         {"999999999;;???;???", false},
         {"999999999;99999999999;???;???", false}, // beyond 32 bits
