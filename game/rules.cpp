@@ -128,6 +128,8 @@ void TGame::PostPaint(TFrameKeys Keys)
     // 1. The rules run only while a game is in play.
     if (!InPlay)
         return;
+    Record.AddFrame(Keys);
+    const std::uint32_t game = GamesBegun;
     // 2. The players' keys.
     if (!Ship1->OutOfPlay)
         ReadPlayerKeys(Ship1, 1, Keys);
@@ -149,9 +151,16 @@ void TGame::PostPaint(TFrameKeys Keys)
         EndOfGame();
     else if (Board().SpriteList.Count() == 2)
         NewWave();
+    // A game the host began from the end of this one has not played a frame
+    // yet: the rest of this frame belongs to neither (and a record of the
+    // new game must start from its first frame).
+    if (GamesBegun != game)
+        return;
     // 7. Now and then a saucer.
     if (Random(20000) < Wave * 16)
         LaunchSaucer();
+    if (Record.CheckDue())
+        Record.AddCheck(RecordChecksum());
 }
 
 void TGame::ReadPlayerKeys(TShip* Ship, int Player, TFrameKeys Keys)
@@ -208,6 +217,9 @@ void TGame::SaucersLeave()
 
 void TGame::NewGame()
 {
+    ++GamesBegun;
+    Record = {};
+    Record.Seed = RandSeed();
     ReportThrust(true);
     SaucersLeave();
     Board().SpriteList.Clear();
@@ -270,9 +282,22 @@ void TGame::EndOfGame()
 {
     InPlay = false;
     ReportThrust(true);
+    // The game ends inside its last frame: that frame's checksum is taken
+    // here, before the host may begin another game.
+    if (Record.CheckDue())
+        Record.AddCheck(RecordChecksum());
+    Record.SetFinalCheck(RecordChecksum());
+    Record.Scores[0] = PlayerScore[1];
+    Record.Scores[1] = PlayerScore[2];
     if (events_)
         events_->GameOver();
     host_.GameEnded(PlayerScore[1], PlayerScore[2]);
+}
+
+std::uint32_t TGame::RecordChecksum() const
+{
+    const std::uint64_t sum = Checksum();
+    return std::uint32_t(sum ^ (sum >> 32));
 }
 
 std::uint64_t TGame::Checksum() const

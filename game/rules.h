@@ -22,6 +22,7 @@
 
 #include "game/collide.h"
 #include "game/playerkeys.h"
+#include "game/record.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -61,6 +62,15 @@ public:
     // Whether each player's thrust was last reported on.
     bool ThrustHeard[3] = {false, false, false};
     std::vector<std::unique_ptr<TSprite>> NewSprites;
+    // The record of the game in play, or of the last one once it has ended:
+    // its seed, each frame's keys and the world's checksums, filled in by
+    // the rules themselves so that nothing a host does can leave a frame
+    // out. The host adds what the rules don't know (the date, the names)
+    // and keeps the file.
+    TGameRecord Record;
+    // Counts the games begun, so that a frame whose end of game started the
+    // next game (the host may do that from GameEnded) stops there.
+    std::uint32_t GamesBegun = 0;
     // The collision pass's broad-phase buffers, kept from frame to frame so
     // that the pass allocates nothing once they have grown.
     TCollisionGrid CollisionGrid;
@@ -84,6 +94,8 @@ public:
     // and state in list order, the wave, both scores and ships left, and the
     // random generator. Two runs that agree here played the same game.
     std::uint64_t Checksum() const;
+    // The same folded to the 32 bits a record keeps.
+    std::uint32_t RecordChecksum() const;
 
     TGameWorld& World() const { return world_; }
     TGameHost& Host() const { return host_; }

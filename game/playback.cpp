@@ -1,0 +1,40 @@
+#include "game/playback.h"
+
+#include "game/rules.h"
+#include "platform/random.h"
+
+TPlayback::TPlayback(TGameRecord r) : record(std::move(r)), cursor(record) {}
+
+void TPlayback::Begin(TGame& game)
+{
+    SetRandSeed(record.Seed);
+    game.NewGame();
+}
+
+TPlayback::TState TPlayback::AfterFrame(const TGame& game)
+{
+    if (state != TState::Playing)
+        return state;
+    const auto& now = game.Record.Checks;
+    for (; checked < now.size(); ++checked) {
+        if (checked >= record.Checks.size() || now[checked] != record.Checks[checked]) {
+            state = TState::Mismatch;
+            problem = "The game went differently from its record at frame " +
+                      std::to_string((checked + 1) * TGameRecord::CheckInterval) +
+                      ": it was recorded by different rules.";
+            return state;
+        }
+    }
+    const bool ended = !game.InPlay;
+    if (!ended && !cursor.AtEnd())
+        return state;
+    if (ended != cursor.AtEnd() || game.Record.FinalCheck != record.FinalCheck ||
+        game.Record.Scores[0] != record.Scores[0] || game.Record.Scores[1] != record.Scores[1]) {
+        state = TState::Mismatch;
+        problem = ended ? "The game ended differently from its record: it was recorded by different rules."
+                        : "The record ends before its game did: it was recorded by different rules.";
+        return state;
+    }
+    state = TState::Finished;
+    return state;
+}

@@ -1,0 +1,47 @@
+// TPlayback: a game played again from its record, checked as it goes.
+//
+// The game re-records itself while it plays (TGame::Record), so checking is
+// comparing: every checksum the new run takes must be the one the record
+// holds for that frame, and at the end the final checksum and both scores
+// must be the record's. The first difference stops the playback: from there
+// on the rules that play it are not the rules that made it, and what would
+// be shown is not that game.
+//
+// Who drives the frames (a window at normal speed, a headless run as fast as
+// it can) does, per frame: the board's sprites, then
+// game.PostPaint(playback.NextKeys()), then playback.AfterFrame(game).
+#pragma once
+
+#include "game/record.h"
+
+#include <cstdint>
+#include <string>
+
+class TGame;
+
+class TPlayback {
+public:
+    enum class TState { Playing, Finished, Mismatch };
+
+    explicit TPlayback(TGameRecord record);
+
+    // Seeds the generator as the record's game began and begins the game.
+    void Begin(TGame& game);
+    TFrameKeys NextKeys() { return cursor.Next(); }
+    // After a frame's rules: compares what is due. The state after it.
+    TState AfterFrame(const TGame& game);
+
+    TState State() const { return state; }
+    std::uint32_t Frame() const { return cursor.Frame(); }
+    const TGameRecord& Record() const { return record; }
+    // Why the playback stopped, for the player; empty while it plays or once
+    // it has finished as recorded.
+    const std::string& Problem() const { return problem; }
+
+private:
+    TGameRecord record;
+    TRecordCursor cursor;
+    TState state = TState::Playing;
+    std::size_t checked = 0;
+    std::string problem;
+};
