@@ -145,16 +145,81 @@ std::string Damaged(const char* why)
     return std::string("This game record is damaged (") + why + ").";
 }
 
+// One stretch of the key stream. One byte in most frames of play: a change
+// is nearly always one key pressed or let go, and most stretches are short.
+void EncodeRun(TWriter& w, std::uint16_t previous, bool first, const TKeyRun& run)
+{
+    const std::uint16_t changed = run.Keys ^ previous;
+    std::uint8_t low = WholeKeys;
+    if (!first && changed != 0 && (changed & (changed - 1)) == 0)
+        for (std::uint8_t bit = 0; bit < 16; ++bit)
+            if (changed == (1u << bit))
+                low = bit;
+    const std::uint8_t high = run.Frames < 16 ? std::uint8_t(run.Frames) : 0;
+    w.U8(std::uint8_t(high << 4 | low));
+    if (low == WholeKeys)
+        w.U16(run.Keys);
+    if (high == 0)
+        w.VarU32(run.Frames);
+}
+
+// The next stretch from a key stream; keys holds the keys before it and
+// after it. Empty text when it is a stretch, else what is wrong.
+const char* DecodeRun(TReader& r, std::uint16_t& keys, std::uint32_t& frames)
+{
+    const std::uint8_t event = r.U8();
+    const std::uint8_t low = event & 0x0F;
+    frames = event >> 4;
+    if (low == WholeKeys)
+        keys = r.U16();
+    else if (low < PlayerCount * PlayerActionCount)
+        keys ^= std::uint16_t(1u << low);
+    else
+        return "its keys are not keys";
+    if (frames == 0)
+        frames = r.VarU32();
+    if (r.Failed())
+        return "its keys end too early";
+    if ((keys & ~TFrameKeys::Mask) != 0 || frames == 0)
+        return "its keys are not keys";
+    return "";
+}
+
 } // namespace
 
 void TGameRecord::AddFrame(TFrameKeys keys)
 {
-    const std::uint16_t bits = keys.Bits & TFrameKeys::Mask;
-    if (!runs.empty() && runs.back().Keys == bits)
-        ++runs.back().Frames;
-    else
-        runs.push_back({bits, 1});
-    ++frameCount;
+    AddRun(keys.Bits & TFrameKeys::Mask, 1);
+}
+
+void TGameRecord::AddRun(std::uint16_t keys, std::uint32_t frames)
+{
+    if (open.Frames != 0 && open.Keys != keys) {
+        TWriter w;
+        w.Bytes = std::move(keyStream);
+        EncodeRun(w, streamKeys, w.Bytes.empty(), open);
+        keyStream = std::move(w.Bytes);
+        streamKeys = open.Keys;
+        open = {};
+    }
+    open.Keys = keys;
+    open.Frames += frames;
+    frameCount += frames;
+}
+
+std::vector<TKeyRun> TGameRecord::Runs() const
+{
+    std::vector<TKeyRun> runs;
+    TReader r(keyStream);
+    std::uint16_t keys = 0;
+    while (r.Left() > 0) {
+        std::uint32_t frames = 0;
+        DecodeRun(r, keys, frames);
+        runs.push_back({keys, frames});
+    }
+    if (open.Frames != 0)
+        runs.push_back(open);
+    return runs;
 }
 
 std::vector<std::uint8_t> TGameRecord::Serialize() const
@@ -176,27 +241,10 @@ std::vector<std::uint8_t> TGameRecord::Serialize() const
     for (auto c : Checks)
         w.U32(c);
 
-    // One byte per change of keys in most frames of play: a change is nearly
-    // always one key pressed or let go, and most stretches are short.
     TWriter keys;
-    std::uint16_t previous = 0;
-    bool first = true;
-    for (const auto& run : runs) {
-        const std::uint16_t changed = run.Keys ^ previous;
-        std::uint8_t low = WholeKeys;
-        if (!first && changed != 0 && (changed & (changed - 1)) == 0)
-            for (std::uint8_t bit = 0; bit < 16; ++bit)
-                if (changed == (1u << bit))
-                    low = bit;
-        const std::uint8_t high = run.Frames < 16 ? std::uint8_t(run.Frames) : 0;
-        keys.U8(std::uint8_t(high << 4 | low));
-        if (low == WholeKeys)
-            keys.U16(run.Keys);
-        if (high == 0)
-            keys.VarU32(run.Frames);
-        previous = run.Keys;
-        first = false;
-    }
+    keys.Bytes = keyStream;
+    if (open.Frames != 0)
+        EncodeRun(keys, streamKeys, keyStream.empty(), open);
     w.U32(std::uint32_t(keys.Bytes.size()));
     w.Bytes.insert(w.Bytes.end(), keys.Bytes.begin(), keys.Bytes.end());
     w.U32(Crc32(w.Bytes));
@@ -259,28 +307,12 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
     TReader k(stream);
     std::uint16_t keys = 0;
     while (k.Left() > 0) {
-        const std::uint8_t event = k.U8();
-        const std::uint8_t low = event & 0x0F;
-        std::uint32_t n = event >> 4;
-        if (low == WholeKeys)
-            keys = k.U16();
-        else if (low < PlayerCount * PlayerActionCount)
-            keys ^= std::uint16_t(1u << low);
-        else
-            return Fail(error, Damaged("its keys are not keys"));
-        if (n == 0)
-            n = k.VarU32();
-        if (k.Failed())
-            return Fail(error, Damaged("its keys end too early"));
-        if ((keys & ~TFrameKeys::Mask) != 0 || n == 0)
-            return Fail(error, Damaged("its keys are not keys"));
+        std::uint32_t n = 0;
+        if (const char* wrong = DecodeRun(k, keys, n); *wrong)
+            return Fail(error, Damaged(wrong));
         if (n > frames - rec.frameCount)
             return Fail(error, Damaged("it holds more frames than it says"));
-        if (!rec.runs.empty() && rec.runs.back().Keys == keys)
-            rec.runs.back().Frames += n;
-        else
-            rec.runs.push_back({keys, n});
-        rec.frameCount += n;
+        rec.AddRun(keys, n);
     }
     if (rec.frameCount != frames)
         return Fail(error, Damaged("it holds fewer frames than it says"));
@@ -291,12 +323,16 @@ TFrameKeys TRecordCursor::Next()
 {
     if (AtEnd())
         return {};
-    const TKeyRun& r = (*runs)[run];
-    TFrameKeys keys{r.Keys};
-    if (++usedInRun == r.Frames) {
-        ++run;
-        usedInRun = 0;
+    if (run.Frames == 0) {
+        if (pos < rec->keyStream.size()) {
+            TReader r(std::span(rec->keyStream).subspan(pos));
+            DecodeRun(r, run.Keys, run.Frames);
+            pos = rec->keyStream.size() - r.Left();
+        } else {
+            run = rec->open;
+        }
     }
+    --run.Frames;
     ++frame;
-    return keys;
+    return TFrameKeys{run.Keys};
 }

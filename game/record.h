@@ -55,7 +55,8 @@ public:
     void SetFinalCheck(std::uint32_t checksum) { FinalCheck = checksum; }
 
     std::uint32_t FrameCount() const { return frameCount; }
-    const std::vector<TKeyRun>& Runs() const { return runs; }
+    // The keys as stretches of frames (decoded: for tests and tools).
+    std::vector<TKeyRun> Runs() const;
     // Checks[i] is the world's checksum after frame (i + 1) * CheckInterval.
     std::vector<std::uint32_t> Checks;
     std::uint32_t FinalCheck = 0;
@@ -67,22 +68,30 @@ public:
     friend bool operator==(const TGameRecord&, const TGameRecord&) = default;
 
 private:
-    std::vector<TKeyRun> runs;
+    friend class TRecordCursor;
+    void AddRun(std::uint16_t keys, std::uint32_t frames);
+    // The key stream of the file, kept encoded while the game is played (a
+    // byte or two a stretch, where the stretches themselves would take
+    // eight): every stretch but the last, which may still grow.
+    std::vector<std::uint8_t> keyStream;
+    TKeyRun open;
+    std::uint16_t streamKeys = 0;  // the keys at the end of keyStream
     std::uint32_t frameCount = 0;
 };
 
-// Hands out a record's keys frame by frame, in order.
+// Hands out a record's keys frame by frame, in order. The record must stay
+// as it is while a cursor reads it.
 class TRecordCursor {
 public:
-    explicit TRecordCursor(const TGameRecord& record) : runs(&record.Runs()) {}
-    bool AtEnd() const { return run >= runs->size(); }
+    explicit TRecordCursor(const TGameRecord& record) : rec(&record) {}
+    bool AtEnd() const { return frame >= rec->FrameCount(); }
     // The keys of the next frame; a frame of no keys past the end.
     TFrameKeys Next();
     std::uint32_t Frame() const { return frame; }
 
 private:
-    const std::vector<TKeyRun>* runs;
-    std::size_t run = 0;
-    std::uint32_t usedInRun = 0;
+    const TGameRecord* rec;
+    std::size_t pos = 0;        // in the record's key stream
+    TKeyRun run;                // the stretch being handed out
     std::uint32_t frame = 0;
 };
