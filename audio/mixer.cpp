@@ -170,6 +170,8 @@ void TMixer::Render(std::int16_t* out, int frames)
     }
 
     const float wanted = Mute.load(std::memory_order_relaxed) ? 0.0f : MasterVolume.load(std::memory_order_relaxed);
+    if (Master < 0)
+        Master = wanted; // the first sound starts at the level set, muted or not
     float acc[Chunk];
     while (frames > 0) {
         const int n = std::min(frames, Chunk);

@@ -108,5 +108,5 @@ private:
     std::array<TVoice*, LoopSlots> LoopVoice{};
     std::uint32_t NextSerial = 0;
     std::uint32_t StopAllSeen = 0;
-    float Master = 1.0f;                    // the level reached, ramping to the wanted one
+    float Master = -1.0f;                   // the level reached, ramping to the wanted one; < 0 before the first Render
 };

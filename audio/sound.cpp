@@ -1,0 +1,146 @@
+#include "audio/sound.h"
+
+#include "game/rock.h"
+#include "game/saucer.h"
+#include "platform/appsettings.h"
+
+#include <algorithm>
+
+namespace {
+
+// The mixer's loop slots: a hum per player, a warble per saucer kind.
+constexpr int ThrustSlot(int player) { return player - 1; }
+constexpr int SaucerSlot(int kind) { return 2 + kind; }
+
+const QString VolumeKey = QStringLiteral("Sound/Volume");
+const QString MutedKey = QStringLiteral("Sound/Muted");
+
+static_assert(rsBig == 0 && rsMedium == 1 && rsSmall == 2, "RockBroken indexes the bursts by size");
+static_assert(skOvalith == 0 && skBrasko == 1 && skUs == 2, "a saucer's warble is its kind's");
+
+} // namespace
+
+TSound::TSound() : Bank(TAudioOutput::SampleRate), Mix(Bank), Output(Mix)
+{
+    SetVolume(DefaultVolume);
+}
+
+TSound::~TSound()
+{
+    Stop();
+}
+
+void TSound::Start()
+{
+    Output.Open();
+}
+
+void TSound::Stop()
+{
+    Output.Close();
+}
+
+void TSound::SetVolume(int percent)
+{
+    VolumePercent = std::clamp(percent, 0, 100);
+    // Even steps of loudness rather than of amplitude: the lower half of the
+    // range stays useful.
+    const float level = float(VolumePercent) / 100.0f;
+    Mix.SetVolume(level * level);
+}
+
+void TSound::SetMuted(bool muted)
+{
+    Mix.SetMuted(muted);
+}
+
+void TSound::LoadSettings()
+{
+    const auto settings = OpenAppSettings();
+    bool ok = false;
+    const int volume = settings->value(VolumeKey).toInt(&ok);
+    SetVolume(ok ? volume : DefaultVolume);
+    // Anything but a plain yes leaves the sound on: a damaged file must not
+    // silence the game without the player knowing why.
+    const QString muted = settings->value(MutedKey).toString().trimmed().toLower();
+    SetMuted(muted == QLatin1String("true") || muted == QLatin1String("1"));
+}
+
+void TSound::SaveSettings() const
+{
+    auto settings = OpenAppSettings();
+    settings->setValue(VolumeKey, VolumePercent);
+    settings->setValue(MutedKey, Muted());
+}
+
+void TSound::SetHeld(THold reason, bool held)
+{
+    Holds = held ? Holds | reason : Holds & ~unsigned(reason);
+    Mix.SetPaused(Holds != 0);
+}
+
+void TSound::MissileFired(int shooter)
+{
+    Mix.Play(shooter == 1 ? TEffect::Shot1 : shooter == 2 ? TEffect::Shot2 : TEffect::ShotSaucer);
+}
+
+void TSound::RockBroken(TRockSize size)
+{
+    static constexpr TEffect Bursts[] = {TEffect::RockBig, TEffect::RockMedium, TEffect::RockSmall};
+    if (size <= rsSmall)
+        Mix.Play(Bursts[size]);
+}
+
+void TSound::ShipExploded(int)
+{
+    Mix.Play(TEffect::ShipBoom);
+}
+
+void TSound::ShipJumped(int)
+{
+    Mix.Play(TEffect::Hyperspace);
+}
+
+void TSound::ThrustChanged(int player, bool on)
+{
+    if (player != 1 && player != 2)
+        return;
+    if (on)
+        Mix.SetLoop(ThrustSlot(player), player == 1 ? TEffect::Thrust1 : TEffect::Thrust2);
+    else
+        Mix.StopLoop(ThrustSlot(player));
+}
+
+void TSound::SaucerArrived(TSaucerKind kind)
+{
+    static constexpr TEffect Warbles[] = {TEffect::Saucer0, TEffect::Saucer1, TEffect::Saucer2};
+    if (kind >= SaucerKinds)
+        return;
+    // Two saucers of one kind share one warble, which lasts until both are gone.
+    if (SaucersOfKind[kind]++ == 0)
+        Mix.SetLoop(SaucerSlot(kind), Warbles[kind]);
+}
+
+void TSound::SaucerLeft(TSaucerKind kind)
+{
+    if (kind >= SaucerKinds || SaucersOfKind[kind] == 0)
+        return;
+    if (--SaucersOfKind[kind] == 0)
+        Mix.StopLoop(SaucerSlot(kind));
+}
+
+void TSound::ExtraShip(int)
+{
+    Mix.Play(TEffect::ExtraShip);
+}
+
+void TSound::GameOver()
+{
+    // Whatever hums stops; the last explosion rings out.
+    for (int player = 1; player <= 2; ++player)
+        Mix.StopLoop(ThrustSlot(player));
+    for (int kind = 0; kind < SaucerKinds; ++kind) {
+        SaucersOfKind[kind] = 0;
+        Mix.StopLoop(SaucerSlot(kind));
+    }
+}

@@ -1,0 +1,73 @@
+// TSound: the game's sound. It hears the rules' events (TGameEvents) and
+// turns them into effects on the mixer, keeps the player's volume and mute,
+// and holds every voice still while the game is paused or the window is in
+// the background.
+//
+// The rules never wait for it and it never draws from the game's random
+// generator, so listening changes nothing in a game or its record.
+//
+// Ownership: owns the effects, the mixer and the output device; all die
+// with it (the device first, so the callback is done before the mixer goes).
+// Call everything from the game's thread.
+#pragma once
+
+#include "audio/effects.h"
+#include "audio/mixer.h"
+#include "audio/output.h"
+#include "game/gameevents.h"
+
+class TSound : public TGameEvents {
+public:
+    // Makes the effects (a few milliseconds); no device yet.
+    TSound();
+    ~TSound() override;
+
+    // Opens the output. With no device the game plays silent and one line
+    // on standard error says so; nothing is thrown or shown.
+    void Start();
+    void Stop();
+    // True while a device that someone can hear plays the mix.
+    bool Audible() const { return !Output.Silent(); }
+    const TAudioOutput& Device() const { return Output; }
+
+    // The player's level, 0..100, and mute, kept in the game's own settings
+    // file by LoadSettings and SaveSettings.
+    void SetVolume(int percent);
+    int Volume() const { return VolumePercent; }
+    void SetMuted(bool muted);
+    bool Muted() const { return Mix.Muted(); }
+    void ToggleMute() { SetMuted(!Muted()); }
+    void LoadSettings();
+    void SaveSettings() const;
+
+    // Voices stand still while any reason holds.
+    enum THold : unsigned { hoPaused = 1, hoNoFocus = 2 };
+    void SetHeld(THold reason, bool held);
+    bool Held() const { return Holds != 0; }
+
+    // The mixer, for tests that render it without a device.
+    TMixer& Mixer() { return Mix; }
+
+    // --- the rules' events
+    void MissileFired(int shooter) override;
+    void RockBroken(TRockSize size) override;
+    void ShipExploded(int player) override;
+    void ShipJumped(int player) override;
+    void ThrustChanged(int player, bool on) override;
+    void SaucerArrived(TSaucerKind kind) override;
+    void SaucerLeft(TSaucerKind kind) override;
+    void ExtraShip(int player) override;
+    void GameOver() override;
+
+    static constexpr int DefaultVolume = 80;
+
+private:
+    static constexpr int SaucerKinds = 3;
+
+    TEffectBank Bank;
+    TMixer Mix;
+    TAudioOutput Output;
+    int VolumePercent = DefaultVolume;
+    unsigned Holds = 0;
+    int SaucersOfKind[SaucerKinds] = {0, 0, 0};
+};
