@@ -323,10 +323,10 @@ QString TPadInput::ButtonLabel(int button)
     case SDL_CONTROLLER_BUTTON_BACK: return QStringLiteral("Back");
     case SDL_CONTROLLER_BUTTON_GUIDE: return QStringLiteral("Guide");
     case SDL_CONTROLLER_BUTTON_START: return QStringLiteral("Start");
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return QStringLiteral("Left stick");
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return QStringLiteral("Right stick");
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return QStringLiteral("Left shoulder");
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return QStringLiteral("Right shoulder");
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return QStringLiteral("L stick");
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return QStringLiteral("R stick");
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return QStringLiteral("L shoulder");
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return QStringLiteral("R shoulder");
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return QStringLiteral("D-pad up");
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return QStringLiteral("D-pad down");
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return QStringLiteral("D-pad left");

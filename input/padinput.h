@@ -126,7 +126,7 @@ public:
     // and back (-1 for a name it does not know).
     static QString ButtonName(int button);
     static int ButtonFromName(const QString& name);
-    // A button's name for the legends and the Controls dialog ("A", "Right shoulder").
+    // A button's name for the legends and the Controls dialog ("A", "R shoulder").
     static QString ButtonLabel(int button);
     // Every button SDL knows except Start, which always pauses.
     static bool Bindable(int button);

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "shell/gamebox.h"
 #include "shell/image.h"
+#include "shell/padhost.h"
 #include "shell/palette.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
@@ -69,6 +70,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     Timer1->SetResolution(20);
     Timer1->SetEnabled(false);
     Timer1->OnTimer = [this](QObject* sender) { ftTimer(sender); };
+    Pads = new TPadHost(board,
+                        {{{ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6},
+                          {ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13}}},
+                        this);
 
     board->SetPhysicalWidth(368);
     board->SetPhysicalHeight(305);
@@ -179,7 +184,7 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
     // The rules run only while the frames do: not while a box is up.
     if (!Timer1->Enabled())
         return;
-    Game.PostPaint(ReadKeyboard());
+    Game.PostPaint(Pads->Read(ReadKeyboard()));
 }
 
 TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(TKeyBindings::Defaults()); }

@@ -26,6 +26,7 @@ class TChronomer;
 class TDIB;
 class TKeyboardHandler;
 class TLookupTable;
+class TPadHost;
 class TShip;
 class TSprite;
 class TStringHolder;
@@ -50,6 +51,8 @@ public:
     TStringHolder* strPoints = nullptr;
     TKeyboardHandler* keyboard = nullptr;
     TChronomer* Timer1 = nullptr;
+    // The game pads, read beside the keyboard in every frame.
+    TPadHost* Pads = nullptr;
 
 private:
     std::unique_ptr<Ui::TfrmMain> ui;

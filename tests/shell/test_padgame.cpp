@@ -1,0 +1,128 @@
+// The game played with pads: the real main window driven frame by frame, a
+// virtual pad beside the keyboard, pads plugged in and pulled out in play.
+#include "game/ship.h"
+#include "platform/appsettings.h"
+#include "shell/padhost.h"
+#include "tests/input/virtualpad.h"
+#include "tests/shell/gamewindows.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PadGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+        // The first wave's box is answered as soon as it shows.
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        answer.start(2);
+    }
+    void TearDown() override { SetAppSettingsFileName(QString()); }
+
+    void Start() { windows.NewMain(4242); }
+    void Frame(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            windows.main->ftTimer(nullptr);
+    }
+    void Key(Qt::Key key, bool down)
+    {
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, 0, 0, 0);
+        QApplication::sendEvent(windows.main.get(), &event);
+    }
+    QLabel* Label(const char* name) const { return windows.main->findChild<QLabel*>(name); }
+    QLabel* Notice() const { return windows.main->Pads->Notice(); }
+
+    TVirtualPads sdl;
+    QTemporaryDir dir;
+    QTimer answer;
+    TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
+};
+
+TEST_F(PadGame, PlayerTwoOnThePadKeptFromLastTimePlayerOneOnTheKeyboard)
+{
+    TVirtualPad pad;
+    {
+        TPadInput pads;
+        pads.Poll();
+        pads.SetPlayerPad(2, pad.Guid());
+        pads.Save(*OpenAppSettings());
+    }
+    Start();
+    EXPECT_TRUE(Notice()->isHidden()) << "a pad there at start is no news";
+    EXPECT_EQ(Label("Label9")->text(), "D-pad left = Left");
+    EXPECT_EQ(Label("Label11")->text(), "R shoulder = Thrust");
+    EXPECT_EQ(Label("Label13")->text(), "B = Hyperspace");
+    EXPECT_EQ(Label("Label2")->text(), "A = Left");
+
+    Key(Qt::Key_A, true);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Frame();
+    EXPECT_EQ(windows.main->Ship1->Spin, spCounterClockwise);
+    EXPECT_EQ(windows.main->Ship2->Spin, spClockwise);
+    Key(Qt::Key_A, false);
+
+    // Player 2's keys on the keyboard are not theirs any more.
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Key(Qt::Key_Shift, true);
+    Frame();
+    EXPECT_FALSE(windows.main->Ship2->Thrusting);
+    EXPECT_EQ(windows.main->Ship2->Spin, spNone);
+    Key(Qt::Key_Shift, false);
+    pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Frame();
+    EXPECT_TRUE(windows.main->Ship2->Thrusting);
+}
+
+TEST_F(PadGame, PadPluggedInIsAnnouncedAndPulledOutStopsTheShip)
+{
+    {
+        TVirtualPad earlier;
+        TPadInput pads;
+        pads.Poll();
+        pads.SetPlayerPad(1, earlier.Guid());
+        pads.Save(*OpenAppSettings());
+    }
+    Start();
+    Frame();
+    EXPECT_TRUE(Notice()->isHidden());
+
+    TVirtualPad stranger("Stranger Pad");
+    Frame();
+    ASSERT_FALSE(Notice()->isHidden());
+    EXPECT_EQ(Notice()->text(), "Pad connected: choose it in Controls (F1)");
+    Frame(TPadHost::NoticeFrames - 1);
+    EXPECT_FALSE(Notice()->isHidden());
+    Frame();
+    EXPECT_TRUE(Notice()->isHidden());
+
+    // Player 1's pad comes back and is pulled out again with the stick held.
+    auto pad = std::make_unique<TVirtualPad>();
+    Frame();
+    EXPECT_EQ(Notice()->text(), "Player 1's pad is back");
+    pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Frame();
+    EXPECT_EQ(windows.main->Ship1->Spin, spCounterClockwise);
+    bool paused = false;
+    windows.main->Pads->OnPause = [&] { paused = true; };
+    pad.reset();
+    Frame();
+    EXPECT_EQ(windows.main->Ship1->Spin, spNone);
+    EXPECT_EQ(Notice()->text(), "Player 1's pad was unplugged");
+    EXPECT_TRUE(paused);
+}
+
+} // namespace
