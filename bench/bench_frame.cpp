@@ -27,9 +27,7 @@
 #include "platform/keystate.h"
 #include "platform/random.h"
 #include "game/collide.h"
-#include "shell/main.h"
-#include "shell/palette.h"
-#include "shell/score.h"
+#include "shell/startup.h"
 #include "surface/wingpnt.h"
 
 #include <QAbstractButton>
@@ -114,17 +112,11 @@ constexpr double FrameSlotNs = 20e6; // Interval 20 ms
 
 struct Game {
     QTemporaryDir dir;
-    std::unique_ptr<TfrmPalette> palette;
-    std::unique_ptr<TfrmScores> scores;
-    std::unique_ptr<TfrmMain> main;
+    TProgramWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
+    std::unique_ptr<TfrmMain>& main = windows.main;
 
     Game()
     {
-        palette = std::make_unique<TfrmPalette>();
-        frmPalette = palette.get();
-        scores = std::make_unique<TfrmScores>(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
-        frmScores = scores.get();
-        main = std::make_unique<TfrmMain>();
         // Frames come from the benchmark alone.
         main->Timer1->SetInterval(60000);
         ClearKeyState();
@@ -144,15 +136,6 @@ struct Game {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         answer.stop();
         QCoreApplication::processEvents();
-    }
-
-    ~Game()
-    {
-        main.reset();
-        scores.reset();
-        frmScores = nullptr;
-        palette.reset();
-        frmPalette = nullptr;
     }
 
     TWinGPaintBox& board() const { return *main->board; }

@@ -23,8 +23,6 @@
 #include <QScreen>
 #include <QTimer>
 
-TfrmMain* frmMain = nullptr;
-
 namespace {
 class TMainWorld : public TGameWorld {
 public:
@@ -89,7 +87,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    frmMain = this;
     SetWorld(world_.get());
     FormCreate();
 }
@@ -102,8 +99,6 @@ TfrmMain::~TfrmMain()
     // none is installed any more.
     if (TGameWorld* installed = SetWorld(nullptr); installed != world_.get())
         SetWorld(installed);
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 void TfrmMain::FormCreate()
@@ -132,7 +127,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::FormShow()
 {
-    TImage* pictures[] = {frmPalette->imOvalith(), frmPalette->imBrasko(), frmPalette->imHallow()};
+    TImage* pictures[] = {Palette->imOvalith(), Palette->imBrasko(), Palette->imHallow()};
     TDIB* dibs[] = {dibOvalith, dibBrasko, dibUs};
     for (int i = 0; i < 3; ++i)
         dibs[i]->LoadFromBitmap(pictures[i]->Picture());
@@ -213,9 +208,9 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
     Timer1->SetEnabled(false);
     ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
-    frmScores->AddScore(Score1, QStringLiteral("1"));
-    frmScores->AddScore(Score2, QStringLiteral("2"));
-    ExecGuarded(*frmScores);
+    Scores->AddScore(Score1, QStringLiteral("1"));
+    Scores->AddScore(Score2, QStringLiteral("2"));
+    ExecGuarded(*Scores);
     if (AskGameQuestion(this, QStringLiteral("Play Again?"))) {
         Timer1->SetEnabled(true);
         Game.NewGame();

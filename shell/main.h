@@ -31,6 +31,8 @@ class TShip;
 class TSprite;
 class TStringHolder;
 class TWinGPaintBox;
+class TfrmPalette;
+class TfrmScores;
 
 namespace Ui {
 class TfrmMain;
@@ -62,6 +64,17 @@ private:
 public:
     // The rules and the state of the game played here.
     TGame Game;
+
+    // The other two windows: the pictures (read at the first display) and
+    // the gallery (at the end of every game). Handed over by the start-up;
+    // both outlive this window.
+    void SetWindows(TfrmPalette* APalette, TfrmScores* AScores)
+    {
+        Palette = APalette;
+        Scores = AScores;
+    }
+    TfrmPalette* Palette = nullptr;
+    TfrmScores* Scores = nullptr;
 
     // The window's own state.
     bool InTick = false;
@@ -109,4 +122,3 @@ private:
     bool shown_ = false;
 };
 
-extern TfrmMain* frmMain;

@@ -3,8 +3,6 @@
 #include "shell/image.h"
 #include "ui_palette.h"
 
-TfrmPalette* frmPalette = nullptr;
-
 TfrmPalette::TfrmPalette(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmPalette>())
 {
     ui->setupUi(this);

@@ -27,4 +27,3 @@ private:
     std::unique_ptr<Ui::TfrmPalette> ui;
 };
 
-extern TfrmPalette* frmPalette;

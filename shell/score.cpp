@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-TfrmScores* frmScores = nullptr;
-
 namespace {
 const QString kSection = QStringLiteral("SKARNFEL");
 constexpr qsizetype kMaxLine = 255; // the old program's short strings

@@ -5,8 +5,8 @@
 //
 // Ownership: the form owns its controls (through the Qt parent) and, only
 // while FormDestroy writes, the settings-file object IniFile. It refers to
-// nothing outside itself. The global frmScores is set by the program's
-// start-up and cleared by nobody: the form lives until the program ends.
+// nothing outside itself. The program's start-up (shell/startup.h) makes it
+// and hands it to the main window; it lives until the program ends.
 #pragma once
 
 #include "components/odlist.h"
@@ -82,5 +82,3 @@ private:
 // True for a line the gallery can use: one whose second ';'-field is a whole
 // number in 32-bit range (the score). Its name and date may be missing.
 bool IsGalleryLine(const QString& Line);
-
-extern TfrmScores* frmScores;

@@ -1,19 +1,14 @@
-// The program: the About box first, then the three windows in the order the
-// game relies on (the picture window must exist before the main window is
-// first shown, the gallery before the first game ends), then the message
-// loop. The gallery is saved when its window goes at the end.
+// The program: the About box first, then the three windows (shell/startup.h),
+// then the message loop. The gallery is saved when play is over.
 #include "platform/appexcept.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
-#include "shell/main.h"
-#include "shell/palette.h"
-#include "shell/score.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -36,28 +31,19 @@ int main(int argc, char** argv)
     // Message boxes still find it through applicationDisplayName().
     QApplication::setApplicationName(QStringLiteral("Zarnok - Velmora Edition"));
 
-    auto main = std::make_unique<TfrmMain>();
-    auto palette = std::make_unique<TfrmPalette>();
-    frmPalette = palette.get();
-    auto scores = std::make_unique<TfrmScores>();
-    frmScores = scores.get();
-    if (!scores->LoadError().isEmpty())
-        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), scores->LoadError());
+    TProgramWindows windows;
+    if (!windows.scores->LoadError().isEmpty())
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 
-    main->show();
+    windows.main->show();
     const int rc = QApplication::exec();
 
     // Saved here rather than left to the destructor, so that a refused write
     // is shown to the player instead of passing unseen.
     try {
-        scores->FormDestroy();
+        windows.scores->FormDestroy();
     } catch (...) {
-        HandleApplicationException(scores.get(), std::current_exception());
+        HandleApplicationException(windows.scores.get(), std::current_exception());
     }
-    scores.reset();
-    frmScores = nullptr;
-    palette.reset();
-    frmPalette = nullptr;
-    main.reset();
     return rc;
 }

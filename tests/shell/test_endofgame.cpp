@@ -148,7 +148,7 @@ protected:
     // start.
     void StartHolding(std::initializer_list<Qt::Key> held)
     {
-        windows.main = std::make_unique<TfrmMain>();
+        windows.ReplaceMain();
         windows.main->Timer1->SetInterval(60000);
         ClearKeyState();
         SetRandSeed(4242);
