@@ -3,7 +3,7 @@
 PRESET ?= default
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test run asan tsan bench performance fuzz clean
+.PHONY: deps configure build test run package asan tsan bench performance fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,12 @@ test: build
 run: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target zarnok
 	@build/$(PRESET)/bin/zarnok
+
+# The Debian package, build/$(PRESET)/zarnok_<version>_<arch>.deb, checked
+# by lintian (a lintian error fails the target; its warnings are shown).
+package: build
+	@cd build/$(PRESET) && cpack -G DEB
+	@lintian --fail-on error build/$(PRESET)/zarnok_*.deb
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

@@ -62,6 +62,11 @@ def problems(path):
                 yield "%s: %s entry %r is %s" % (path, tag, entry, kind)
 
 
+def problems_under(paths):
+    for path in elf_files(paths):
+        yield from problems(path)
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
