@@ -2,9 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -283,17 +291,111 @@ std::vector<TIniText::Entry> TIniText::Entries() const
 
 // --- TIniFile
 
+namespace {
+
+const QByteArray kTempMark = QByteArrayLiteral(".zarnok-");
+constexpr int kTempRandom = 6;
+
+QByteArray NativePath(const QString& fileName) { return QFile::encodeName(fileName); }
+
+// Where a save goes: the file a link names (so that the link stays and its
+// target is replaced in the target's own folder), or the path itself. Empty
+// when the path is a link that leads nowhere.
+QByteArray SaveTarget(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return {};
+    QByteArray target(real);
+    std::free(real);
+    return target;
+}
+
+void SplitPath(const QByteArray& path, QByteArray& dir, QByteArray& base)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    base = path.mid(slash + 1);
+}
+
+// The temporary file of a save: hidden, beside the file, named after it
+// with a mark no other program uses, so that a leftover can be told apart
+// from anyone else's file.
+bool IsOurTempName(const QByteArray& name, const QByteArray& base)
+{
+    const QByteArray prefix = '.' + base + kTempMark;
+    if (name.size() != prefix.size() + kTempRandom || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 TIniFile::TIniFile(const QString& FileName) : fileName_(FileName)
 {
-    const QFileInfo info(fileName_);
-    if (!info.exists())
-        return;
-    QFile file(fileName_);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    const QByteArray path = NativePath(fileName_);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return;
         throw EFileError(readError(fileName_));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    // Checked before opening, so that a device is never opened at all, and
+    // again on the open descriptor, in case the path was swapped between.
+    // A FIFO would block the open or the read for ever, /dev/zero would be
+    // read until memory ran out.
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
         throw EFileError(readError(fileName_));
+    Fd file{::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
+        throw EFileError(readError(fileName_));
+
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EFileError(readError(fileName_));
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        // It may grow while being read.
+        if (bytes.size() > kMaxFileSize)
+            throw EFileError(readError(fileName_));
+    }
     if (bytes.contains('\0'))
         throw EFileError(readError(fileName_));
     text_ = TIniText(bytes);
@@ -307,20 +409,88 @@ void TIniFile::UpdateFile()
     if (existed_ && bytes == read_)
         return;
 
-    const QFileInfo info(fileName_);
-    if (!QDir().mkpath(info.absolutePath()))
+    const QByteArray target = SaveTarget(NativePath(fileName_));
+    if (target.isEmpty())
         throw EFileError(writeError(fileName_));
-    // No direct-write fallback: where the temporary file cannot be made, the
-    // write fails rather than truncating the old file in place.
-    QSaveFile file(fileName_);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a write the disk cuts short shows in write()'s
-    // count: through the buffer, a short final flush still lets commit()
-    // succeed with the file cut off.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    // Only a regular file is replaced: a device or a FIFO the path has come
+    // to name is left alone (as root, a link to /dev/null would otherwise
+    // replace the system's /dev/null by a settings file).
+    if (exists ? !S_ISREG(old.st_mode) : errno != ENOENT)
         throw EFileError(writeError(fileName_));
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
+    QByteArray dir, base;
+    SplitPath(target, dir, base);
+    if (!exists && !QDir().mkpath(QFile::decodeName(dir)))
+        throw EFileError(writeError(fileName_));
+
+    // The new contents go to a temporary file beside the file and are
+    // renamed over it, so that a refused or cut-off write leaves the old file
+    // whole. The temporary file is locked while it lives: a leftover nobody
+    // holds locked is one whose save was killed (see RemoveLeftovers).
+    QByteArray temp;
+    Fd file;
+    for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
+        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QByteArray suffix(kTempRandom, '0');
+        for (char& c : suffix)
+            c = kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))];
+        temp = dir + '/' + '.' + base + kTempMark + suffix;
+        // A new file gets the mode the user's umask gives; a replaced one
+        // gets its own below.
+        file.fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         exists ? 0600 : 0666);
+        if (file.fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (file.fd < 0)
+        throw EFileError(writeError(fileName_));
+    ::flock(file.fd, LOCK_EX);
+
+    bool ok = WriteAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    if (ok && exists) {
+        // The owner and group first (changing them clears the set-id bits),
+        // where this process may: run as root over a user's file, the file
+        // stays the user's. Failing that, the file becomes ours, as any
+        // program's new file would.
+        struct stat now {};
+        if (::fstat(file.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+            ::fchown(file.fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(file.fd, uid_t(-1), old.st_gid);
+        ok = ::fchmod(file.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
         throw EFileError(writeError(fileName_));
     }
+    // The rename itself reaches the disk with the folder.
+    if (Fd folder{::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; folder.fd >= 0)
+        (void)::fsync(folder.fd);
+}
+
+void TIniFile::RemoveLeftovers(const QString& FileName)
+{
+    const QByteArray target = SaveTarget(NativePath(FileName));
+    if (target.isEmpty())
+        return;
+    QByteArray dir, base;
+    SplitPath(target, dir, base);
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (!IsOurTempName(name, base))
+            continue;
+        const QByteArray path = dir + '/' + name;
+        // Only a regular file of our own, which no save holds locked.
+        Fd file{::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+    }
+    ::closedir(d);
 }

@@ -21,7 +21,11 @@
 // code page (1252) otherwise, so that names written by the old program
 // survive; values are written as UTF-8.
 //
-// TIniFile is that text bound to a file on disk, committed atomically.
+// TIniFile is that text bound to a file on disk. It reads only a regular file
+// of sane size (never a FIFO, a device or a link to one, which could hang the
+// game or exhaust its memory), and commits a save atomically through a
+// temporary file of its own beside the file, keeping the file's owner and
+// mode where the process may.
 //
 // Ownership: both are plain values owning their copy of the bytes; nothing
 // stays open between calls.
@@ -84,10 +88,16 @@ private:
 
 class TIniFile {
 public:
-    // Reads FileName. A missing file reads as empty; a file that exists but
-    // cannot be read, or holds a NUL byte (a binary or UTF-16 file, which a
-    // line of ours would corrupt), raises EFileError "Unable to read <file>",
-    // so that a later write never replaces what could not be seen.
+    // Largest file read: a gallery is a few hundred bytes, and a file of
+    // gigabytes must not be read whole before anything is shown.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+    // Reads FileName. A missing file reads as empty. A file that exists but
+    // is not a regular file (a FIFO, a device, a directory, a link to one of
+    // these or to nothing), is larger than kMaxFileSize, cannot be read, or
+    // holds a NUL byte (a binary or UTF-16 file, which a line of ours would
+    // corrupt) raises EFileError "Unable to read <file>" at once, so that a
+    // later write never replaces what could not be seen.
     explicit TIniFile(const QString& FileName);
 
     const QString& FileName() const { return fileName_; }
@@ -110,11 +120,18 @@ public:
     }
 
     // Replaces the file on disk by the current contents (nothing happens when
-    // they are the bytes read). A refusal (no permission, full disk, a folder
-    // that cannot be made) raises
+    // they are the bytes read). A link is followed and its target replaced
+    // in the target's folder; the file keeps its owner, group and mode where
+    // this process may set them. A refusal (no permission, full disk, a
+    // folder that cannot be made, a path that now names something other
+    // than a regular file, a link to nothing) raises
     // EFileError "Unable to write to <file>" and leaves the old file as it
     // was.
     void UpdateFile();
+
+    // Removes the temporary files that saves of FileName cut off by a crash
+    // or a kill left beside it; a save in progress is left alone.
+    static void RemoveLeftovers(const QString& FileName);
 
 private:
     QString fileName_;

@@ -89,6 +89,7 @@ TOwnerDrawListBox* TfrmScores::lbScore() const { return ui->lbScore; }
 
 void TfrmScores::FormCreate()
 {
+    TIniFile::RemoveLeftovers(iniFileName_);
     std::unique_ptr<TIniFile> ini;
     try {
         ini = std::make_unique<TIniFile>(iniFileName_);

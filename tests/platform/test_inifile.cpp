@@ -2,8 +2,17 @@
 // write changes the bytes of the written keys' lines and nothing else.
 #include "platform/inifile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -144,3 +153,180 @@ TEST(IniText, ReadsAsTheProfileFunctionsDid)
 }
 
 } // namespace
+
+// --- the file on disk
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct IniFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString ini;
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath(QStringLiteral("VORLAN.INI"));
+    }
+    QString ReadError() const { return QStringLiteral("Unable to read ") + ini; }
+    QString WriteError() const { return QStringLiteral("Unable to write to ") + ini; }
+};
+
+std::optional<QString> ReadRefusal(const QString& path)
+{
+    try {
+        TIniFile file(path);
+    } catch (const EFileError& e) {
+        return e.Message();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// What could hang the game, exhaust its memory or be destroyed by a save is
+// refused at once and left as it was.
+TEST_F(IniFileTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    struct Hostile {
+        const char* name;
+        std::function<void()> make;
+        mode_t type; // what the path must still be afterwards
+    };
+    const Hostile cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ini), 0600), 0); }, S_IFIFO},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")), 0600), 0);
+             ASSERT_TRUE(QFile::link(dir.filePath("fifo"), ini));
+         },
+         S_IFIFO},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", ini)); }, S_IFCHR},
+        {"a link to /dev/null", [&] { ASSERT_TRUE(QFile::link("/dev/null", ini)); }, S_IFCHR},
+        {"a directory", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir("VORLAN.INI")); }, S_IFDIR},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(dir.filePath("gone"), ini)); }, S_IFLNK},
+        {"a file of 100 MB",
+         [&] {
+             QFile f(ini);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[SKARNFEL]\nScore1=1\n");
+             ASSERT_TRUE(f.resize(100'000'000)); // sparse: nothing is written
+         },
+         S_IFREG},
+        {"a file just over the limit",
+         [&] { WriteFile(ini, "[A]\n" + QByteArray(TIniFile::kMaxFileSize, 'x')); }, S_IFREG},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini);
+        QDir(dir.path()).rmdir("VORLAN.INI");
+        QFile::remove(dir.filePath("fifo"));
+        c.make();
+        // A blocking open or read would hang here; the alarm ends the test.
+        ::alarm(10);
+        EXPECT_EQ(ReadRefusal(ini), ReadError());
+        ::alarm(0);
+        struct stat st {};
+        ASSERT_EQ(c.type == S_IFLNK ? ::lstat(QFile::encodeName(ini), &st) : ::stat(QFile::encodeName(ini), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
+
+    // At the limit, a file still reads.
+    QFile::remove(ini);
+    WriteFile(ini, "[S]\nk=v\n;" + QByteArray(TIniFile::kMaxFileSize - 9, 'x'));
+    EXPECT_EQ(ReadRefusal(ini), std::nullopt);
+    EXPECT_EQ(TIniFile(ini).ReadString("S", "k", ""), "v");
+}
+
+// A path that comes to name something else between the read and the save is
+// not written through.
+TEST_F(IniFileTest, ASaveNeverReplacesWhatIsNotARegularFile)
+{
+    TIniFile file(ini);
+    file.WriteString("SKARNFEL", "Score1", "5");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("fifo"), ini));
+    try {
+        file.UpdateFile();
+        ADD_FAILURE() << "saved through a link to a FIFO";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), WriteError());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"fifo", "VORLAN.INI"}));
+}
+
+// A link to the file stays a link; the file it names is replaced in its own
+// folder, and keeps its mode (and, where the process may, its owner).
+TEST_F(IniFileTest, ASaveFollowsALinkAndKeepsOwnerAndMode)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/VORLAN.INI");
+    WriteFile(real, "[A]\nk=v\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(real), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOther = 65534;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(real), kOther, kOther), 0);
+    }
+    ASSERT_TRUE(QFile::link(real, ini));
+
+    TIniFile file(ini);
+    file.WriteString("SKARNFEL", "Score1", "5");
+    file.UpdateFile();
+
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+    EXPECT_EQ(ReadFile(real), "[A]\nk=v\n\n[SKARNFEL]\nScore1=5\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(st.st_gid, kOther);
+    }
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"VORLAN.INI"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"VORLAN.INI"});
+}
+
+// The temporary file of a save killed half-way is removed at the next start;
+// one that a running save holds, other people's files, and anything that is
+// not a plain file of our own stay.
+TEST_F(IniFileTest, LeftoversOfKilledSavesAreRemoved)
+{
+    WriteFile(ini, "[A]\n");
+    const QString killed = dir.filePath(".VORLAN.INI.zarnok-Ab12Cd");
+    const QString running = dir.filePath(".VORLAN.INI.zarnok-Zz9900");
+    const QStringList others = {"VORLAN.INI.backup", ".VORLAN.INI.zarnok-short", ".OTHER.INI.zarnok-Ab12Cd",
+                                ".VORLAN.INI.zarnok-Ab12Cd.keep"};
+    WriteFile(killed, "[A]\npartial");
+    WriteFile(running, "[A]\n");
+    for (const QString& name : others)
+        WriteFile(dir.filePath(name), "theirs");
+    ASSERT_TRUE(QFile::link(dir.filePath("VORLAN.INI.backup"), dir.filePath(".VORLAN.INI.zarnok-Link00")));
+    QFile held(running);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+    TIniFile::RemoveLeftovers(ini);
+
+    QStringList expected = others;
+    expected << "VORLAN.INI" << ".VORLAN.INI.zarnok-Zz9900" << ".VORLAN.INI.zarnok-Link00";
+    expected.sort();
+    QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    EXPECT_EQ(found, expected);
+}

@@ -426,6 +426,21 @@ TEST_F(Gallery, UnreadableFileIsNotWrittenOver)
     EXPECT_EQ(Read(), damaged);
 }
 
+// The start removes what a save killed half-way left beside the file; what
+// the file holds is loaded as usual.
+TEST_F(Gallery, AStartRemovesTheLeftoverOfAKilledSave)
+{
+    WriteGallery({300});
+    const QString leftover = dir.filePath(QStringLiteral(".VORLAN.INI.zarnok-Q1w2E3"));
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SKARNFEL]\nScore1=");
+    f.close();
+    const TfrmScores scores(nullptr, ini);
+    EXPECT_EQ(scores.TopScores[0], 300);
+    EXPECT_FALSE(QFile::exists(leftover));
+}
+
 TEST_F(Gallery, FormAsDesigned)
 {
     const TfrmScores f(nullptr, ini);
