@@ -104,3 +104,16 @@ private:
     Byte ShapeColor;
     bool Built = false;
 };
+
+// The two forms of the turn, exposed so that tests can hold the fast one to
+// the reference and benchmarks can time both. Each turns Base by the table
+// pair (s, c) into Out, which has Base's size.
+namespace polygon_detail {
+
+// In extended precision, rounded to the nearest with halves to even.
+void RotateReference(const std::vector<TVertex>& Base, std::vector<TVertex>& Out, float s, float c);
+// In double wherever that gives exactly the same integers (see
+// polygon.cpp), else through the reference.
+void RotateFast(const std::vector<TVertex>& Base, std::vector<TVertex>& Out, float s, float c);
+
+} // namespace polygon_detail

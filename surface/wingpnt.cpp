@@ -683,16 +683,24 @@ Byte TWinGPaintBox::PixelAt(Longint X, Longint Y) const
     return FSurfaceBits[MemoryRow(Y) * FStride + X];
 }
 
-void TWinGPaintBox::DrawLine(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color)
+TRect TWinGPaintBox::DrawArea() const
 {
     const Longint w = DrawWidth();
     const Longint h = DrawHeight();
     if (!FSurfaceBits || w <= 0 || h <= 0)
-        return;
+        return Rect(0, 0, -1, -1);
     // ClipRect as far as the buffer reaches (the sizes may have changed since
     // it was made).
     const TRect r = Rect(0, 0, std::min<Longint>(FClipRect.Right, w - 1), std::min<Longint>(FClipRect.Bottom, h - 1));
     if (r.Right < 0 || r.Bottom < 0)
+        return Rect(0, 0, -1, -1);
+    return r;
+}
+
+void TWinGPaintBox::DrawLine(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color)
+{
+    const TRect r = DrawArea();
+    if (r.Right < 0)
         return;
     if (!ClipLine(X1, Y1, X2, Y2, r))
         return;

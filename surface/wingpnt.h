@@ -279,6 +279,20 @@ public:
     Byte PixelAt(Longint X, Longint Y) const;
     // Clipped to ClipRect; both end points included as far as they lie inside.
     void DrawLine(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color);
+    // The part of the buffer lines may touch now: ClipRect as far as the
+    // buffer reaches. Empty (Right < 0) before the first frame.
+    TRect DrawArea() const;
+    // DrawLine for a line whose both ends lie inside DrawArea(), which the
+    // caller has checked once for a whole outline: the same pixels, without
+    // clipping each edge.
+    void DrawLineInside(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color)
+    {
+        if (FDIBOrientation != orTopDown) {
+            Y1 = Integer(FCreatedHeight - Y1 - 1);
+            Y2 = Integer(FCreatedHeight - Y2 - 1);
+        }
+        LineBits(FSurfaceBits, Word(X1), Word(Y1), Word(X2), Word(Y2), Word(FStride), Color);
+    }
     // The picture upright with its top-left pixel at Pos, its transparent
     // colour left out; drawn only when it lies inside the buffer with a
     // margin of at least one pixel on every side, otherwise not at all.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -277,4 +279,104 @@ TEST_F(PaintBoxTest, AnOutlineCrossingTheEdgeIsCutNotWrapped)
         EXPECT_EQ(Box->PixelAt(x, 30), 5) << x;
     EXPECT_EQ(Box->PixelAt(Box->PhysicalWidth() - 1, 30), 0);
     EXPECT_EQ(CountNonZero(), 14);
+}
+
+// The double-precision turn is taken only where it is exact; wherever it is
+// taken it must give the extended-precision integers bit for bit. Every
+// heading of the real table, reaches from the game's few pixels to the ends
+// of 16 bits, and doctored pairs at the edges of the exactness test.
+TEST(PolygonSprite, TheFastTurnGivesTheReferencesIntegersEverywhere)
+{
+    TLookupTable table;
+    std::vector<std::pair<float, float>> pairs;
+    for (int k = 0; k <= 360; ++k)
+        pairs.emplace_back(table.Sines[k], table.Cosines[k]);
+    // A tiny partner next to a half puts the exact value a hair off a tie,
+    // which double would round onto the tie and then to even.
+    const float tiny = 0x1p-20f, tinier = 0x1p-40f, subnormal = 0x1p-140f;
+    for (float v : {0.5f, -0.5f, 0.25f, tiny, -tiny, tinier, -tinier, subnormal, -0.0f, 1.0f, 0x1.fffffep-1f})
+        for (float w : {0.0f, 0.5f, tiny, 0x1.000002p-1f, -0.999999f})
+            pairs.emplace_back(v, w), pairs.emplace_back(w, v);
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((std::uint64_t(seed) * std::uint32_t(range)) >> 32);
+    };
+    for (int reach : {1, 9, 40, 300, 511, 512, 4096, 32767}) {
+        std::vector<TVertex> base;
+        for (int i = 0; i < 64; ++i)
+            base.emplace_back(Point(next(2 * reach + 1) - reach, next(2 * reach + 1) - reach), 1);
+        // The far corners, where 16 bits run out and halves are likeliest.
+        for (int x : {-reach, reach, -32768, 32767, 1, -1})
+            for (int y : {-reach, reach, 1, -1, 32767, -32767})
+                base.emplace_back(Point(x, y), 1);
+        std::vector<TVertex> fast = base, reference = base;
+        for (const auto& [s, c] : pairs) {
+            polygon_detail::RotateFast(base, fast, s, c);
+            polygon_detail::RotateReference(base, reference, s, c);
+            for (std::size_t i = 0; i < base.size(); ++i)
+                ASSERT_EQ(fast[i].Point, reference[i].Point)
+                    << "reach " << reach << " s " << s << " c " << c << " at (" << base[i].Point.X << ", "
+                    << base[i].Point.Y << ")";
+        }
+    }
+}
+
+// An outline that lies inside the field is drawn without clipping each
+// edge; one that does not goes edge by edge through DrawLine. Either way the
+// pixels are those of DrawLine on every edge, in both row orders.
+TEST_F(PaintBoxTest, AnOutlineDrawsTheSamePixelsAsItsEdgesThroughDrawLine)
+{
+    for (TDIBOrientation order : {orTopDown, orBottomUp}) {
+        SCOPED_TRACE(int(order));
+        Window = std::make_unique<QWidget>();
+        Box = new TWinGPaintBox(Window.get());
+        Box->SetPhysicalWidth(80);
+        Box->SetPhysicalHeight(60);
+        Box->SetDIBOrientation(order);
+        Box->Paint();
+        ASSERT_EQ(Box->DIBOrientation(), order);
+        std::uint32_t seed = 777;
+        auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((std::uint64_t(seed) * std::uint32_t(range)) >> 32);
+        };
+        const std::size_t size = std::size_t(Box->BufferSize());
+        std::vector<Byte> drawn(size), expected(size);
+        int inside = 0;
+        for (int round = 0; round < 400; ++round) {
+            std::vector<TVertex> shape;
+            const int n = 1 + next(12), reach = 1 + next(30);
+            for (int i = 0; i < n; ++i)
+                shape.emplace_back(Point(next(2 * reach + 1) - reach, next(2 * reach + 1) - reach), Byte(1 + next(200)));
+            auto s = TPolygonSprite::Create<TOutline>(shape, &Table);
+            s->SetAngle(Integer(next(361)));
+            // Up to a little beyond the field on every side, and now and then
+            // so far off that the 16-bit end points wrap.
+            s->ScreenPos = round % 50 == 49 ? Point(32760, 32760) : Point(next(120) - 20, next(100) - 20);
+            Frame([&](TWinGPaintBox* box) { s->Draw(box); });
+            std::memcpy(drawn.data(), Box->SurfaceBits(), size);
+
+            Frame([&](TWinGPaintBox* box) {
+                const auto& v = s->Vertices;
+                bool in = true;
+                for (const TVertex& p : v) {
+                    const int x = Integer(p.Point.X + s->ScreenPos.X), y = Integer(p.Point.Y + s->ScreenPos.Y);
+                    in = in && x >= 0 && y >= 0 && x < box->PhysicalWidth() && y < box->PhysicalHeight();
+                }
+                inside += in;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    const TVertex& a = v[i];
+                    const TVertex& b = v[(i + 1) % v.size()];
+                    box->DrawLine(Integer(a.Point.X + s->ScreenPos.X), Integer(a.Point.Y + s->ScreenPos.Y),
+                                  Integer(b.Point.X + s->ScreenPos.X), Integer(b.Point.Y + s->ScreenPos.Y), a.Color);
+                }
+            });
+            std::memcpy(expected.data(), Box->SurfaceBits(), size);
+            ASSERT_EQ(drawn, expected) << "round " << round;
+        }
+        EXPECT_GT(inside, 40);
+        EXPECT_LT(inside, 360);
+    }
 }
