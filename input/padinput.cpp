@@ -64,17 +64,17 @@ struct TPadInput::TState {
         return nullptr;
     }
 
-    // Takes the pad events off SDL's queue, noting which pads pressed Start.
-    void Drain(std::vector<SDL_JoystickID>* starts)
+    // Takes the pad events off SDL's queue, noting the buttons pressed.
+    void Drain(std::vector<std::pair<SDL_JoystickID, int>>* presses)
     {
         SDL_Event events[32];
         int n;
         while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, FirstPadEvent, LastPadEvent)) > 0) {
-            if (!starts)
+            if (!presses)
                 continue;
             for (int i = 0; i < n; ++i)
-                if (events[i].type == SDL_CONTROLLERBUTTONDOWN && events[i].cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                    starts->push_back(events[i].cbutton.which);
+                if (events[i].type == SDL_CONTROLLERBUTTONDOWN)
+                    presses->emplace_back(events[i].cbutton.which, events[i].cbutton.button);
         }
     }
 };
@@ -123,6 +123,7 @@ void TPadInput::Claim(int player)
     for (const auto& pad : state_->Pads)
         if (pad.Guid == me.Guid && PlayerOf(pad.Instance) == 0) {
             me.Instance = pad.Instance;
+            me.Name = pad.Name;
             return;
         }
 }
@@ -131,12 +132,13 @@ std::vector<TPadEvent> TPadInput::Poll()
 {
     std::vector<TPadEvent> changes;
     pauseRequested_ = false;
+    presses_.clear();
     if (!available_)
         return changes;
 
     SDL_GameControllerUpdate();
-    std::vector<SDL_JoystickID> starts;
-    state_->Drain(&starts);
+    std::vector<std::pair<SDL_JoystickID, int>> presses;
+    state_->Drain(&presses);
 
     auto& pads = state_->Pads;
     for (auto it = pads.begin(); it != pads.end();) {
@@ -171,15 +173,22 @@ std::vector<TPadEvent> TPadInput::Poll()
                         name ? QString::fromUtf8(name) : QStringLiteral("Pad")});
         for (int p = 1; p <= PlayerCount; ++p)
             Claim(p);
+        if (const int p = PlayerOf(instance))
+            player_[Index(p)].Name = pads.back().Name;
         changes.push_back({TPadEvent::Connected, pads.back().Guid, pads.back().Name, PlayerOf(instance)});
     }
     // Opening a pad queues a burst of axis events of its own.
     if (!changes.empty())
         state_->Drain(nullptr);
 
-    for (SDL_JoystickID instance : starts)
-        if (PlayerOf(instance))
+    for (const auto& [instance, button] : presses) {
+        const auto* pad = state_->Find(instance);
+        if (!pad)
+            continue;
+        presses_.push_back({pad->Guid, button});
+        if (button == SDL_CONTROLLER_BUTTON_START && PlayerOf(instance))
             pauseRequested_ = true;
+    }
 
     for (int p = 1; p <= PlayerCount; ++p) {
         TFrameKeys& held = state_->Held[Index(p)];
@@ -225,6 +234,8 @@ void TPadInput::SetPlayerPad(int player, const QString& guid)
 {
     auto& me = player_[Index(player)];
     auto& other = player_[Index(player == 2 ? 1 : 2)];
+    if (me.Guid != guid)
+        me.Name.clear();
     me.Guid = guid;
     me.Instance = -1;
     state_->Held[Index(player)] = {};
@@ -234,16 +245,11 @@ void TPadInput::SetPlayerPad(int player, const QString& guid)
                                          [&](const TState::TConnected& pad) { return pad.Guid == guid; });
     if (other.Guid == guid && connected < 2) {
         other.Guid.clear();
+        other.Name.clear();
         other.Instance = -1;
         state_->Held[Index(player == 2 ? 1 : 2)] = {};
     }
     Claim(player);
-}
-
-QString TPadInput::PlayerPadName(int player) const
-{
-    const auto* pad = state_->Find(player_[Index(player)].Instance);
-    return pad ? pad->Name : QString();
 }
 
 void TPadInput::Load(QSettings& settings)
@@ -259,6 +265,7 @@ void TPadInput::Load(QSettings& settings)
             guid.clear();
         }
         me.Guid = guid.toLower();
+        me.Name = guid.isEmpty() ? QString() : settings.value(QStringLiteral("Name")).toString();
         me.Instance = -1;
         state_->Held[Index(p)] = {};
         me.Bindings = TPadBindings::Defaults();
@@ -291,6 +298,7 @@ void TPadInput::Save(QSettings& settings) const
         const auto& me = player_[Index(p)];
         settings.beginGroup(PlayerGroup(p));
         settings.setValue(QStringLiteral("Pad"), me.Guid);
+        settings.setValue(QStringLiteral("Name"), me.Name);
         for (int a = 0; a < PlayerActionCount; ++a)
             settings.setValue(QString::fromLatin1(ActionKeys[a]), ButtonName(me.Bindings.Buttons[a]));
         settings.endGroup();

@@ -92,6 +92,16 @@ public:
     // Start was pressed, in the last poll, on a pad that serves a player.
     bool PauseRequested() const { return pauseRequested_; }
 
+    // Every button pressed on a connected pad in the last poll, in the order
+    // they went down, whoever the pad serves: what a dialog waiting for "the
+    // button for Fire" listens to.
+    struct TPress {
+        QString Guid;
+        int Button = -1;
+        friend bool operator==(const TPress&, const TPress&) = default;
+    };
+    const std::vector<TPress>& Presses() const { return presses_; }
+
     // The connected pads, in the order they came.
     struct TPad {
         QString Guid;
@@ -109,13 +119,15 @@ public:
     bool OnPad(int player) const { return !PlayerPad(player).isEmpty(); }
     // The player is on a pad and that pad is connected.
     bool PlayerPadConnected(int player) const { return player_[Index(player)].Instance >= 0; }
-    // The name of the pad a player is on ("" on the keyboard or while it is away).
-    QString PlayerPadName(int player) const;
+    // The name of the pad a player is on, as it was last seen while it is
+    // away ("" on the keyboard, or for a pad not seen since it was chosen).
+    QString PlayerPadName(int player) const { return player_[Index(player)].Name; }
 
     TPadBindings& Bindings(int player) { return player_[Index(player)].Bindings; }
     const TPadBindings& Bindings(int player) const { return player_[Index(player)].Bindings; }
 
-    // The choices kept in the game's settings, group "Pads". A GUID that is
+    // The choices kept in the game's settings, group "Pads" (with the pad's
+    // name, to show while it is away). A GUID that is
     // not 32 hexadecimal digits puts the player on the keyboard, a button
     // that cannot be bound keeps its default, each with a warning on standard
     // error. Only Save writes.
@@ -135,6 +147,7 @@ public:
 private:
     struct TPlayer {
         QString Guid;      // empty: on the keyboard
+        QString Name;      // the pad's name when it was last seen
         int Instance = -1; // the SDL instance serving the player, -1 if none
         TPadBindings Bindings = TPadBindings::Defaults();
     };
@@ -146,6 +159,7 @@ private:
 
     bool available_ = false;
     bool pauseRequested_ = false;
+    std::vector<TPress> presses_;
     std::array<TPlayer, PlayerCount> player_{};
     std::unique_ptr<TState> state_;
 };

@@ -134,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         TInputCase{"RightStickDoesNothing", std::nullopt, SDL_CONTROLLER_AXIS_RIGHTX, -32768, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(PadInputTest, StartPausesOnlyFromAPadThatServesAPlayer)
+TEST_F(PadInputTest, PressesCountOnceAndStartPausesOnlyFromAPlayersPad)
 {
+    using TPress = TPadInput::TPress;
     TVirtualPad mine("Mine"), idle("Idle");
     TPadInput pads;
     pads.Poll();
@@ -146,16 +147,22 @@ TEST_F(PadInputTest, StartPausesOnlyFromAPadThatServesAPlayer)
     mine.Button(SDL_CONTROLLER_BUTTON_START, true);
     pads.Poll();
     EXPECT_TRUE(pads.PauseRequested());
+    EXPECT_EQ(pads.Presses(), (std::vector<TPress>{{mine.Guid(), SDL_CONTROLLER_BUTTON_START}}));
     EXPECT_EQ(Frame(pads), TFrameKeys{});
     pads.Poll();
     EXPECT_FALSE(pads.PauseRequested());
+    EXPECT_TRUE(pads.Presses().empty());
     mine.Button(SDL_CONTROLLER_BUTTON_START, false);
     pads.Poll();
     EXPECT_FALSE(pads.PauseRequested());
 
+    // A pad nobody is on pauses nothing, but its presses are seen.
     idle.Button(SDL_CONTROLLER_BUTTON_START, true);
+    idle.Button(SDL_CONTROLLER_BUTTON_Y, true);
     pads.Poll();
     EXPECT_FALSE(pads.PauseRequested());
+    EXPECT_EQ(pads.Presses().size(), 2u);
+    EXPECT_EQ(pads.Presses().back().Guid, idle.Guid());
 }
 
 TEST_F(PadInputTest, PadPluggedInAndPulledOutDuringAGame)
@@ -186,6 +193,7 @@ TEST_F(PadInputTest, PadPluggedInAndPulledOutDuringAGame)
     EXPECT_EQ(Frame(pads, Keys(1, {A::Right})), TFrameKeys{});
     EXPECT_FALSE(pads.PlayerPadConnected(1));
     EXPECT_EQ(pads.PlayerPad(1), guid);
+    EXPECT_EQ(pads.PlayerPadName(1), "Zarnok Test Pad");
     EXPECT_TRUE(pads.Pads().empty());
 
     TVirtualPad again;
@@ -252,6 +260,7 @@ TEST_F(PadInputTest, ChoiceAndButtonsKeptByGuidAcrossARestart)
     TPadInput pads;
     pads.Load(*OpenAppSettings());
     EXPECT_EQ(pads.PlayerPad(2), pad.Guid());
+    EXPECT_EQ(pads.PlayerPadName(2), pad.Name()) << "named while it is still to be found";
     EXPECT_FALSE(pads.OnPad(1));
     // The pad is found again by its GUID, whichever order the pads come in.
     const auto changes = pads.Poll();
