@@ -1,12 +1,15 @@
 // The program: the About box first, then the three windows (shell/startup.h),
 // then the message loop. The gallery is saved when play is over.
+#include "audio/sound.h"
 #include "platform/appexcept.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
+#include "shell/soundcontrol.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -31,11 +34,18 @@ int main(int argc, char** argv)
     // Message boxes still find it through applicationDisplayName().
     QApplication::setApplicationName(QStringLiteral("Zarnok - Velmora Edition"));
 
+    // The sound outlives the windows, whose game it listens to.
+    TSound sound;
+    sound.LoadSettings();
     TProgramWindows windows;
+    windows.main->Game.SetEvents(&sound);
+    TSoundControl soundControl(sound, windows.main.get());
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 
     windows.main->show();
+    // Once the window is up, so that finding a device never holds it back.
+    QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });
     const int rc = QApplication::exec();
 
     // Saved here rather than left to the destructor, so that a refused write

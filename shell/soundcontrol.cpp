@@ -1,0 +1,39 @@
+#include "shell/soundcontrol.h"
+
+#include "audio/sound.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+TSoundControl::TSoundControl(TSound& sound, QWidget* window) : Sound(sound), Window(window)
+{
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        Sound.SetHeld(TSound::hoNoFocus, state != Qt::ApplicationActive);
+    });
+}
+
+TSoundControl::~TSoundControl()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TSoundControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Only on the playfield itself: typing a name with an M in it into
+        // the gallery's prompt must not mute the game. The event reaches the
+        // filter once per object it passes through, so only the window's own
+        // delivery counts.
+        if (key->key() == Qt::Key_M && !key->isAutoRepeat() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Window &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activeWindow() == Window &&
+            watched == static_cast<QObject*>(Window->window()->windowHandle())) {
+            Sound.ToggleMute();
+            Sound.SaveSettings();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
