@@ -90,6 +90,7 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
             } else if constexpr (std::is_same_v<T, TInput>) {
                 o.U8(tInput);
                 o.U32(m.First);
+                o.U32(m.Ack);
                 o.U8(std::uint8_t(m.Keys.size()));
                 o.Bytes.insert(o.Bytes.end(), m.Keys.begin(), m.Keys.end());
             } else if constexpr (std::is_same_v<T, TCheck>) {
@@ -155,10 +156,11 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         return TRefuse{TRefusal(r)};
     }
     case tInput: {
-        if (in.Left() < 4 + 1)
+        if (in.Left() < 4 + 4 + 1)
             return Drop(why, "input too short");
         TInput i;
         i.First = in.U32();
+        i.Ack = in.U32();
         const std::size_t n = in.U8();
         if (n == 0 || n > std::size_t(MaxInputsPerMessage) || in.Left() != n)
             return Drop(why, "input of the wrong size");

@@ -54,11 +54,15 @@ struct TRefuse {
     friend bool operator==(const TRefuse&, const TRefuse&) = default;
 };
 
-// One player's five keys (bits 0..4 in TPlayerAction order) for Count
-// frames from First on.
+// One player's five keys (bits 0..4 in TPlayerAction order) for the frames
+// from First on, and how many frames of the receiver's keys the sender has
+// (Ack), so that it sends only what has not arrived. Sent without ENet's
+// reliability: each message repeats every frame not yet acknowledged, so a
+// lost one is covered by the next instead of holding up the ones behind it.
 struct TInput {
     std::uint32_t First = 0;
     std::vector<std::uint8_t> Keys;
+    std::uint32_t Ack = 0;
     friend bool operator==(const TInput&, const TInput&) = default;
 };
 

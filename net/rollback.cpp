@@ -18,7 +18,7 @@ constexpr std::uint8_t KeyBits = (1u << PlayerActionCount) - 1;
 TRollback::TRollback(TSimulation& g, int player, int inputDelay)
     : game(g), localPlayer(player), remotePlayer(player == 1 ? 2 : 1),
       delay(std::uint32_t(std::clamp(inputDelay, 0, MaxInputDelay))),
-      local(delay, 0), remote(delay, 0), remoteKnown(delay, true), remoteKnownUpTo(delay), localSent(delay)
+      local(delay, 0), remote(delay, 0), remoteKnown(delay, true), remoteKnownUpTo(delay), remoteAck(delay)
 {
 }
 
@@ -32,17 +32,15 @@ void TRollback::AddLocalKeys(std::uint8_t keys)
 
 std::optional<TInput> TRollback::TakeOutgoingInput()
 {
-    if (localSent >= local.size())
+    if (remoteAck >= local.size())
         return std::nullopt;
-    const auto n = std::min<std::size_t>(local.size() - localSent, MaxInputsPerMessage);
-    TInput in{localSent, {local.begin() + localSent, local.begin() + std::ptrdiff_t(localSent + n)}};
-    localSent += std::uint32_t(n);
-    return in;
+    const auto n = std::min<std::size_t>(local.size() - remoteAck, MaxInputsPerMessage);
+    return TInput{remoteAck, {local.begin() + remoteAck, local.begin() + std::ptrdiff_t(remoteAck + n)}, remoteKnownUpTo};
 }
 
 bool TRollback::AddRemoteInput(const TInput& in)
 {
-    if (in.Keys.size() > std::size_t(MaxInputsPerMessage))
+    if (in.Keys.size() > std::size_t(MaxInputsPerMessage) || in.Ack > local.size())
         return false;
     // Check the whole message before taking any of it.
     for (std::size_t k = 0; k < in.Keys.size(); ++k) {
@@ -65,6 +63,7 @@ bool TRollback::AddRemoteInput(const TInput& in)
         if (g < frame && used[g] != in.Keys[k])
             rollbackFrom = std::min(rollbackFrom.value_or(g), g);
     }
+    remoteAck = std::max(remoteAck, in.Ack);
     while (remoteKnownUpTo < remote.size() && remoteKnown[remoteKnownUpTo])
         ++remoteKnownUpTo;
     return true;

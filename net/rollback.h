@@ -55,7 +55,8 @@ public:
     // The local player's five keys (TPlayerAction order) at this moment;
     // call once before each Step(). They are for frame Frame() + delay.
     void AddLocalKeys(std::uint8_t keys);
-    // What to send the other side: the local keys not sent yet.
+    // What to send the other side: the local keys it has not acknowledged
+    // yet (the same again until it does).
     std::optional<TInput> TakeOutgoingInput();
 
     // The other side's keys. False when the message is not one a correct
@@ -109,7 +110,7 @@ private:
     std::vector<std::uint8_t> used;    // remote keys each run frame was run with
     std::uint32_t remoteKnownUpTo = 0; // every remote frame before this is known
     std::uint32_t frame = 0;           // frames run so far
-    std::uint32_t localSent = 0;       // local frames sent so far
+    std::uint32_t remoteAck = 0;       // local frames the other side has
     std::optional<std::uint32_t> rollbackFrom;
 
     std::vector<std::uint32_t> checks; // per check frame index, local

@@ -1,0 +1,262 @@
+#include "net/session.h"
+
+#include <enet/enet.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace net {
+
+namespace {
+
+void InitialiseENet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() == 0)
+            std::atexit(enet_deinitialize);
+    });
+}
+
+// Channel 0 carries what must arrive (the handshake, checksums, quitting),
+// reliably and in order; channel 1 the keys, which repeat themselves.
+constexpr std::size_t Channels = 2;
+
+// The peer data of a connection on the host: who it is to us.
+enum TStranger : std::uintptr_t { sHandshaking = 0, sRefused = 1 };
+
+std::string RefusalText(TRefusal reason)
+{
+    switch (reason) {
+    case TRefusal::WrongCode:
+        return "The host did not accept the join code.";
+    case TRefusal::WrongVersion:
+        return "The host plays another version of Zarnok.";
+    case TRefusal::WrongRules:
+        return "The host's game has other rules (its rock outlines or tables differ).";
+    case TRefusal::Busy:
+        return "The host is already playing with someone else.";
+    }
+    return "The host refused to play.";
+}
+
+std::string QuitText(TQuitReason reason)
+{
+    switch (reason) {
+    case TQuitReason::Quit:
+        return "The other player left the game.";
+    case TQuitReason::GameOver:
+        return "The game is over.";
+    case TQuitReason::Desync:
+        return "The two games went different ways and were stopped.";
+    }
+    return "The other player left the game.";
+}
+
+} // namespace
+
+TNetSession::TNetSession(bool h, const TSessionSetup& s) : isHost(h), setup(s) {}
+
+std::unique_ptr<TNetSession> TNetSession::Host(std::uint16_t port, const TSessionSetup& setup, std::string* error)
+{
+    InitialiseENet();
+    std::unique_ptr<TNetSession> s(new TNetSession(true, setup));
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    // Room for a few strangers at once: they are answered and sent away
+    // while the one peer plays.
+    s->host = enet_host_create(&address, 4, Channels, 0, 0);
+    if (!s->host) {
+        if (error)
+            *error = "Port " + std::to_string(port) + " cannot be used to host a game (is another program using it?).";
+        return nullptr;
+    }
+    return s;
+}
+
+std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uint16_t port, const TSessionSetup& setup,
+                                               std::string* error)
+{
+    InitialiseENet();
+    std::unique_ptr<TNetSession> s(new TNetSession(false, setup));
+    ENetAddress address{};
+    if (name.empty() || enet_address_set_host(&address, name.c_str()) != 0) {
+        if (error)
+            *error = "The host's address could not be found.";
+        return nullptr;
+    }
+    address.port = port;
+    s->host = enet_host_create(nullptr, 1, Channels, 0, 0);
+    if (!s->host || !(s->peer = enet_host_connect(s->host, &address, Channels, 0))) {
+        if (error)
+            *error = "A connection could not be started.";
+        return nullptr;
+    }
+    return s;
+}
+
+TNetSession::~TNetSession()
+{
+    if (host) {
+        if (peer)
+            enet_peer_disconnect_now(peer, 0);
+        enet_host_flush(host);
+        enet_host_destroy(host);
+    }
+}
+
+std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
+
+void TNetSession::Service()
+{
+    if (!host)
+        return;
+    ENetEvent event;
+    while (state != TState::Ended && enet_host_service(host, &event, 0) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            OnConnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            OnReceive(event.peer, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            OnDisconnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+}
+
+void TNetSession::OnConnect(ENetPeer* p)
+{
+    if (!isHost) {
+        SendTo(p, THello{ProtocolVersion, setup.GameVersion, setup.RulesChecksum, setup.JoinCode});
+        return;
+    }
+    p->data = reinterpret_cast<void*>(sHandshaking);
+    if (state != TState::Connecting)
+        Refuse(p, TRefusal::Busy);
+}
+
+void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t size)
+{
+    std::string why;
+    auto m = ParseMessage({data, size}, &why);
+    if (isHost && p != peer) {
+        // A stranger gets one hello; anything else sends it away.
+        if (state == TState::Connecting && m && std::holds_alternative<THello>(*m) &&
+            p->data == reinterpret_cast<void*>(sHandshaking))
+            HostHears(p, *m);
+        else
+            enet_peer_disconnect_now(p, 0);
+        return;
+    }
+    if (!m) {
+        CountBad(why.c_str());
+        return;
+    }
+    if (state == TState::Connecting) {
+        if (auto* w = std::get_if<TWelcome>(&*m); w && w->Protocol == ProtocolVersion) {
+            setup.Seed = w->Seed;
+            setup.InputDelay = w->InputDelay;
+            state = TState::Playing;
+        } else if (auto* r = std::get_if<TRefuse>(&*m)) {
+            End(RefusalText(r->Reason));
+        } else {
+            CountBad("not a welcome");
+        }
+        return;
+    }
+    if (std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m))
+        received.push_back(std::move(*m));
+    else if (auto* q = std::get_if<TQuit>(&*m))
+        End(QuitText(q->Reason));
+    else
+        CountBad("not a message of play");
+}
+
+void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
+{
+    const auto& hello = std::get<THello>(m);
+    if (hello.Protocol != ProtocolVersion || hello.GameVersion != setup.GameVersion) {
+        Refuse(p, TRefusal::WrongVersion);
+    } else if (hello.RulesChecksum != setup.RulesChecksum) {
+        Refuse(p, TRefusal::WrongRules);
+    } else if (hello.JoinCode != setup.JoinCode) {
+        Refuse(p, TRefusal::WrongCode);
+        if (++wrongCodes >= MaxWrongCodes)
+            End("Too many wrong join codes were tried: hosting stopped.");
+    } else {
+        peer = p;
+        state = TState::Playing;
+        SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});
+    }
+}
+
+void TNetSession::OnDisconnect(ENetPeer* p)
+{
+    if (p == peer) {
+        peer = nullptr;
+        End(state == TState::Connecting ? "No game answered at that address." : QuitText(TQuitReason::Quit));
+    }
+}
+
+void TNetSession::Refuse(ENetPeer* p, TRefusal reason)
+{
+    p->data = reinterpret_cast<void*>(sRefused);
+    SendTo(p, TRefuse{reason});
+    enet_peer_disconnect_later(p, 0);
+}
+
+void TNetSession::SendTo(ENetPeer* p, const TMessage& m)
+{
+    const auto bytes = Encode(m);
+    const bool keys = std::holds_alternative<TInput>(m);
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), keys ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(p, keys ? 1 : 0, packet) != 0)
+        enet_packet_destroy(packet);
+    enet_host_flush(host);
+}
+
+void TNetSession::Send(const TMessage& m)
+{
+    if (peer && state == TState::Playing)
+        SendTo(peer, m);
+}
+
+std::vector<TMessage> TNetSession::TakeReceived() { return std::exchange(received, {}); }
+
+void TNetSession::CountBad(const char*)
+{
+    if (++bad > MaxBadMessages && peer) {
+        enet_peer_disconnect_now(peer, 0);
+        peer = nullptr;
+        End("The other game sent too many messages that are not Zarnok's and was disconnected.");
+    }
+}
+
+void TNetSession::Quit(TQuitReason reason, const std::string& why)
+{
+    if (peer && state == TState::Playing) {
+        SendTo(peer, TQuit{reason});
+        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+    }
+    End(why);
+}
+
+void TNetSession::End(const std::string& why)
+{
+    if (state == TState::Ended)
+        return;
+    state = TState::Ended;
+    endReason = why;
+}
+
+} // namespace net

@@ -1,0 +1,107 @@
+// TNetSession: the connection between two games, over ENet.
+//
+// The host waits on a UDP port for one peer; the peer joins with the host's
+// address and the join code the host shows. The peer says hello (protocol
+// and game version, a checksum of the rules' data, the code); the host
+// answers with the seed and the input delay, or refuses. After that the
+// session only carries the game's messages: checksums and quitting on a
+// reliable channel, which ENet resends and orders; keys on an unreliable
+// one, each message repeating what the other side has not acknowledged, so
+// that a lost datagram costs no resend timeout. The rollback on top takes
+// them in any order, twice or late.
+//
+// Everything that arrives is checked (ParseMessage, then whether it is a
+// message this side expects now); what fails is dropped and counted, and a
+// peer that goes on sending such things is disconnected. A host refuses a
+// second peer while it has one, and stops hosting after a few wrong codes,
+// so the code cannot be guessed by trying.
+//
+// Service() never waits: call it once per frame (and while waiting for the
+// other side). Every text a session gives is its own, never a peer's.
+#pragma once
+
+#include "net/netmessages.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace net {
+
+inline constexpr std::uint16_t DefaultPort = 27960;
+// Bad messages a peer may send before it is disconnected.
+inline constexpr int MaxBadMessages = 16;
+// Wrong join codes a host takes before it stops hosting.
+inline constexpr int MaxWrongCodes = 5;
+
+struct TSessionSetup {
+    std::string GameVersion;
+    std::uint32_t RulesChecksum = 0;
+    TJoinCode JoinCode{};
+    // Host only: what the game starts from.
+    std::uint32_t Seed = 0;
+    std::uint8_t InputDelay = 2;
+};
+
+class TNetSession {
+public:
+    enum class TState { Connecting, Playing, Ended };
+
+    // Waits for a peer on the port (0: any free port; Port() tells which).
+    // Null with a sentence in *error when the port cannot be had.
+    static std::unique_ptr<TNetSession> Host(std::uint16_t port, const TSessionSetup& setup, std::string* error);
+    // Joins the host at address:port ("127.0.0.1", "example.org").
+    static std::unique_ptr<TNetSession> Join(const std::string& address, std::uint16_t port,
+                                             const TSessionSetup& setup, std::string* error);
+    ~TNetSession();
+
+    TNetSession(const TNetSession&) = delete;
+    TNetSession& operator=(const TNetSession&) = delete;
+
+    void Service();
+    TState State() const { return state; }
+    bool IsHost() const { return isHost; }
+    int LocalPlayer() const { return isHost ? 1 : 2; }
+    std::uint16_t Port() const;
+    // Known once playing: from the host's welcome on both sides.
+    std::uint32_t Seed() const { return setup.Seed; }
+    int InputDelay() const { return setup.InputDelay; }
+    // Why the session ended, for the player.
+    const std::string& EndReason() const { return endReason; }
+
+    // The game's messages (TInput, TCheck) that arrived, in order.
+    std::vector<TMessage> TakeReceived();
+    void Send(const TMessage& message);
+    // The game found something wrong in a message that parsed (keys outside
+    // the window, say): counted like any bad message.
+    void CountBad(const char* why);
+    int BadMessages() const { return bad; }
+    // Tells the other side and ends the session.
+    void Quit(TQuitReason reason, const std::string& why);
+
+private:
+    TNetSession(bool isHost, const TSessionSetup& setup);
+    void OnConnect(ENetPeer* peer);
+    void OnReceive(ENetPeer* peer, const std::uint8_t* data, std::size_t size);
+    void OnDisconnect(ENetPeer* peer);
+    void HostHears(ENetPeer* peer, const TMessage& m);
+    void SendTo(ENetPeer* peer, const TMessage& m);
+    void Refuse(ENetPeer* peer, TRefusal reason);
+    void End(const std::string& why);
+
+    bool isHost;
+    TSessionSetup setup;
+    TState state = TState::Connecting;
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;     // the other game, once it is the one
+    std::vector<TMessage> received;
+    int bad = 0;
+    int wrongCodes = 0;
+    std::string endReason;
+};
+
+} // namespace net
