@@ -55,11 +55,17 @@ void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaint
 {
     const int W = Box.PhysicalWidth();
     const int H = Box.PhysicalHeight();
+    const TWinGPaintBox::TPixelWindow pixels = Box.PixelWindow();
     for (TParticle& p : Cloud) {
         Creep(p.X, p.DriftX, Range);
         Creep(p.Y, p.DriftY, Range);
-        if (p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H)
-            Box.SetPixel(p.X, p.Y, Byte(Color + Random(16)));
+        if (p.X >= 0 && p.X < W && p.Y >= 0 && p.Y < H) {
+            // Drawn from the generator whether or not the buffer (made at
+            // another size) reaches the pixel.
+            const Byte c = Byte(Color + Random(16));
+            if (pixels.Contains(p.X, p.Y))
+                pixels.Put(p.X, p.Y, c);
+        }
     }
 }
 
@@ -215,12 +221,15 @@ void TShip::Draw(TWinGPaintBox* APaintBox)
         const Longint fx = Longint(Position.X) + Vertices[2].Point.X;
         const Longint fy = Longint(Position.Y) + Vertices[2].Point.Y;
         if (fx > 4 && fx + 4 < W && fy > 4 && fy + 4 < H) {
+            const TWinGPaintBox::TPixelWindow pixels = APaintBox->PixelWindow();
             for (int i = 0; i < 12; ++i) {
                 Longint x = fx + (Random(4) - 2);
                 x += Random(4) - 2;
                 Longint y = fy + (Random(4) - 2);
                 y += Random(4) - 2;
-                APaintBox->SetPixel(x, y, Byte(FlameColor + Random(16)));
+                const Byte c = Byte(FlameColor + Random(16));
+                if (pixels.Contains(x, y))
+                    pixels.Put(x, y, c);
             }
         }
     }
@@ -311,6 +320,15 @@ void TMissile::Draw(TWinGPaintBox* APaintBox)
     static constexpr int cluster[13][2] = {
         {0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1},
         {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0}, {2, 0}};
+    const TWinGPaintBox::TPixelWindow pixels = APaintBox->PixelWindow();
+    if (pixels.Contains(sx - 2, sy - 2) && pixels.Contains(sx + 2, sy + 2)) {
+        // Checked once for the whole cluster; then only stores.
+        Byte* const at = pixels.Row0 + sy * pixels.RowStep + sx;
+        for (const auto& d : cluster)
+            at[d[1] * pixels.RowStep + d[0]] = c;
+        return;
+    }
+    // A buffer made smaller than the field is now: pixel by pixel.
     for (const auto& d : cluster)
         APaintBox->SetPixel(sx + d[0], sy + d[1], c);
 }

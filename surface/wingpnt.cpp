@@ -675,6 +675,16 @@ void TWinGPaintBox::SetPixel(Longint X, Longint Y, Byte Color)
     PutPixel(FSurfaceBits, MemoryRow(Y) * FStride + X, Color);
 }
 
+TWinGPaintBox::TPixelWindow TWinGPaintBox::PixelWindow() const
+{
+    if (!FSurfaceBits || DrawWidth() <= 0 || DrawHeight() <= 0)
+        return {};
+    if (FDIBOrientation == orTopDown)
+        return {FSurfaceBits, FStride, DrawWidth(), DrawHeight()};
+    // Bottom row first: screen row 0 is the last row in memory.
+    return {FSurfaceBits + (FCreatedHeight - 1) * FStride, -FStride, DrawWidth(), DrawHeight()};
+}
+
 Byte TWinGPaintBox::PixelAt(Longint X, Longint Y) const
 {
     if (!FSurfaceBits || std::uint32_t(X) >= std::uint32_t(DrawWidth()) ||

@@ -35,6 +35,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -275,6 +276,24 @@ public:
     // No clipping beyond keeping to the buffer: callers keep 0 <= X <
     // PhysicalWidth and 0 <= Y < PhysicalHeight.
     void SetPixel(Longint X, Longint Y, Byte Color);
+    // Single pixels without a call each, for routines that put many of them
+    // (missiles, particle clouds): screen pixel (X, Y) is
+    // Row0[Y * RowStep + X] for 0 <= X < Width and 0 <= Y < Height, the part
+    // of the buffer SetPixel would write. The caller checks its bounds, best
+    // once for a whole pattern. Empty (Width 0) before the first frame; valid
+    // until the next change of the surface, so take it afresh in each Draw.
+    struct TPixelWindow {
+        Byte* Row0 = nullptr;
+        Longint RowStep = 0;
+        Longint Width = 0;
+        Longint Height = 0;
+        bool Contains(Longint X, Longint Y) const
+        {
+            return std::uint32_t(X) < std::uint32_t(Width) && std::uint32_t(Y) < std::uint32_t(Height);
+        }
+        void Put(Longint X, Longint Y, Byte Color) const { Row0[Y * RowStep + X] = Color; }
+    };
+    TPixelWindow PixelWindow() const;
     // The index at a screen pixel, 0 outside the buffer (for tests and tools).
     Byte PixelAt(Longint X, Longint Y) const;
     // Clipped to ClipRect; both end points included as far as they lie inside.

@@ -606,6 +606,40 @@ TEST_P(SurfaceOrder, PresentsOneToOneOrStretchedWithoutSmoothing)
     EXPECT_EQ(shown.pixelColor(31, 23), QColor(255, 255, 255));
 }
 
+// The pixel window reaches exactly the pixels SetPixel writes, at the same
+// places, as made and after the sizes grew past the buffer.
+TEST_P(SurfaceOrder, ThePixelWindowIsWhereSetPixelWrites)
+{
+    box->SetPhysicalWidth(24);
+    box->SetPhysicalHeight(10);
+    box->SetDIBOrientation(GetParam());
+    EXPECT_EQ(box->PixelWindow().Width, 0) << "no surface yet";
+    box->Paint();
+    for (const bool grown : {false, true}) {
+        if (grown) {
+            box->SetPhysicalWidth(40);
+            box->SetPhysicalHeight(16);
+        }
+        const TWinGPaintBox::TPixelWindow w = box->PixelWindow();
+        EXPECT_EQ(w.Width, 24);
+        EXPECT_EQ(w.Height, 10);
+        const std::size_t size = std::size_t(box->BufferSize());
+        std::vector<Byte> viaWindow(size), viaSetPixel(size);
+        for (int y = -1; y <= 16; ++y)
+            for (int x = -1; x <= 40; ++x)
+                if (w.Contains(x, y))
+                    w.Put(x, y, Byte(1 + (x * 7 + y * 13) % 250));
+        std::memcpy(viaWindow.data(), box->SurfaceBits(), size);
+        std::memset(box->SurfaceBits(), 0, size);
+        for (int y = -1; y <= 16; ++y)
+            for (int x = -1; x <= 40; ++x)
+                box->SetPixel(x, y, Byte(1 + (x * 7 + y * 13) % 250));
+        std::memcpy(viaSetPixel.data(), box->SurfaceBits(), size);
+        EXPECT_EQ(viaWindow, viaSetPixel) << (grown ? "grown" : "as made");
+        std::memset(box->SurfaceBits(), 0, size);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothOrders, SurfaceOrder, ::testing::Values(orTopDown, orBottomUp),
                          [](const auto& info) { return info.param == orTopDown ? "TopDown" : "BottomUp"; });
 
