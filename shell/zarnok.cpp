@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -25,6 +26,11 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarnok"));
+    // The desktop ties the windows to the menu entry and its icon by the
+    // desktop id (Wayland's app id); the icon comes from the installed theme
+    // and is simply absent in a build tree.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZARNOK_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZARNOK_APP_ID)));
 
     ShowAboutWinG();
 
