@@ -8,6 +8,7 @@
 #include "pictures/lkuptabl.h"
 #include "platform/appexcept.h"
 #include "platform/random.h"
+#include "shell/framehold.h"
 #include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/padhost.h"
@@ -17,9 +18,11 @@
 #include "ui_main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -207,9 +210,12 @@ void TfrmMain::UpdatePanels()
 void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
     Timer1->SetEnabled(false);
-    ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
+    if (!closingGame_)
+        ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
     Scores->AddScore(Score1, QStringLiteral("1"));
     Scores->AddScore(Score2, QStringLiteral("2"));
+    if (closingGame_)
+        return;
     ExecGuarded(*Scores);
     if (AskGameQuestion(this, QStringLiteral("Play Again?"))) {
         Timer1->SetEnabled(true);
@@ -217,4 +223,37 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     } else {
         QCoreApplication::quit();
     }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // Between games (or before the first) there is nothing to lose.
+    if (!Game.InPlay) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    TFrameHold hold(*Timer1);
+    if (!AskGameQuestion(this, QStringLiteral("End this game?"))) {
+        event->ignore();
+        return;
+    }
+    // The game ends as a game does, so that both scores reach the gallery
+    // (with their names), and the gallery is saved before the window goes:
+    // once the window is closed, the program is on its way out.
+    hold.KeepStopped();
+    {
+        closingGame_ = true;
+        const auto done = qScopeGuard([this] { closingGame_ = false; });
+        Game.EndOfGame();
+    }
+    // A gallery that could not be read is not saved, and the program says so
+    // once, at its end.
+    if (Scores->LoadError().isEmpty()) {
+        try {
+            Scores->FormDestroy();
+        } catch (...) {
+            HandleApplicationException(this, std::current_exception());
+        }
+    }
+    QWidget::closeEvent(event);
 }

@@ -99,6 +99,8 @@ public:
     void UpdatePanels();
 
 protected:
+    // Mid-game, asks first whether to end the game; see main.cpp.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -120,5 +122,8 @@ private:
     void GameEnded(Longint Score1, Longint Score2) override;
 
     bool shown_ = false;
+    // Set while a game ends because the window is being closed: the scores
+    // are offered, and nothing else of the end of a game is shown.
+    bool closingGame_ = false;
 };
 

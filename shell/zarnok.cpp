@@ -4,6 +4,7 @@
 #include "platform/appexcept.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
+#include "shell/quitsignal.h"
 #include "shell/soundcontrol.h"
 #include "shell/startup.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // A logout ends the program through the end of its loop, which saves the gallery.
+    QuitOnTerminationSignals(app);
     QApplication::setApplicationName(QStringLiteral("Zarnok"));
     // The desktop ties the windows to the menu entry and its icon by the
     // desktop id (Wayland's app id); the icon comes from the installed theme

@@ -10,7 +10,9 @@
 #include "shell/score.h"
 #include "tests/shell/gamewindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -186,3 +188,111 @@ TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
 }
 
 } // namespace
+
+namespace {
+
+// Closing the main window: answers "End this game?" and the name boxes, and
+// looks at the game while the question is up.
+class CloseAnswerer {
+public:
+    CloseAnswerer(TfrmMain& main, bool endIt) : main_(main), endIt_(endIt)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(2);
+    }
+
+    QStringList asked;
+    bool framesRanWhileAsking = false;
+    bool timerOnWhileAsking = false;
+
+private:
+    void Poll()
+    {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        asked << KindOf(box);
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (message && message->text() != QStringLiteral("End this game?")) {
+            if (QAbstractButton* no = message->button(QMessageBox::No))
+                no->click();
+            else
+                message->accept();
+        } else if (auto* question = message) {
+            timerOnWhileAsking = main_.Timer1->Enabled();
+            const std::uint64_t before = main_.Game.Checksum();
+            QTest::qWait(150); // several frames' worth of the real timer
+            framesRanWhileAsking = main_.Game.Checksum() != before;
+            question->button(endIt_ ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else if (auto* name = qobject_cast<QInputDialog*>(box)) {
+            name->setTextValue(QStringLiteral("Closer"));
+            name->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(box)) {
+            dialog->reject();
+        }
+    }
+
+    TfrmMain& main_;
+    bool endIt_;
+    QTimer timer_;
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(EndOfGame, ClosingMidGameAsksAndYesKeepsTheScoresNoPlaysOn)
+{
+    for (const bool endIt : {true, false}) {
+        SCOPED_TRACE(endIt ? "Yes" : "No");
+        TKeyGuard::SetClock(nullptr);
+        {
+            Prober wave({}); // accepts the first wave's box
+            StartHolding({});
+        }
+        TfrmMain& main = *windows.main;
+        main.Timer1->SetInterval(20); // the real timer, so that a frame would run if let
+        main.ftTimer(nullptr);
+        main.PlayerScore[1] = 1500;
+
+        const QByteArray before = ReadFile(dir.filePath(QStringLiteral("VORLAN.INI")));
+        CloseAnswerer answers(main, endIt);
+        const bool closed = main.close();
+        EXPECT_FALSE(answers.framesRanWhileAsking);
+        EXPECT_FALSE(answers.timerOnWhileAsking);
+        EXPECT_EQ(closed, endIt);
+        EXPECT_EQ(main.Game.InPlay, !endIt);
+        EXPECT_EQ(main.Timer1->Enabled(), !endIt);
+        const QByteArray saved = ReadFile(dir.filePath(QStringLiteral("VORLAN.INI")));
+        if (endIt) {
+            // Player 1's name asked and saved; nothing else of a game's end shown.
+            EXPECT_EQ(answers.asked, (QStringList{"End this game?", "Player 1"}));
+            EXPECT_TRUE(saved.contains("Line1=999998499;1500;Closer;")) << saved.toStdString();
+        } else {
+            EXPECT_EQ(answers.asked, QStringList{"End this game?"});
+            EXPECT_EQ(saved, before);
+        }
+        windows.main.reset();
+    }
+}
+
+TEST_F(EndOfGame, ClosingOutsideAGameClosesAtOnce)
+{
+    {
+        Prober wave({});
+        StartHolding({});
+    }
+    TfrmMain& main = *windows.main;
+    main.Ship1->OutOfPlay = true;
+    main.Ship2->OutOfPlay = true;
+    CloseAnswerer answers(main, false); // would keep the game, were it asked
+    main.ftTimer(nullptr);              // the game ends; Play Again? is answered No
+    ASSERT_FALSE(main.Game.InPlay);
+    answers.asked.clear();
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(answers.asked.isEmpty());
+}
