@@ -20,14 +20,10 @@
 #include "surface/wingpnt.h"
 #include "tests/game/testworld.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/gameplay.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QInputDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -305,43 +301,19 @@ TEST(CollisionGame, SameGameWithEitherPass)
     };
     const auto play = [](bool broad) {
         QTemporaryDir dir;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                    yes->click();
-                else
-                    box->accept();
-            } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-                input->setTextValue(QStringLiteral("Grid"));
-                input->accept();
-            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->accept();
-            }
-        });
-        answer.start(1);
+        TBoxAnswerer answers(1);
+        answers.playAgain = QMessageBox::Yes;
+        answers.name = [] { return QStringLiteral("Grid"); };
+        answers.remember = false;
         TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
         windows.NewMain(31337);
         TfrmMain* main = windows.main.get();
         main->CollisionGrid.Enabled = broad;
-        const Qt::Key keys[2][5] = {{Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X, Qt::Key_Escape},
-                                    {Qt::Key_K, Qt::Key_L, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F12}};
-        std::mt19937 hands(5);
-        bool down[2][5] = {};
+        // Hyperspace seldom, fire often, so that hits happen.
+        TRandomHands hands(5, [](int k) { return k == 4 ? 200 : k == 3 ? 3 : 8; });
         std::vector<Frame> frames;
         for (int f = 0; f < 6000; ++f) {
-            for (int p = 0; p < 2; ++p)
-                for (int k = 0; k < 5; ++k)
-                    // Hyperspace seldom, fire often, so that hits happen.
-                    if (hands() % (k == 4 ? 200 : k == 3 ? 3 : 8) == 0) {
-                        down[p][k] = !down[p][k];
-                        QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, keys[p][k], Qt::NoModifier,
-                                        0, 0, 0);
-                        QApplication::sendEvent(main, &event);
-                    }
+            hands.Step(main);
             main->ftTimer(nullptr);
             frames.push_back(Frame{RandSeed(), main->PlayerScore[1], main->PlayerScore[2], main->ShipsLeft[1],
                                    main->ShipsLeft[2], main->board->SpriteList.Count()});

@@ -7,69 +7,26 @@
 #include "game/saucer.h"
 #include "game/ship.h"
 #include "pictures/dib.h"
-#include "platform/bitmap.h"
 #include "game/collide.h"
+#include "platform/bitmap.h"
 #include "shell/image.h"
 #include "shell/main.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/gameplay.h"
 #include "tests/support/spritelist.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-// Answers whatever modal box the game opens and remembers what it said.
-class Answerer {
-public:
-    Answerer()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
-        timer_.start(2);
-    }
-
-    QStringList said;                 // texts of message boxes, in order
-    QStringList askedFor;             // captions of name boxes, in order
-    int galleriesShown = 0;
-    QMessageBox::StandardButton playAgain = QMessageBox::No;
-    QString name = QStringLiteral("Tester");
-
-private:
-    void Answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            said << box->text();
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-                (playAgain == QMessageBox::Yes ? yes : box->button(QMessageBox::No))->click();
-            else
-                box->accept();
-        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-            askedFor << input->windowTitle();
-            input->setTextValue(name);
-            input->accept();
-        } else if (auto* gallery = qobject_cast<TfrmScores*>(modal)) {
-            ++galleriesShown;
-            gallery->accept();
-        }
-    }
-
-    QTimer timer_;
-};
 
 class Game : public ::testing::Test {
 protected:
@@ -85,11 +42,7 @@ protected:
             main->ftTimer(nullptr);
     }
 
-    void Key(Qt::Key key, bool down)
-    {
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, 0, 0, 0);
-        QApplication::sendEvent(main.get(), &event);
-    }
+    void Key(Qt::Key key, bool down) { SendKey(main.get(), key, down); }
 
     template <class T>
     int CountOf() const
@@ -103,13 +56,24 @@ protected:
         return ::FirstOf<T>(main->board->SpriteList);
     }
 
-    void KillAllBut(std::initializer_list<TSprite*> keep)
+    // Kills everything but the ships: the next frame takes it away, and
+    // finding the two ships alone the rules begin the next wave.
+    void KillAllButTheShips()
     {
-        for (int i = 0; i < main->board->SpriteList.Count(); ++i) {
-            TSprite* s = main->board->SpriteList[i];
-            if (std::find(keep.begin(), keep.end(), s) == keep.end() && !dynamic_cast<TShip*>(s))
+        for (int i = 0; i < main->board->SpriteList.Count(); ++i)
+            if (TSprite* s = main->board->SpriteList[i]; s && !dynamic_cast<TShip*>(s))
                 s->Kill();
-        }
+    }
+
+    // Takes everything but the ships off the board at once, with no frame,
+    // so that a test sets out exactly the scene it means.
+    void ShipsOnly()
+    {
+        TSpriteList& list = main->board->SpriteList;
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (!dynamic_cast<TShip*>(list[i]))
+                list.Delete(i);
+        main->NewSprites.clear();
     }
 
     QString Panel(const char* name) const { return main->findChild<QLabel*>(name)->text(); }
@@ -140,7 +104,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    Answerer answers;
+    TBoxAnswerer answers;
     TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
     std::unique_ptr<TfrmScores>& scores = windows.scores;
     std::unique_ptr<TfrmMain>& main = windows.main;
@@ -171,7 +135,7 @@ TEST_F(Game, NewGameAnnouncesWaveOneWithThreeBigRocks)
 TEST_F(Game, NextWaveOnlyWhenTheTwoShipsAreAlone)
 {
     // A lingering explosion holds the next wave back until it is gone.
-    KillAllBut({});
+    KillAllButTheShips();
     Add<TExplosion>(Point(10, 10), Point(10, 10), Integer(3), Byte(40));
     main->Ship1->VelocityX = 50;
     main->Ship1->SetAngle(90);
@@ -250,8 +214,7 @@ TEST_F(Game, ShipOutOfPlayIsNotRead)
 
 TEST_F(Game, SaucerMissileTakesOnlyOneShip)
 {
-    KillAllBut({});
-    Frame();
+    ShipsOnly();
     Vulnerable();
     main->Ship2->Position = main->Ship1->Position;
     auto* m = Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100));
@@ -264,9 +227,7 @@ TEST_F(Game, SaucerMissileTakesOnlyOneShip)
 
 TEST_F(Game, MissileScoresASaucerAndARockInOneFrame)
 {
-    KillAllBut({});
-    Frame();
-    main->NewSprites.clear();
+    ShipsOnly();
     // Each newcomer goes in front of the list: the missile meets the saucer
     // first and the rock after it.
     auto* rock = Add<TAsteroid>(Point(100, 100), rsBig, main->LookupTable1);
@@ -282,9 +243,7 @@ TEST_F(Game, MissileScoresASaucerAndARockInOneFrame)
 
 TEST_F(Game, TwoMissilesOnOneRockBothScoreAndBreakItTwice)
 {
-    KillAllBut({});
-    Frame();
-    main->NewSprites.clear();
+    ShipsOnly();
     Add<TAsteroid>(Point(200, 60), rsSmall, main->LookupTable1);
     for (int player : {1, 2})
         Add<TMissile>(Point(200, 60), Integer(45), Byte(64))->Tag = Integer(player);
@@ -305,9 +264,7 @@ TEST_F(Game, HitDistancesAreStrict)
         bool hit;
     } cases[] = {{"missile 29 from saucer", 29, true}, {"missile 30 from saucer", 30, false}};
     for (const Case& c : cases) {
-        KillAllBut({});
-        Frame(2);
-        main->NewSprites.clear();
+        ShipsOnly();
         auto* saucer = Add<TSaucer>(Point(150, 100), Integer(2));
         saucer->Position = Point(150, 100);
         auto* m = Add<TMissile>(Point(150 + c.dx, 100), Integer(45), Byte(64));
@@ -319,8 +276,7 @@ TEST_F(Game, HitDistancesAreStrict)
     // A big rock (radius 18) takes a ship at 22 but not at 23.
     main->PlayerScore[1] = 0;
     for (auto [d, hit] : {std::pair{22, true}, std::pair{23, false}}) {
-        KillAllBut({});
-        Frame(2);
+        ShipsOnly();
         Vulnerable();
         const int before = main->ShipsLeft[1];
         auto* rock = Add<TAsteroid>(Point(main->Ship1->Position.X + d, main->Ship1->Position.Y), rsBig,
@@ -338,8 +294,7 @@ TEST_F(Game, HitDistancesAreStrict)
 
 TEST_F(Game, InvulnerableShipsAreIgnoredButTheirMissilesScore)
 {
-    KillAllBut({});
-    Frame();
+    ShipsOnly();
     ASSERT_TRUE(main->Ship1->Invulnerable);
     Add<TAsteroid>(main->Ship1->Position, rsBig, main->LookupTable1);
     Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100))->Tag = 99;
@@ -471,7 +426,7 @@ TEST_F(Game, SameSeedAndKeysReplayTheSameGame)
 TEST(MainWindow, APictureThatWillNotLoadStartsNoGame)
 {
     QTemporaryDir dir;
-    Answerer answers;
+    TBoxAnswerer answers;
     TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
     windows.palette->imBrasko()->SetPicture(TBitmap());
     EXPECT_THROW(windows.NewMain(1), EInvalidGraphic);

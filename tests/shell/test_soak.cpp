@@ -6,21 +6,16 @@
 #include "shell/score.h"
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/gameplay.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
-#include <QInputDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 #include <memory>
-#include <random>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's own count: malloc statistics don't see its allocator. GCC
@@ -34,14 +29,6 @@ static size_t AllocatedBytes() { return mallinfo2().uordblks; }
 namespace {
 constexpr int Frames = 100000;
 constexpr int SettledAfterGames = 3;
-
-struct Player {
-    Qt::Key keys[5];
-};
-const Player Players[2] = {
-    {{Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_X, Qt::Key_Escape}},
-    {{Qt::Key_K, Qt::Key_L, Qt::Key_Shift, Qt::Key_Control, Qt::Key_F12}},
-};
 } // namespace
 
 TEST(Soak, HundredThousandFramesOfRandomPlay)
@@ -50,46 +37,21 @@ TEST(Soak, HundredThousandFramesOfRandomPlay)
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath(QStringLiteral("VORLAN.INI"));
 
-    int boxes = 0, games = 0;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        ++boxes;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-                ++games;
-                yes->click();
-            } else {
-                box->accept();
-            }
-        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-            input->setTextValue(QStringLiteral("Soak %1").arg(games));
-            input->accept();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->accept();
-        }
-    });
-    answer.start(1);
+    TBoxAnswerer answers(1);
+    answers.playAgain = QMessageBox::Yes;
+    answers.remember = false;
+    answers.name = [&answers] { return QStringLiteral("Soak %1").arg(answers.yesAnswers); };
+    const int& games = answers.yesAnswers;
 
     auto windows = std::make_unique<TGameWindows>(ini);
     windows->NewMain(20261222);
     TfrmMain* main = windows->main.get();
 
-    std::mt19937 keys(7); // the players' hands, apart from the game's own generator
-    bool down[2][5] = {};
+    TRandomHands hands(7, [](int) { return 8; }); // apart from the game's own generator
     int most = 0;
     size_t settled = 0;
     for (int f = 0; f < Frames; ++f) {
-        for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < 5; ++k)
-                if (keys() % 8 == 0) {
-                    down[p][k] = !down[p][k];
-                    QKeyEvent event(down[p][k] ? QEvent::KeyPress : QEvent::KeyRelease, Players[p].keys[k],
-                                    Qt::NoModifier, 0, 0, 0);
-                    QApplication::sendEvent(main, &event);
-                }
+        hands.Step(main);
         ASSERT_NO_THROW(main->ftTimer(nullptr)) << "frame " << f;
         most = std::max(most, main->board->SpriteList.Count());
         ASSERT_LT(main->board->SpriteList.Count(), 400) << "frame " << f;

@@ -1,0 +1,57 @@
+#include "game/headless.h"
+
+#include "platform/random.h"
+
+THeadlessGame::THeadlessGame(const THeadlessAssets& Assets)
+{
+    outlines_.SetStrings(Assets.Outlines);
+    ovalith_.LoadFromFile(Assets.Ovalith);
+    brasko_.LoadFromFile(Assets.Brasko);
+    hallow_.LoadFromFile(Assets.Hallow);
+    board_.SetPhysicalWidth(368);
+    board_.SetPhysicalHeight(305);
+    board_.WrapHorizontal = true;
+    board_.WrapVertical = true;
+    board_.AutoBlank = true;
+    board_.AutoBlankColor = 0;
+    board_.SetLookupTable(&table_);
+    board_.SetPaletteDIB(&ovalith_);
+    board_.OnWinGPostPaint = [this](TWinGPaintBox*) { Game.PostPaint(keys_); };
+    previous_ = SetWorld(this);
+}
+
+THeadlessGame::~THeadlessGame()
+{
+    board_.OnWinGPostPaint = nullptr;
+    Game.SetEvents(nullptr);
+    Game.Ship1 = Game.Ship2 = nullptr;
+    board_.SpriteList.Clear();
+    SetWorld(previous_);
+}
+
+void THeadlessGame::Begin(std::uint32_t Seed)
+{
+    SetRandSeed(Seed);
+    Game.NewGame();
+}
+
+void THeadlessGame::Frame(TFrameKeys Keys)
+{
+    keys_ = Keys;
+    board_.Paint();
+}
+
+std::uint64_t THeadlessGame::Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys)
+{
+    Begin(Seed);
+    for (TFrameKeys keys : Keys)
+        Frame(keys);
+    return Game.Checksum();
+}
+
+void THeadlessGame::GameEnded(Longint, Longint)
+{
+    ++GamesEnded;
+    if (PlayOn)
+        Game.NewGame();
+}

@@ -1,0 +1,95 @@
+// THeadlessGame: a whole game with no window to show it and no event loop
+// to drive it. The board draws into its offscreen buffer and presents
+// nowhere; the caller hands in each frame's keys and the game plays as
+// fast as it is asked, answering every box the rules want shown at once
+// (and, unless told not to, starting the next game when one ends).
+//
+// The board sits in a widget that is never shown, only because a paint box
+// takes its device context from a parent.
+//
+// It is the world and the host of its own TGame: the board, the sine
+// tables, the rock outlines and the three saucer pictures, all owned here,
+// in the window's settings (368 x 305, wrapping, the first picture's
+// palette). It installs itself as the game objects' world while it lives
+// and puts back the one it found.
+//
+// Ownership: everything is owned here. The board's sprite list owns the
+// sprites and is emptied before the components they refer to go.
+#pragma once
+
+#include "components/stringhl.h"
+#include "game/gamehost.h"
+#include "game/playerkeys.h"
+#include "game/rules.h"
+#include "game/world.h"
+#include "pictures/dib.h"
+#include "pictures/lkuptabl.h"
+#include "surface/wingpnt.h"
+
+#include <QString>
+#include <QWidget>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+
+// Where a headless game's outlines and pictures come from: the lines of the
+// outline file and the paths of the three pictures (Qt resource paths too).
+struct THeadlessAssets {
+    QStringList Outlines;
+    QString Ovalith;
+    QString Brasko;
+    QString Hallow;
+};
+
+class THeadlessGame final : public TGameWorld, private TGameHost {
+public:
+    // Raises the pictures' load error when one will not load.
+    explicit THeadlessGame(const THeadlessAssets& Assets);
+    ~THeadlessGame() override;
+
+    THeadlessGame(const THeadlessGame&) = delete;
+    THeadlessGame& operator=(const THeadlessGame&) = delete;
+
+    // Seeds the program's generator and begins a game.
+    void Begin(std::uint32_t Seed);
+    // One frame: every sprite drawn and moved, then the rules with Keys.
+    void Frame(TFrameKeys Keys);
+    // Begin(Seed), one Frame for each entry of Keys, and the game's checksum
+    // at the end.
+    std::uint64_t Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys);
+
+    // Begin the next game as soon as one ends (as a player who always
+    // answers "Play Again?" with yes).
+    bool PlayOn = true;
+    // Games that have ended so far.
+    int GamesEnded = 0;
+
+    TStringHolder& Outlines() override { return outlines_; }
+    TWinGPaintBox& Board() override { return board_; }
+    TDIB& OvalithPicture() override { return ovalith_; }
+    TDIB& BraskoPicture() override { return brasko_; }
+    TDIB& UsPicture() override { return hallow_; }
+    TShip* Ship1() override { return Game.Ship1; }
+    TShip* Ship2() override { return Game.Ship2; }
+    TGameEvents* Events() override { return Game.Events(); }
+
+private:
+    void AnnounceWave(Integer) override {}
+    void WaveReady(Integer) override {}
+    void PanelsChanged() override {}
+    void GameEnded(Longint, Longint) override;
+
+    TStringHolder outlines_;
+    TLookupTable table_;
+    TDIB ovalith_;
+    TDIB brasko_;
+    TDIB hallow_;
+    QWidget parent_;
+    TWinGPaintBox board_{&parent_};
+    TGameWorld* previous_ = nullptr;
+    TFrameKeys keys_;
+
+public:
+    TGame Game{*this, &table_, *this};
+};
