@@ -59,7 +59,7 @@ void TMixer::SetVolume(float volume)
     MasterVolume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
-TMixer::TVoice* TMixer::Start(TEffect effect, float gain)
+TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
 {
     const auto& samples = Bank.Samples(effect);
     if (samples.empty())
@@ -84,7 +84,7 @@ TMixer::TVoice* TMixer::Start(TEffect effect, float gain)
     voice->Length = std::uint32_t(samples.size());
     voice->Gain = gain * (1.0f / 32768.0f);
     voice->Serial = NextSerial++;
-    voice->Loop = Bank.Loops(effect);
+    voice->Loop = loop;
     return voice;
 }
 
@@ -110,7 +110,7 @@ void TMixer::TakeRequests()
     TCommand command;
     while (Commands.Pop(command))
         if (!paused)
-            Start(command.Effect, command.Gain);
+            Start(command.Effect, command.Gain, false);
 
     for (int slot = 0; slot < LoopSlots; ++slot) {
         const std::uint8_t want = LoopWanted[std::size_t(slot)].load(std::memory_order_acquire);
@@ -120,7 +120,7 @@ void TMixer::TakeRequests()
             voice = nullptr;
         }
         if (!voice && want != NoLoop) {
-            voice = Start(TEffect(want), 1.0f);
+            voice = Start(TEffect(want), 1.0f, true);
             if (voice)
                 voice->Slot = std::int8_t(slot);
         }

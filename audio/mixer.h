@@ -34,8 +34,8 @@ public:
 
     // --- game thread ---
 
-    // Starts a one-shot at the next callback. With every voice busy, the
-    // oldest one-shot makes room. False (and nothing happens) only if the
+    // Starts a one-shot at the next callback (a looping effect plays one
+    // turn). With every voice busy, the oldest one-shot makes room. False (and nothing happens) only if the
     // audio thread has fallen so far behind that the queue is full.
     bool Play(TEffect effect, float gain = 1.0f);
     // Loops `effect` in `slot` until StopLoop; setting the slot's own effect
@@ -86,7 +86,7 @@ private:
     static constexpr std::uint8_t NoLoop = 0xFF;
     static constexpr int Chunk = 256;
 
-    TVoice* Start(TEffect effect, float gain);
+    TVoice* Start(TEffect effect, float gain, bool loop);
     void Fade(TVoice& voice);
     void TakeRequests();
     void MixVoice(TVoice& voice, float* acc, int frames);

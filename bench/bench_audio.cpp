@@ -1,15 +1,23 @@
+// The time from a sound asked for to the callback that mixed it, on SDL's
+// dummy driver (which runs the callback on the clock as a device would,
+// every 256 frames = 5.8 ms): the share of the event-to-speaker latency that
+// is ours. The device's own queue comes on top (typically two periods).
+//
 // One second of sound mixed in the audio callback's blocks of 256 frames,
 // with all 16 voices busy, as a share of that second (the target is under
 // 1 %), beside the floor (clearing the second's buffer) and beside SDL2's own
 // mixing routine doing the same sum of 16 streams without a soft clip.
 #include "audio/effects.h"
 #include "audio/mixer.h"
+#include "audio/output.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <stdexcept>
 #include <cstring>
 #include <vector>
@@ -86,6 +94,36 @@ void BM_Sdl_MixAudioFormatSixteenStreams(benchmark::State& state)
     });
 }
 
+void BM_EventToMixed_DummyDevice(benchmark::State& state)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TMixer mixer(Bank());
+    TAudioOutput output(mixer);
+    if (!output.Open()) {
+        state.SkipWithError("SDL's dummy audio driver would not open");
+        return;
+    }
+    double worst = 0;
+    int n = 0;
+    for (auto _ : state) {
+        // Asked for at any moment of the device's period, as a game frame is.
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * (n++ % 9)));
+        const auto start = std::chrono::steady_clock::now();
+        mixer.Play(TEffect::ShotSaucer);
+        while (mixer.ActiveVoices() == 0)
+            std::this_thread::yield();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(took);
+        worst = std::max(worst, took);
+        mixer.StopAll();
+        while (mixer.ActiveVoices() != 0)
+            std::this_thread::yield();
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["buffer_ms"] = 1000.0 * output.BufferFrames() / TAudioOutput::SampleRate;
+}
+
+BENCHMARK(BM_EventToMixed_DummyDevice)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ClearOneSecond)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer_SixteenVoices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sdl_MixAudioFormatSixteenStreams)->Unit(benchmark::kMicrosecond);

@@ -126,6 +126,15 @@ TEST(Mixer, AnotherEffectInALoopSlotReplacesTheFirst)
     EXPECT_NEAR(CrossingHz(out, 0, out.size()), 784, 784 * 0.03);
 }
 
+TEST(Mixer, ALoopingEffectPlayedAsAOneShotPlaysOneTurn)
+{
+    TMixer mixer(TestBank());
+    mixer.Play(TEffect::Thrust1);
+    const auto out = RenderFor(mixer, Frames(700));
+    EXPECT_EQ(SoundEnd(out), TestBank().Samples(TEffect::Thrust1).size());
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
+}
+
 TEST(Mixer, StopAllEndsLoopsAndOneShots)
 {
     TMixer mixer(TestBank());
@@ -177,6 +186,40 @@ TEST(Mixer, AFullQueueRefusesRatherThanWaits)
     int16_t block[256];
     mixer.Render(block, 256);
     EXPECT_TRUE(mixer.Play(TEffect::Shot1));
+}
+
+TEST(Mixer, TheGameAndTheCallbackRunAtOnce)
+{
+    // The two sides on their own threads, as in the program (run under
+    // ThreadSanitizer to see the hand-over is clean). At the end the game
+    // stops everything and the callback must come to silence.
+    TMixer mixer(TestBank());
+    std::atomic<bool> done{false};
+    std::thread callback([&] {
+        std::int16_t block[256];
+        while (!done.load())
+            mixer.Render(block, 256);
+    });
+    for (int i = 0; i < 20000; ++i) {
+        mixer.Play(TEffect(i % EffectCount), 0.5f);
+        if (i % 3 == 0)
+            mixer.SetLoop(i % TMixer::LoopSlots, i % 2 ? TEffect::Thrust1 : TEffect::Saucer2);
+        if (i % 5 == 0)
+            mixer.StopLoop((i / 5) % TMixer::LoopSlots);
+        if (i % 97 == 0)
+            mixer.SetVolume(float(i % 10) / 10.0f);
+        if (i % 1000 == 0)
+            mixer.SetMuted(i % 2000 == 0);
+    }
+    mixer.StopAll();
+    // Shots asked for just before the stop may still start; none outlasts
+    // the longest effect.
+    const std::uint64_t at = mixer.FramesRendered();
+    while (mixer.FramesRendered() < at + std::uint64_t(Frames(1500)))
+        std::this_thread::yield();
+    done = true;
+    callback.join();
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
 TEST(SpscRing, HandsItemsAcrossThreadsInOrder)
