@@ -17,6 +17,7 @@
 #include "surface/wingpnt.h"
 #include "ui_main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -91,6 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     SetWorld(world_.get());
+    AddGalleryEntry();
     FormCreate();
 }
 
@@ -256,4 +258,24 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
     }
     QWidget::closeEvent(event);
+}
+
+void TfrmMain::ShowGallery()
+{
+    TFrameHold hold(*Timer1);
+    ExecGuarded(*Scores);
+}
+
+void TfrmMain::AddGalleryEntry()
+{
+    auto* gallery = new QAction(QStringLiteral("High Scores"), this);
+    gallery->setObjectName(QStringLiteral("actGallery"));
+    gallery->setShortcut(QKeySequence(Qt::Key_F2));
+    gallery->setShortcutContext(Qt::WindowShortcut);
+    connect(gallery, &QAction::triggered, this, [this] {
+        if (Scores)
+            ShowGallery();
+    });
+    addAction(gallery);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }

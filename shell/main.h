@@ -98,6 +98,10 @@ public:
 
     void UpdatePanels();
 
+    // The gallery, at any time (F2, or the window's context menu): modal,
+    // with the game's frames held while it is open.
+    void ShowGallery();
+
 protected:
     // Mid-game, asks first whether to end the game; see main.cpp.
     void closeEvent(QCloseEvent* event) override;
@@ -125,5 +129,7 @@ private:
     // Set while a game ends because the window is being closed: the scores
     // are offered, and nothing else of the end of a game is shown.
     bool closingGame_ = false;
+
+    void AddGalleryEntry();
 };
 

@@ -9,6 +9,9 @@
 #include "ui_score.h"
 
 #include <QDate>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPushButton>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -56,9 +59,13 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmScores>()), iniFileName_(IniFileName)
 {
     ui->setupUi(this);
-    // A dialog border: caption and system menu, nothing to resize or press.
+    // A dialog border: caption and system menu, nothing to resize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // The last title takes the rest of the header, so that "Date" is not cut
+    // at the edge.
+    ui->Header1->setStretchLastSection(true);
     ui->lbScore->OnDrawItem = [this](TOwnerDrawListBox* Control, int Index, const QRect& Rect,
                                      TOwnerDrawState State) { lbScoreDrawItem(Control, Index, Rect, State); };
     // Shown as a game ends, while the players may still be holding keys.
@@ -164,7 +171,7 @@ void TfrmScores::FormDestroy()
     saved_ = true;
 }
 
-void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QRect& Rect, TOwnerDrawState)
+void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QRect& Rect, TOwnerDrawState State)
 {
     const QListWidgetItem* item = Control->item(Index);
     if (!item)
@@ -173,9 +180,19 @@ void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QR
     const QString semicolon = QStringLiteral(";");
     SplitOff(rest, semicolon);
     TCanvas* canvas = Control->Canvas();
-    canvas->TextOut(Rect.left(), Rect.top(), SplitOff(rest, semicolon));
-    canvas->TextOut(Rect.left() + 120, Rect.top(), SplitOff(rest, semicolon));
-    canvas->TextOut(Rect.left() + 170, Rect.top(), rest);
+    // Lines past the tenth are shown until the program ends but never kept.
+    if (Index >= kPlaces)
+        canvas->FontColor = State & odSelected ? QColor(192, 192, 192) : QColor(128, 128, 128);
+    // Each field is cut to its own column, with an ellipsis, so that a long
+    // name no longer runs over the date; a few pixels keep columns apart.
+    const QFontMetrics metrics(canvas->Font, canvas->Painter() ? canvas->Painter()->device() : Control->viewport());
+    constexpr int kGap = 4;
+    const int starts[] = {0, 120, 170, Rect.width()};
+    const QString fields[] = {SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
+    for (int i = 0; i < 3; ++i) {
+        const int width = starts[i + 1] - starts[i] - (i < 2 ? kGap : 0);
+        canvas->TextOut(Rect.left() + starts[i], Rect.top(), metrics.elidedText(fields[i], Qt::ElideRight, width));
+    }
 }
 
 void TfrmScores::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include "tests/shell/gamewindows.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QInputDialog>
@@ -191,11 +192,12 @@ TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
 
 namespace {
 
-// Closing the main window: answers "End this game?" and the name boxes, and
-// looks at the game while the question is up.
+// Answers the boxes of a closing window (or an open gallery) and looks at
+// the game while the one box of interest is up.
 class CloseAnswerer {
 public:
-    CloseAnswerer(TfrmMain& main, bool endIt) : main_(main), endIt_(endIt)
+    CloseAnswerer(TfrmMain& main, bool endIt, QString watch = QStringLiteral("End this game?"))
+        : main_(main), endIt_(endIt), watch_(std::move(watch))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start(2);
@@ -212,28 +214,28 @@ private:
         if (!box || !box->isVisible())
             return;
         asked << KindOf(box);
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (message && message->text() != QStringLiteral("End this game?")) {
-            if (QAbstractButton* no = message->button(QMessageBox::No))
-                no->click();
-            else
-                message->accept();
-        } else if (auto* question = message) {
+        if (asked.last() == watch_) {
             timerOnWhileAsking = main_.Timer1->Enabled();
             const std::uint64_t before = main_.Game.Checksum();
             QTest::qWait(150); // several frames' worth of the real timer
             framesRanWhileAsking = main_.Game.Checksum() != before;
-            question->button(endIt_ ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+        if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            if (QAbstractButton* yes = message->button(QMessageBox::Yes))
+                (endIt_ && asked.last() == watch_ ? yes : message->button(QMessageBox::No))->click();
+            else
+                message->accept();
         } else if (auto* name = qobject_cast<QInputDialog*>(box)) {
             name->setTextValue(QStringLiteral("Closer"));
             name->accept();
         } else if (auto* dialog = qobject_cast<QDialog*>(box)) {
-            dialog->reject();
+            dialog->accept();
         }
     }
 
     TfrmMain& main_;
     bool endIt_;
+    QString watch_;
     QTimer timer_;
 };
 
@@ -295,4 +297,27 @@ TEST_F(EndOfGame, ClosingOutsideAGameClosesAtOnce)
     answers.asked.clear();
     EXPECT_TRUE(main.close());
     EXPECT_TRUE(answers.asked.isEmpty());
+}
+
+TEST_F(EndOfGame, TheGalleryOpensMidGameWithTheFramesHeld)
+{
+    {
+        Prober wave({});
+        StartHolding({});
+    }
+    TfrmMain& main = *windows.main;
+    main.Timer1->SetInterval(20);
+    auto* entry = main.findChild<QAction*>(QStringLiteral("actGallery"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(main.actions().contains(entry));
+    EXPECT_EQ(main.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    CloseAnswerer answers(main, false, QStringLiteral("gallery"));
+    entry->trigger();
+    EXPECT_EQ(answers.asked, QStringList{"gallery"});
+    EXPECT_FALSE(answers.timerOnWhileAsking);
+    EXPECT_FALSE(answers.framesRanWhileAsking);
+    EXPECT_TRUE(main.Timer1->Enabled());
+    EXPECT_TRUE(main.Game.InPlay);
 }

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLocale>
+#include <QPushButton>
+#include <QStyle>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -445,8 +448,9 @@ TEST_F(Gallery, FormAsDesigned)
 {
     const TfrmScores f(nullptr, ini);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Skarnfel High Score Gallery"));
-    EXPECT_EQ(f.minimumSize(), QSize(325, 276));
-    EXPECT_EQ(f.maximumSize(), QSize(325, 276));
+    // The designed 325 x 276, and room below the list for the Close button.
+    EXPECT_EQ(f.minimumSize(), QSize(325, 305));
+    EXPECT_EQ(f.maximumSize(), QSize(325, 305));
     EXPECT_EQ(f.font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(f.font().pointSize(), 8);
     EXPECT_TRUE(f.font().bold());
@@ -454,10 +458,24 @@ TEST_F(Gallery, FormAsDesigned)
     const THeader* h = f.Header1();
     EXPECT_EQ(h->geometry(), QRect(8, 0, 313, 25));
     EXPECT_EQ(h->Sections(), QStringList({"Score", "Player", "Date"}));
-    EXPECT_EQ(h->SectionWidths(), QStringList({"106", "124", "36"}));
-    for (int i = 0; i < 3; ++i)
+    // "Date" takes the rest of the header instead of its designed 36, which
+    // cut it off; every title fits its section.
+    EXPECT_EQ(h->SectionWidths(), QStringList({"106", "124", "83"}));
+    const QFontMetrics titles(h->font());
+    const int margins = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(h->sectionResizeMode(i), QHeaderView::Fixed);
+        EXPECT_LE(titles.horizontalAdvance(h->Sections()[i]) + margins, h->sectionSize(i)) << i;
+    }
     EXPECT_EQ(h->font().pointSize(), 10);
+
+    // A Close button, the default, so that Return closes the gallery.
+    const auto* close = f.findChild<QPushButton*>(QStringLiteral("btnClose"));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(close->isDefault());
+    EXPECT_LE(close->geometry().bottom(), f.height() - 1);
+    EXPECT_GT(close->geometry().top(), f.lbScore()->geometry().bottom());
 
     const TOwnerDrawListBox* lb = f.lbScore();
     EXPECT_EQ(lb->geometry(), QRect(8, 24, 313, 241));
@@ -523,6 +541,53 @@ TEST_F(Gallery, LinesAreDrawnInThreeColumns)
     EXPECT_GE(selected[1], 120);
     EXPECT_GE(selected[2], 170);
     EXPECT_GT(count(row1, Qt::white), 10);
+}
+
+// A long name is cut at its own column with an ellipsis instead of running
+// over the date, and lines past the tenth (shown, never kept) are grey.
+TEST_F(Gallery, LongNameStaysInItsColumnAndLinesPastTheTenthAreGrey)
+{
+    Write("[SKARNFEL]\nScore1=1500\nLine1=999998499;1500;Bob the Magnificent;24.12.26\n");
+    TfrmScores f(nullptr, ini);
+    f.lbScore()->addItem(QStringLiteral("999999998;1;Eleventh;D"));
+    ASSERT_EQ(f.lbScore()->count(), 11);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    TOwnerDrawListBox* lb = f.lbScore();
+    lb->doItemsLayout();
+    const QImage img = lb->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor base = lb->Color();
+
+    auto inkAt = [&](const QRect& row, int x) {
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (img.pixelColor(row.left() + x, y) != base)
+                return true;
+        return false;
+    };
+    const QRect first = lb->visualItemRect(lb->item(0));
+    ASSERT_EQ(lb->item(0)->text().section(u';', 2, 2), QStringLiteral("Bob the Magnificent"));
+    int nameInk = 0;
+    for (int x = 120; x < 166; ++x)
+        nameInk += inkAt(first, x);
+    EXPECT_GT(nameInk, 20);
+    for (int x = 166; x < 170; ++x)
+        EXPECT_FALSE(inkAt(first, x)) << "the name runs into the date column at " << x;
+    EXPECT_TRUE(inkAt(first, 170) || inkAt(first, 171) || inkAt(first, 172));
+
+    auto colours = [&](int index) {
+        const QRect row = lb->visualItemRect(lb->item(index));
+        QSet<QRgb> seen;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (img.pixelColor(x, y) != base)
+                    seen.insert(img.pixel(x, y));
+        return seen;
+    };
+    const QRgb navy = qRgb(0, 0, 128), grey = qRgb(128, 128, 128);
+    EXPECT_TRUE(colours(9).contains(navy));
+    EXPECT_FALSE(colours(9).contains(grey));
+    EXPECT_TRUE(colours(10).contains(grey));
+    EXPECT_FALSE(colours(10).contains(navy));
 }
 
 } // namespace
