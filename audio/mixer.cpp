@@ -172,12 +172,13 @@ void TMixer::Render(std::int16_t* out, int frames)
     const float wanted = Mute.load(std::memory_order_relaxed) ? 0.0f : MasterVolume.load(std::memory_order_relaxed);
     if (Master < 0)
         Master = wanted; // the first sound starts at the level set, muted or not
+    const bool loopsHeld = HoldLoops.load(std::memory_order_relaxed);
     float acc[Chunk];
     while (frames > 0) {
         const int n = std::min(frames, Chunk);
         std::fill(acc, acc + n, 0.0f);
         for (auto& v : Voices)
-            if (v.Data)
+            if (v.Data && !(loopsHeld && v.Slot >= 0))
                 MixVoice(v, acc, n);
         // The master level moves to a new setting over one chunk, so a
         // volume change or a mute does not click.

@@ -56,6 +56,12 @@ public:
     void SetPaused(bool paused) { Pause.store(paused, std::memory_order_relaxed); }
     bool Paused() const { return Pause.load(std::memory_order_relaxed); }
 
+    // Loops stand still and silent while one-shots play on: the game has
+    // stopped under a box, so what hums while it lasts waits, and the last
+    // explosion still rings out.
+    void SetLoopsHeld(bool held) { HoldLoops.store(held, std::memory_order_relaxed); }
+    bool LoopsHeld() const { return HoldLoops.load(std::memory_order_relaxed); }
+
     // --- audio thread ---
 
     void Render(std::int16_t* out, int frames);
@@ -100,6 +106,7 @@ private:
     std::atomic<float> MasterVolume{1.0f};
     std::atomic<bool> Mute{false};
     std::atomic<bool> Pause{false};
+    std::atomic<bool> HoldLoops{false};
     std::atomic<int> VoicesInUse{0};
     std::atomic<std::uint64_t> Frames{0};
 

@@ -45,6 +45,11 @@ public:
     void SetHeld(THold reason, bool held);
     bool Held() const { return Holds != 0; }
 
+    // The frames have stopped under a box (a wave announced, a question):
+    // hums wait, one-shots ring out.
+    void SetPlayStopped(bool stopped) { Mix.SetLoopsHeld(stopped); }
+    bool PlayStopped() const { return Mix.LoopsHeld(); }
+
     // The mixer, for tests that render it without a device.
     TMixer& Mixer() { return Mix; }
 

@@ -21,6 +21,10 @@ TSoundControl::~TSoundControl()
 
 bool TSoundControl::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every box of the game is modal over the window, and the frames stop
+    // while it is up.
+    if (watched == Window && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked))
+        Sound.SetPlayStopped(event->type() == QEvent::WindowBlocked);
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Only on the playfield itself: typing a name with an M in it into

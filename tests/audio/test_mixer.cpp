@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -174,6 +175,29 @@ TEST(Mixer, MutedVoicesRunOnPausedVoicesStandStill)
     fresh.SetLoop(0, TEffect::Thrust2);
     RenderFor(fresh, 3000);
     EXPECT_EQ(afterPause, RenderFor(fresh, 4000)) << "the hum picks up where the pause held it, alone";
+}
+
+TEST(Mixer, HeldLoopsWaitWhileOneShotsPlayOn)
+{
+    TMixer held(TestBank()), boomOnly(TestBank());
+    held.SetLoop(0, TEffect::Thrust1);
+    held.SetLoop(1, TEffect::Saucer0);
+    RenderFor(held, 1000);
+    held.Play(TEffect::ShipBoom);
+    boomOnly.Play(TEffect::ShipBoom);
+    held.SetLoopsHeld(true);
+    EXPECT_EQ(RenderFor(held, Frames(300)), RenderFor(boomOnly, Frames(300)));
+
+    held.SetLoopsHeld(false);
+    TMixer loopsOnly(TestBank());
+    loopsOnly.SetLoop(0, TEffect::Thrust1);
+    loopsOnly.SetLoop(1, TEffect::Saucer0);
+    RenderFor(loopsOnly, 1000);
+    const auto after = RenderFor(held, Frames(2000));
+    const auto expected = RenderFor(loopsOnly, Frames(2000));
+    // Past the explosion, the hums are where the hold found them.
+    const std::size_t from = std::size_t(Frames(1200));
+    EXPECT_TRUE(std::equal(after.begin() + std::ptrdiff_t(from), after.end(), expected.begin() + std::ptrdiff_t(from)));
 }
 
 TEST(Mixer, AFullQueueRefusesRatherThanWaits)

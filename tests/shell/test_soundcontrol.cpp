@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,18 @@ TEST_F(SoundControl, AnMTypedIntoABoxLeavesTheSoundAlone)
     const QString name = QInputDialog::getText(&window, "Zarnok", "Name", QLineEdit::Normal, QString(), &ok);
     EXPECT_EQ(name.toStdString(), "Mmm");
     EXPECT_FALSE(sound.Muted());
+}
+
+TEST_F(SoundControl, ABoxOverTheWindowHoldsTheHums)
+{
+    bool heldWhileUp = false;
+    QTimer::singleShot(0, [&] {
+        heldWhileUp = sound.PlayStopped();
+        QApplication::activeModalWidget()->close();
+    });
+    QMessageBox::information(&window, "Zarnok", "Get Ready for Wave 2");
+    EXPECT_TRUE(heldWhileUp);
+    EXPECT_FALSE(sound.PlayStopped());
 }
 
 TEST_F(SoundControl, TheProgramInTheBackgroundHoldsTheSound)
