@@ -117,6 +117,9 @@ def check_tree(args, prefix, problems):
             keys = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
         if keys.get("Icon") != app:
             problems.append("the desktop file's Icon is %r, not the desktop id %r" % (keys.get("Icon"), app))
+        # The menu starts what Exec names through PATH: it must be the program installed.
+        if keys.get("Exec", "").split()[:1] != ["zarnok"]:
+            problems.append("the desktop file starts %r, not the installed zarnok" % keys.get("Exec"))
         if "ArcadeGame" not in keys.get("Categories", "").split(";"):
             problems.append("the desktop file is not in the ArcadeGame category: %r" % keys.get("Categories"))
 
