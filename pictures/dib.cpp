@@ -1,8 +1,7 @@
 #include "pictures/dib.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QTemporaryFile>
-#include <QDir>
 
 #include <algorithm>
 #include <iterator>
@@ -12,14 +11,14 @@ namespace {
 
 // Reads up to n bytes, as many as the file has: a short file is not an error.
 // A failing read device is, and raises EFileError naming the file.
-qint64 ReadUpTo(QFile& file, void* dest, qint64 n)
+qint64 ReadUpTo(QIODevice& file, const QString& name, void* dest, qint64 n)
 {
     auto* p = static_cast<char*>(dest);
     qint64 done = 0;
     while (done < n) {
         const qint64 got = file.read(p + done, n - done);
         if (got < 0)
-            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(name, file.errorString()));
         if (got == 0)
             break;
         done += got;
@@ -51,17 +50,21 @@ void TDIB::LoadFromFile(const QString& name)
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    Load(file, name);
+}
 
+void TDIB::Load(QIODevice& file, const QString& name)
+{
     // Cleared first, so that a header cut short reads as zeros rather than
     // as what the previous file left behind.
     InfoHeader = TBitmapInfoHeader{};
     Byte raw[BitmapFileHeaderSize] = {};
-    ReadUpTo(file, raw, sizeof raw);
+    ReadUpTo(file, name, raw, sizeof raw);
     FileHeader = DecodeFileHeader(raw);
     if (FileHeader.bfType != BitmapFileType)
         throw EDIB(QStringLiteral("Invalid value in bitmap file header."));
 
-    ReadUpTo(file, &InfoHeader, sizeof InfoHeader);
+    ReadUpTo(file, name, &InfoHeader, sizeof InfoHeader);
     // Only the colour count is tested; the bit count merely fills it in.
     if (InfoHeader.biClrUsed == 0 && InfoHeader.biBitCount < 9)
         InfoHeader.biClrUsed = Word(1u << InfoHeader.biBitCount);
@@ -70,7 +73,7 @@ void TDIB::LoadFromFile(const QString& name)
     FNumColors = 256;
 
     std::fill(std::begin(Palette), std::end(Palette), TRGBQuad{});
-    ReadUpTo(file, Palette, sizeof Palette);
+    ReadUpTo(file, name, Palette, sizeof Palette);
 
     // Drawing walks Height rows of Width bytes, so both must be positive and
     // fit their 16 bits, or Width x Height would not be the block we hold.
@@ -85,7 +88,7 @@ void TDIB::LoadFromFile(const QString& name)
     std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[std::size_t(size)]());
     if (!block)
         throw EDIB(QStringLiteral("Not enough memory for the bitmap."));
-    ReadUpTo(file, block.get(), size);
+    ReadUpTo(file, name, block.get(), size);
 
     Bits = std::move(block);
     FWidth = Word(InfoHeader.biWidth);
@@ -103,20 +106,9 @@ void TDIB::SetFileName(const QString& name)
 
 void TDIB::LoadFromBitmap(const TBitmap& bitmap)
 {
-    // A fresh name, created exclusively and readable only by us, in the
-    // temporary directory: a fixed name in a shared directory could have
-    // been planted as a link to another file, which the save would then
-    // overwrite. The file is removed however the load ends.
-    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/zarnok-XXXXXX.bmp"));
-    if (!temp.open())
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(temp.fileTemplate(), temp.errorString()));
-    const QByteArray data = bitmap.SaveToData();
-    if (temp.write(data) != data.size() || !temp.flush())
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(temp.fileName(), temp.errorString()));
-    const QString path = temp.fileName();
-    temp.close();
-
-    SetFileName(path);
-    temp.remove();
-    FFileName.clear();
+    FreeBits();
+    QByteArray data = bitmap.SaveToData();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    Load(buffer, QString());
 }

@@ -57,9 +57,11 @@ public:
     // A file shorter than announced loads; the missing pixels are 0.
     void LoadFromFile(const QString& name);
 
-    // Loads a picture held in memory by saving it to a fresh temporary file
-    // and loading that through FileName. The file is gone afterwards and
-    // FileName is empty, so the next call loads again.
+    // Loads a picture held in memory: the bitmap's file form is read as
+    // LoadFromFile reads a file, straight from memory, so that no temporary
+    // folder is needed (one that is missing or full must not keep the game
+    // from starting). FileName is empty afterwards, so the next call loads
+    // again.
     void LoadFromBitmap(const TBitmap& bitmap);
 
     const QString& FileName() const { return FFileName; }
@@ -77,6 +79,9 @@ public:
     void SetNumColors(Word) {}
 
 private:
+    // The reading of LoadFromFile over an open device; name is for errors.
+    void Load(QIODevice& in, const QString& name);
+
     QString FFileName;
     Word FWidth = 0;     // low 16 bits of biWidth
     Word FHeight = 0;    // low 16 bits of biHeight

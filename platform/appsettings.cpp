@@ -1,7 +1,8 @@
 #include "platform/appsettings.h"
 
+#include "platform/configdir.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 QString& OverrideName()
@@ -15,8 +16,7 @@ QString AppSettingsFileName()
 {
     if (!OverrideName().isEmpty())
         return OverrideName();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("Zarnok/zarnok.ini"));
+    return QDir(ConfigFolder()).filePath(QStringLiteral("Zarnok/zarnok.ini"));
 }
 
 void SetAppSettingsFileName(const QString& fileName) { OverrideName() = fileName; }

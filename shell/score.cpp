@@ -1,6 +1,7 @@
 #include "shell/score.h"
 
 #include "components/stringhl.h"
+#include "platform/configdir.h"
 #include "platform/inifile.h"
 #include "platform/sysutils.h"
 #include "shell/gamebox.h"
@@ -17,7 +18,6 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -87,8 +87,7 @@ TfrmScores::~TfrmScores()
 
 QString TfrmScores::DefaultIniFileName()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("VORLAN.INI"));
+    return QDir(ConfigFolder()).filePath(QStringLiteral("VORLAN.INI"));
 }
 
 THeader* TfrmScores::Header1() const { return ui->Header1; }

@@ -2,6 +2,7 @@
 // then the message loop. The gallery is saved when play is over.
 #include "audio/sound.h"
 #include "platform/appexcept.h"
+#include "platform/configdir.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
 #include "shell/quitsignal.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         return commandLine.ExitCode;
     }
 
+    DropUnusableTempFolder();
     QApplication app(argc, argv);
     // A logout ends the program through the end of its loop, which saves the gallery.
     QuitOnTerminationSignals(app);

@@ -270,17 +270,16 @@ TEST_F(DibTest, LoadFromBitmapLeavesNoFileAndNoName)
         bitmap.ScanLine(1)[x] = Byte(20 + x);
     }
     bitmap.Colors()[5] = TRGBQuad{1, 2, 3, 0};
-    // A temporary folder of this test's own: other test programs running at
-    // the same time load pictures through the shared one.
+    // No usable temporary folder: a picture held in memory loads all the
+    // same, and nothing is written anywhere.
     QTemporaryDir own;
     ASSERT_TRUE(own.isValid());
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    qputenv("TMPDIR", QFile::encodeName(own.filePath(QStringLiteral("missing"))));
     struct Restore {
         QByteArray value;
         ~Restore() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
     } restore{oldTmp};
-    ASSERT_EQ(QDir(QDir::tempPath()).absolutePath(), QDir(own.path()).absolutePath());
     const QStringList before = TempBitmaps();
     EXPECT_TRUE(before.isEmpty());
 
@@ -295,6 +294,7 @@ TEST_F(DibTest, LoadFromBitmapLeavesNoFileAndNoName)
     EXPECT_EQ(dib.Palette[5], (TRGBQuad{1, 2, 3, 0}));
     EXPECT_EQ(TempBitmaps(), before);
     EXPECT_FALSE(QFile::exists(QStringLiteral("~~~~TEMP.BMP")));
+    EXPECT_TRUE(QDir(own.path()).isEmpty());
 
     // A picture the component refuses: no pixels, and the file is gone too.
     TBitmap wide(70000, 1);
