@@ -12,6 +12,7 @@
 #include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/padhost.h"
+#include "shell/records.h"
 #include "shell/palette.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
@@ -20,12 +21,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 class TMainWorld : public TGameWorld {
@@ -184,6 +188,10 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
     // The rules run only while the frames do: not while a box is up.
     if (!Timer1->Enabled())
         return;
+    // The rules know no clock: the record of a game gets its date from the
+    // window, at the game's first frame.
+    if (Game.InPlay && Game.Record.FrameCount() == 0)
+        Game.Record.StartDate = QDateTime::currentMSecsSinceEpoch();
     Game.PostPaint(Pads->Read(ReadKeyboard()));
 }
 
@@ -214,8 +222,10 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     Timer1->SetEnabled(false);
     if (!closingGame_)
         ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
-    Scores->AddScore(Score1, QStringLiteral("1"));
-    Scores->AddScore(Score2, QStringLiteral("2"));
+    QString lines[2], names[2];
+    lines[0] = Scores->AddScore(Score1, QStringLiteral("1"), &names[0]);
+    lines[1] = Scores->AddScore(Score2, QStringLiteral("2"), &names[1]);
+    KeepRecord(lines, names);
     if (closingGame_)
         return;
     ExecGuarded(*Scores);
@@ -278,4 +288,24 @@ void TfrmMain::AddGalleryEntry()
     });
     addAction(gallery);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
+{
+    // Still the game that ended: the next one begins only after the boxes.
+    TGameRecord record = Game.Record;
+    record.GameVersion = records::GameVersion().toStdString();
+    for (int p = 0; p < 2; ++p)
+        record.Names[p] = Names[p].toStdString();
+    QString error;
+    const QString name = records::Save(record, &error);
+    if (name.isEmpty()) {
+        // The game goes on without its record; the gallery keeps the scores.
+        std::fprintf(stderr, "zarnok: the record of this game was not kept: %s\n", error.toLocal8Bit().constData());
+        return;
+    }
+    for (const QString& line : Lines)
+        if (!line.isEmpty())
+            records::Link(line, name);
+    records::Prune(Scores->Lines());
 }

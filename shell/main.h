@@ -124,6 +124,9 @@ private:
     void WaveReady(Integer AWave) override;
     void PanelsChanged() override { UpdatePanels(); }
     void GameEnded(Longint Score1, Longint Score2) override;
+    // Writes the record of the game that has just ended and links it to the
+    // gallery lines the players' scores made (empty: no place).
+    void KeepRecord(const QString (&Lines)[2], const QString (&Names)[2]);
 
     bool shown_ = false;
     // Set while a game ends because the window is being closed: the scores

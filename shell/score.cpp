@@ -117,10 +117,10 @@ void TfrmScores::FormCreate()
     }
 }
 
-void TfrmScores::AddScore(Longint Score, const QString& Player)
+QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name)
 {
     if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
-        return;
+        return {};
 
     QInputDialog box(this);
     box.setWindowTitle(QStringLiteral("Player ") + Player);
@@ -135,6 +135,17 @@ void TfrmScores::AddScore(Longint Score, const QString& Player)
     line.truncate(kMaxLine);
     ui->lbScore->addItem(line);
     RecomputeTopScores();
+    if (Name)
+        *Name = name;
+    return line;
+}
+
+QStringList TfrmScores::Lines() const
+{
+    QStringList lines;
+    for (int i = 0; i < ui->lbScore->count(); ++i)
+        lines << ui->lbScore->item(i)->text();
+    return lines;
 }
 
 void TfrmScores::RecomputeTopScores()

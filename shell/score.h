@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -40,8 +41,13 @@ public:
     const QString& IniFileName() const { return iniFileName_; }
 
     // Offers one player's score: when it beats a kept score, asks the player
-    // for a name in a modal box and adds the line to the gallery.
-    void AddScore(Longint Score, const QString& Player);
+    // for a name in a modal box and adds the line to the gallery. The line
+    // added (and in *Name the name entered), or empty when the score found no
+    // place.
+    QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr);
+    // Every line of the gallery, best first (beyond the tenth: shown until
+    // the program ends, never kept).
+    QStringList Lines() const;
 
     // Writes the first ten lines and their scores to the settings file, once.
     // Raises EFileError naming the file when the file cannot be read or

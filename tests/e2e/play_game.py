@@ -577,6 +577,17 @@ def check_gallery_file(config, asked):
         log("VORLAN.INI holds %s" % ";".join(mine[0]))
 
 
+def check_game_recorded(data):
+    folder = os.path.join(data, "Zarnok", "replays")
+    records = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    if len(records) != 1:
+        raise Failure("the game played should have left one record in %s, not %r" % (folder, records))
+    with open(os.path.join(folder, records[0]), "rb") as f:
+        if f.read(4) != b"ZREC":
+            raise Failure("the game's record %s is not a record" % records[0])
+    log("the game was recorded as %s" % records[0])
+
+
 def run(args):
     if not os.access(args.program, os.X_OK):
         print("FAILED: no program to play at %s (is it built?)" % args.program, flush=True)
@@ -592,11 +603,14 @@ def run(args):
         log("X server on %s" % display)
         config = os.path.join(work, "config")
         runtime = os.path.join(work, "runtime")
+        data = os.path.join(work, "data")
         os.makedirs(config)
+        os.makedirs(data)
         os.makedirs(runtime, mode=0o700)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime,
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
+                   XDG_RUNTIME_DIR=runtime,
                    XDG_SESSION_TYPE="x11")
         program_log = open(os.path.join(work, "program.log"), "wb")
         program = procs.start("zarnok", [args.program], cwd=work, env=env, stdout=program_log,
@@ -619,6 +633,7 @@ def run(args):
         if not asked:
             raise Failure("neither player scored, so no name was asked and the gallery file shows nothing new")
         check_gallery_file(config, asked)
+        check_game_recorded(data)
         log("PASSED")
         return 0
     except Failure as failure:

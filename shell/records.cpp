@@ -1,0 +1,179 @@
+#include "shell/records.h"
+
+#include "platform/appsettings.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+namespace records {
+
+namespace {
+
+QString& FolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// Settings keys must not hold what a line may (slashes, semicolons,
+// anything a player typed): a line is known by its hash.
+QString KeyOf(const QString& galleryLine)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(galleryLine.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+const char* const LinkGroup = "Replays";
+const char* const VerifiedGroup = "Verified";
+
+} // namespace
+
+QString Folder()
+{
+    if (!FolderOverride().isEmpty())
+        return FolderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zarnok/replays");
+}
+
+void SetFolder(const QString& folder) { FolderOverride() = folder; }
+
+QString GameVersion() { return QStringLiteral(ZARNOK_VERSION); }
+
+bool IsRecordFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{8}-[0-9]{6}(-[0-9]{1,4})?\\.zrec$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString Save(const TGameRecord& record, QString* error)
+{
+    const QString folder = Folder();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Unable to create %1").arg(QDir::toNativeSeparators(folder));
+        return {};
+    }
+    const QString stem = QDateTime::fromMSecsSinceEpoch(record.StartDate, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".zrec");
+    for (int n = 2; QFileInfo::exists(folder + u'/' + name) && n < 10000; ++n)
+        name = stem + u'-' + QString::number(n) + QStringLiteral(".zrec");
+    QSaveFile file(folder + u'/' + name);
+    const auto bytes = record.Serialize();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(file.fileName()));
+        return {};
+    }
+    return name;
+}
+
+std::optional<TGameRecord> Load(const QString& path, QString* error)
+{
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString shown = QDir::toNativeSeparators(path);
+    // A FIFO or a device would block or never end: only a regular file is
+    // read, and only as much as a record can hold.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Unable to read %1").arg(shown));
+    struct stat st {};
+    QFile file;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > TGameRecord::MaxFileBytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(QStringLiteral("Unable to read %1").arg(shown));
+    }
+    const QByteArray bytes = file.read(qint64(TGameRecord::MaxFileBytes) + 1);
+    std::string why;
+    auto record = TGameRecord::Parse(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), &why);
+    if (!record)
+        return fail(shown + QStringLiteral(": ") + QString::fromStdString(why));
+    return record;
+}
+
+void Link(const QString& galleryLine, const QString& fileName)
+{
+    auto settings = OpenAppSettings();
+    settings->beginGroup(QLatin1String(LinkGroup));
+    settings->setValue(KeyOf(galleryLine), fileName);
+}
+
+QString RecordOf(const QString& galleryLine)
+{
+    auto settings = OpenAppSettings();
+    settings->beginGroup(QLatin1String(LinkGroup));
+    const QString name = settings->value(KeyOf(galleryLine)).toString();
+    if (!IsRecordFileName(name))
+        return {};
+    const QString path = Folder() + u'/' + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void SetVerified(const QString& galleryLine, bool verified)
+{
+    auto settings = OpenAppSettings();
+    settings->beginGroup(QLatin1String(VerifiedGroup));
+    if (verified)
+        settings->setValue(KeyOf(galleryLine), true);
+    else
+        settings->remove(KeyOf(galleryLine));
+}
+
+bool Verified(const QString& galleryLine)
+{
+    auto settings = OpenAppSettings();
+    settings->beginGroup(QLatin1String(VerifiedGroup));
+    return settings->value(KeyOf(galleryLine), false).toBool();
+}
+
+void Prune(const QStringList& galleryLines)
+{
+    std::set<QString> referred;
+    for (const QString& line : galleryLines)
+        if (const QString path = RecordOf(line); !path.isEmpty())
+            referred.insert(QFileInfo(path).fileName());
+
+    QDir dir(Folder());
+    // Names start with the start date, so by name is by age, newest first.
+    QStringList names = dir.entryList({QStringLiteral("*.zrec")}, QDir::Files, QDir::Name | QDir::Reversed);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return !IsRecordFileName(n); }),
+                names.end());
+    for (int i = KeptRecords; i < names.size(); ++i)
+        if (!referred.count(names[i]))
+            dir.remove(names[i]);
+
+    // Links whose record has gone are forgotten, with their marks.
+    auto settings = OpenAppSettings();
+    settings->beginGroup(QLatin1String(LinkGroup));
+    for (const QString& key : settings->childKeys()) {
+        const QString name = settings->value(key).toString();
+        if (!IsRecordFileName(name) || !dir.exists(name)) {
+            settings->remove(key);
+            settings->endGroup();
+            settings->beginGroup(QLatin1String(VerifiedGroup));
+            settings->remove(key);
+            settings->endGroup();
+            settings->beginGroup(QLatin1String(LinkGroup));
+        }
+    }
+}
+
+} // namespace records

@@ -1,0 +1,141 @@
+// The records of games on disk: written whole, read back only from a
+// regular file of a record's size, linked to gallery lines through the
+// game's own settings (which can name only a record file), and the oldest
+// removed beyond the newest hundred unless the gallery needs them.
+#include "platform/appsettings.h"
+#include "shell/records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        records::SetFolder(dir.filePath(QStringLiteral("replays")));
+        SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    }
+    void TearDown() override
+    {
+        records::SetFolder({});
+        SetAppSettingsFileName({});
+    }
+
+    static TGameRecord AGame(std::int64_t start)
+    {
+        TGameRecord r;
+        r.StartDate = start;
+        r.Seed = std::uint32_t(start);
+        r.Scores[0] = 1200;
+        for (int f = 0; f < 300; ++f)
+            r.AddFrame({std::uint16_t(f / 7 % 3)});
+        r.AddCheck(42);
+        return r;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Records, ASavedRecordReadsBack)
+{
+    QString error;
+    const QString name = records::Save(AGame(1798070400000), &error);
+    ASSERT_FALSE(name.isEmpty()) << error.toStdString();
+    EXPECT_EQ(name.toStdString(), "20261224-000000.zrec");
+    // A second game in the same second gets a name of its own.
+    EXPECT_EQ(records::Save(AGame(1798070400500), &error).toStdString(), "20261224-000000-2.zrec");
+
+    auto back = records::Load(records::Folder() + u'/' + name, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(*back, AGame(1798070400000));
+}
+
+TEST_F(Records, OnlyARegularFileOfARecordsSizeIsRead)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.zrec"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(TGameRecord::MaxFileBytes) + 1));
+    }
+    const QString damaged = dir.filePath(QStringLiteral("damaged.zrec"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ZREC\x01\x00garbage");
+    }
+    struct Case {
+        QString path;
+        const char* says;
+    } const cases[] = {
+        {fifo, "Unable to read"},
+        {QStringLiteral("/dev/zero"), "Unable to read"},
+        {dir.path(), "Unable to read"},
+        {huge, "Unable to read"},
+        {dir.filePath(QStringLiteral("missing.zrec")), "Unable to read"},
+        {damaged, "damaged"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(records::Load(c.path, &error)) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+    }
+}
+
+TEST_F(Records, GalleryLinesFindTheirRecordsAndNothingElse)
+{
+    QString error;
+    const QString name = records::Save(AGame(1798070400000), &error);
+    const QString line = QStringLiteral("999998799;1200;Bob / the ; Great;24.12.26");
+    records::Link(line, name);
+    EXPECT_EQ(records::RecordOf(line), records::Folder() + u'/' + name);
+    EXPECT_TRUE(records::RecordOf(QStringLiteral("999998799;1200;Ann;24.12.26")).isEmpty());
+
+    records::SetVerified(line, true);
+    EXPECT_TRUE(records::Verified(line));
+
+    // A settings file changed by hand cannot send the game elsewhere.
+    for (const char* planted : {"../../../etc/passwd", "/etc/passwd", "20261224-000000.zrec/../x", ""}) {
+        records::Link(line, QString::fromLatin1(planted));
+        EXPECT_TRUE(records::RecordOf(line).isEmpty()) << planted;
+    }
+}
+
+TEST_F(Records, OldRecordsGoUnlessTheGalleryNeedsThem)
+{
+    QString error;
+    QStringList names;
+    for (int i = 0; i < records::KeptRecords + 5; ++i)
+        names << records::Save(AGame(1798070400000 + std::int64_t(i) * 60000), &error);
+    // The oldest one holds a place in the gallery.
+    const QString line = QStringLiteral("999998799;1200;Ann;24.12.26");
+    records::Link(line, names.first());
+    records::SetVerified(line, true);
+    const QString gone = QStringLiteral("999998899;1100;Bob;24.12.26");
+    records::Link(gone, names[1]);
+    records::SetVerified(gone, true);
+
+    records::Prune({line});
+    const QStringList left = QDir(records::Folder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left.size(), records::KeptRecords + 1);
+    EXPECT_TRUE(left.contains(names.first()));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(left.contains(names[i])) << i;
+    EXPECT_TRUE(left.contains(names.last()));
+    EXPECT_FALSE(records::RecordOf(line).isEmpty());
+    // The link to a removed record is forgotten with its mark.
+    EXPECT_TRUE(records::RecordOf(gone).isEmpty());
+    EXPECT_FALSE(records::Verified(gone));
+}
+
+} // namespace
