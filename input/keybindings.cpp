@@ -90,6 +90,26 @@ QString KeyName(int virtualKey)
     return {};
 }
 
+QString KeyShortName(int virtualKey)
+{
+    switch (virtualKey) {
+    case vk::Back: return QStringLiteral("Bksp");
+    case vk::Control: return QStringLiteral("Ctrl");
+    case vk::Capital: return QStringLiteral("Caps");
+    case vk::Prior: return QStringLiteral("PgUp");
+    case vk::Next: return QStringLiteral("PgDn");
+    case vk::Left: return QStringLiteral("\u2190");
+    case vk::Up: return QStringLiteral("\u2191");
+    case vk::Right: return QStringLiteral("\u2192");
+    case vk::Down: return QStringLiteral("\u2193");
+    case vk::Snapshot: return QStringLiteral("PrtSc");
+    case vk::Insert: return QStringLiteral("Ins");
+    case vk::Delete: return QStringLiteral("Del");
+    case vk::Space: return QStringLiteral("Spc");
+    default: return KeyName(virtualKey);
+    }
+}
+
 int KeyFromName(const QString& name)
 {
     const QString n = name.trimmed();
@@ -115,6 +135,19 @@ TKeyBindings TKeyBindings::Defaults()
     TKeyBindings b;
     b.keys_[0] = {'A', 'S', 'X', 'Z', vk::Escape};
     b.keys_[1] = {'K', 'L', vk::Control, vk::Shift, vk::F12};
+    return b;
+}
+
+std::optional<TKeyBindings> TKeyBindings::FromKeys(const TKeys& keys)
+{
+    TKeyBindings b;
+    for (int player = 1; player <= PlayerCount; ++player)
+        for (int a = 0; a < PlayerActionCount; ++a) {
+            const int key = keys[player - 1][a];
+            if (key == 0 || !b.Refusal(player, TPlayerAction(a), key).isEmpty())
+                return std::nullopt;
+            b.keys_[player - 1][a] = key;
+        }
     return b;
 }
 
@@ -159,11 +192,13 @@ bool TKeyBindings::Bind(int player, TPlayerAction action, int virtualKey, QStrin
     return true;
 }
 
-QStringList TKeyBindings::Legend(int player) const
+QStringList TKeyBindings::Legend(int player, bool shortNames) const
 {
     QStringList lines;
-    for (int a = 0; a < PlayerActionCount; ++a)
-        lines << KeyName(keys_[player - 1][a]) + QStringLiteral(" = ") + ActionName(TPlayerAction(a));
+    for (TPlayerAction action : ShownActions) {
+        const int key = Key(player, action);
+        lines << (shortNames ? KeyShortName(key) : KeyName(key)) + QStringLiteral(" = ") + ActionName(action);
+    }
     return lines;
 }
 

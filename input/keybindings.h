@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QSettings;
 
@@ -44,13 +45,26 @@ QString KeyName(int virtualKey);
 // The code for a name as KeyName gives it, in any case; 0 when unknown.
 int KeyFromName(const QString& name);
 
+// A shorter name for tight places ("Ctrl", "PgDn", an arrow), or the name.
+QString KeyShortName(int virtualKey);
+
 // "Left", "Right", "Fire", "Thrust", "Hyperspace".
 QString ActionName(TPlayerAction action);
 
+// The order the actions are listed in for players: the legends beside the
+// board and the Controls dialog.
+inline constexpr TPlayerAction ShownActions[PlayerActionCount] = {
+    TPlayerAction::Left, TPlayerAction::Right, TPlayerAction::Thrust, TPlayerAction::Fire, TPlayerAction::Hyperspace};
+
 class TKeyBindings {
 public:
+    using TKeys = std::array<std::array<int, PlayerActionCount>, PlayerCount>;
+
     // The keys the game was designed with.
     static TKeyBindings Defaults();
+    // A whole set at once, by player and TPlayerAction; nothing when it
+    // breaks one of the rules above.
+    static std::optional<TKeyBindings> FromKeys(const TKeys& keys);
 
     // Player 1 or 2.
     int Key(int player, TPlayerAction action) const { return keys_[player - 1][int(action)]; }
@@ -68,8 +82,9 @@ public:
     // The player and action on this key; false when no action has it.
     bool Owner(int virtualKey, int* player, TPlayerAction* action) const;
 
-    // "A = Left", one line per action in the order of TPlayerAction.
-    QStringList Legend(int player) const;
+    // "A = Left", one line per action in the order of ShownActions; with
+    // shortNames, each key by its KeyShortName.
+    QStringList Legend(int player, bool shortNames = false) const;
 
     // Reads the bindings from the settings. What is missing takes its default
     // quietly; what is wrong (an unknown name, a key the program keeps, a key
@@ -82,7 +97,7 @@ public:
     friend bool operator==(const TKeyBindings&, const TKeyBindings&) = default;
 
 private:
-    std::array<std::array<int, PlayerActionCount>, PlayerCount> keys_{};
+    TKeys keys_{};
 };
 
 // The bindings from the game's own settings file (OpenAppSettings), with each

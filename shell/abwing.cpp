@@ -1,5 +1,7 @@
 #include "shell/abwing.h"
 
+#include "input/keybindings.h"
+#include "shell/controls.h"
 #include "ui_abwing.h"
 
 #include <QGuiApplication>
@@ -11,11 +13,19 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->setupUi(this);
     ui->OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->OKBtn->setFocus();
+    // Nothing of the game runs yet: the keys chosen here are in the settings
+    // file by the time the main window reads them.
+    connect(ui->ControlsBtn, &QPushButton::clicked, this, [this] {
+        TKeyBindings bindings = LoadKeyBindings();
+        ShowControls(this, bindings);
+    });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
 TfrmAboutWinG::~TfrmAboutWinG() = default;
+
+QPushButton* TfrmAboutWinG::ControlsButton() const { return ui->ControlsBtn; }
 
 void ShowAboutWinG()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
 #include <memory>
 
 namespace Ui {
@@ -14,6 +15,9 @@ class TfrmAboutWinG : public QDialog {
 public:
     explicit TfrmAboutWinG(QWidget* parent = nullptr);
     ~TfrmAboutWinG() override;
+
+    // "Controls...": the Controls dialog, before the game starts.
+    QPushButton* ControlsButton() const;
 
 private:
     std::unique_ptr<Ui::TfrmAboutWinG> ui;

@@ -95,8 +95,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    Bindings = LoadKeyBindings();
+    View = LoadViewMode();
+    UpdateLegends();
+
     SetWorld(world_.get());
     AddGalleryEntry();
+    AddPlayerCommands();
     FormCreate();
 }
 
@@ -159,8 +164,7 @@ void TfrmMain::FormResize()
     ResizeCount = Integer(ResizeCount + 1);
     if (ResizeCount == 1)
         return;
-    board->SetBounds(board->Left(), board->Top(), width() - 2 * board->Left() - ui->Panel1->width(),
-                     height() - 2 * board->Top());
+    LayOutBoard();
 }
 
 void TfrmMain::FormDestroy() { NewSprites.clear(); }
@@ -195,7 +199,7 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
     Game.PostPaint(Pads->Read(ReadKeyboard()));
 }
 
-TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(TKeyBindings::Defaults()); }
+TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(Bindings); }
 
 void TfrmMain::AnnounceWave(Integer AWave)
 {

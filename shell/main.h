@@ -16,7 +16,9 @@
 #include "game/gamehost.h"
 #include "game/rules.h"
 #include "game/world.h"
+#include "input/keybindings.h"
 #include "platform/types.h"
+#include "shell/viewmode.h"
 
 #include <QWidget>
 #include <memory>
@@ -102,11 +104,25 @@ public:
     // with the game's frames held while it is open.
     void ShowGallery();
 
+    // --- what players expect of a desktop game (mainview.cpp)
+    // The players' keys in use: read every frame, shown in the legends.
+    TKeyBindings Bindings;
+    // How the board fills the window.
+    TViewMode View = TViewMode::Stretch;
+    // F1: the Controls dialog, the frames stopped while it is open.
+    void ShowControlsDialog();
+    void UpdateLegends();
+    void SetView(TViewMode Mode);
+    // F11 and Alt+Enter.
+    void ToggleFullScreen();
+
 protected:
     // Mid-game, asks first whether to end the game; see main.cpp.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The rules, as the game has them.
@@ -128,11 +144,18 @@ private:
     // gallery lines the players' scores made (empty: no place).
     void KeepRecord(const QString (&Lines)[2], const QString (&Names)[2]);
 
+    // The room the board has: the window less the margins and the panel.
+    QRect BoardArea() const;
+    void LayOutBoard();
+
     bool shown_ = false;
     // Set while a game ends because the window is being closed: the scores
     // are offered, and nothing else of the end of a game is shown.
     bool closingGame_ = false;
 
     void AddGalleryEntry();
+    // Controls, full screen and the view, as shortcuts and in the context
+    // menu (mainview.cpp).
+    void AddPlayerCommands();
 };
 

@@ -70,6 +70,12 @@ std::array<QString, PlayerActionCount> TPadHost::PadLegend(const TPadBindings& b
     return lines;
 }
 
+void TPadHost::SetKeyboardLegends(const std::array<std::array<QString, PlayerActionCount>, PlayerCount>& lines)
+{
+    keyboardText_ = lines;
+    ShowLegends();
+}
+
 void TPadHost::ShowLegends()
 {
     for (int p = 1; p <= PlayerCount; ++p) {

@@ -55,6 +55,9 @@ public:
     // The legends of players on a pad name its buttons; those of players on
     // the keyboard get back the text they had.
     void ShowLegends();
+    // The keyboard players' legend lines from now on (their keys changed),
+    // in the panel's order; shown at once.
+    void SetKeyboardLegends(const std::array<std::array<QString, PlayerActionCount>, PlayerCount>& lines);
     // One player's legend lines on a pad, in the panel's order.
     static std::array<QString, PlayerActionCount> PadLegend(const TPadBindings& bindings);
 

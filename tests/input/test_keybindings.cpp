@@ -44,9 +44,10 @@ protected:
 TEST(KeyBindings, DefaultsAreTheDesignedKeysAndReadAsTheLegendsDid)
 {
     const TKeyBindings b = TKeyBindings::Defaults();
-    EXPECT_EQ(b.Legend(1), (QStringList{"A = Left", "S = Right", "X = Fire", "Z = Thrust", "ESC = Hyperspace"}));
+    EXPECT_EQ(b.Legend(1), (QStringList{"A = Left", "S = Right", "Z = Thrust", "X = Fire", "ESC = Hyperspace"}));
     EXPECT_EQ(b.Legend(2),
-              (QStringList{"K = Left", "L = Right", "Control = Fire", "Shift = Thrust", "F12 = Hyperspace"}));
+              (QStringList{"K = Left", "L = Right", "Shift = Thrust", "Control = Fire", "F12 = Hyperspace"}));
+    EXPECT_EQ(b.Legend(2, true)[3], "Ctrl = Fire");
 }
 
 TEST(KeyBindings, RefusalsSayWhoHasTheKey)
@@ -84,7 +85,7 @@ TEST(KeyBindings, RestoreDefaultsUndoesEveryChange)
     TKeyBindings b = TKeyBindings::Defaults();
     ASSERT_TRUE(b.Bind(2, A::Thrust, vk::Up));
     ASSERT_TRUE(b.Bind(1, A::Hyperspace, vk::Space));
-    EXPECT_EQ(b.Legend(2)[3], "Up Arrow = Thrust");
+    EXPECT_EQ(b.Legend(2)[2], "Up Arrow = Thrust");
     b.RestoreDefaults();
     EXPECT_EQ(b, TKeyBindings::Defaults());
 }

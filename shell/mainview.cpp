@@ -1,0 +1,139 @@
+// The main window's side that players reach for between games: the Controls
+// dialog, the key legends, full screen and how the board fills the window.
+#include "shell/main.h"
+
+#include "components/chronome.h"
+#include "shell/controls.h"
+#include "shell/padhost.h"
+#include "surface/wingpnt.h"
+#include "ui_main.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+// Left to right, top to bottom, and from the board's edge: as designed.
+constexpr int BoardMargin = 8;
+} // namespace
+
+void TfrmMain::ShowControlsDialog()
+{
+    // The frames stop while the players choose keys, and start again only
+    // if they were running.
+    const bool running = Timer1->Enabled();
+    Timer1->SetEnabled(false);
+    if (ShowControls(this, Bindings))
+        UpdateLegends();
+    if (running)
+        Timer1->SetEnabled(true);
+}
+
+void TfrmMain::UpdateLegends()
+{
+    QLabel* const legends[2][PlayerActionCount] = {
+        {ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6},
+        {ui->Label9, ui->Label10, ui->Label11, ui->Label12, ui->Label13},
+    };
+    std::array<std::array<QString, PlayerActionCount>, PlayerCount> lines;
+    for (int player = 1; player <= PlayerCount; ++player) {
+        const QStringList full = Bindings.Legend(player);
+        const QStringList brief = Bindings.Legend(player, true);
+        for (int i = 0; i < PlayerActionCount; ++i) {
+            // The labels keep their designed size: a key name that would be
+            // cut off there is given short.
+            QLabel* label = legends[player - 1][i];
+            const bool fits = label->fontMetrics().horizontalAdvance(full[i]) <= label->width();
+            lines[player - 1][i] = fits ? full[i] : brief[i];
+        }
+    }
+    // The pads' side shows them for the players on the keyboard.
+    Pads->SetKeyboardLegends(lines);
+}
+
+QRect TfrmMain::BoardArea() const
+{
+    return QRect(BoardMargin, BoardMargin, width() - 2 * BoardMargin - ui->Panel1->width(),
+                 height() - 2 * BoardMargin);
+}
+
+void TfrmMain::LayOutBoard()
+{
+    const QRect r = BoardRect(View, BoardArea(), QSize(board->PhysicalWidth(), board->PhysicalHeight()));
+    board->SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
+    update(BoardArea());
+}
+
+void TfrmMain::SetView(TViewMode Mode)
+{
+    View = Mode;
+    QString error;
+    if (!SaveViewMode(Mode, &error))
+        std::fprintf(stderr, "zarnok: %s\n", qPrintable(error));
+    // Before the first resize the board keeps its designed place, as ever.
+    if (ResizeCount >= 1)
+        LayOutBoard();
+}
+
+void TfrmMain::ToggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void TfrmMain::paintEvent(QPaintEvent*)
+{
+    // Round a board that keeps its shape the frame is black, as a screen
+    // would be; stretched, there is only the designed margin.
+    if (View == TViewMode::Stretch)
+        return;
+    QPainter painter(this);
+    painter.fillRect(BoardArea(), Qt::black);
+}
+
+void TfrmMain::AddPlayerCommands()
+{
+    auto* controls = new QAction(QStringLiteral("Controls..."), this);
+    controls->setObjectName(QStringLiteral("actControls"));
+    controls->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(controls, &QAction::triggered, this, [this] { ShowControlsDialog(); });
+
+    auto* full = new QAction(QStringLiteral("Full screen"), this);
+    full->setObjectName(QStringLiteral("actFullScreen"));
+    full->setCheckable(true);
+    full->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
+                        QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    connect(full, &QAction::triggered, this, [this] { ToggleFullScreen(); });
+
+    // The submenu belongs to the window, which outlives every action in it.
+    auto* viewMenu = new QMenu(QStringLiteral("View"), this);
+    auto* group = new QActionGroup(viewMenu);
+    for (TViewMode mode : ViewModes) {
+        QAction* action = viewMenu->addAction(ViewModeTitle(mode), this, [this, mode] { SetView(mode); });
+        action->setCheckable(true);
+        action->setChecked(mode == View);
+        group->addAction(action);
+    }
+    QAction* view = viewMenu->menuAction();
+    view->setObjectName(QStringLiteral("actView"));
+
+    for (QAction* action : {controls, full, view}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The menu's tick follows the window, however it got there.
+    if (event->type() == QEvent::WindowStateChange)
+        if (auto* full = findChild<QAction*>(QStringLiteral("actFullScreen")))
+            full->setChecked(isFullScreen());
+}

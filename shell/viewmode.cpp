@@ -1,0 +1,83 @@
+#include "shell/viewmode.h"
+
+#include "platform/appsettings.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const char* const SettingsKey = "View/Mode";
+// As the file holds them.
+const char* StoredName(TViewMode mode)
+{
+    switch (mode) {
+    case TViewMode::KeepShape: return "KeepShape";
+    case TViewMode::WholePixels: return "WholePixels";
+    case TViewMode::Stretch: break;
+    }
+    return "Stretch";
+}
+
+QRect Centred(const QRect& area, int w, int h)
+{
+    return QRect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+}
+} // namespace
+
+QRect BoardRect(TViewMode mode, const QRect& area, const QSize& physical)
+{
+    const qint64 aw = area.width(), ah = area.height();
+    const qint64 pw = physical.width(), ph = physical.height();
+    if (aw <= 0 || ah <= 0 || pw <= 0 || ph <= 0)
+        return QRect(area.topLeft(), QSize(0, 0));
+    if (mode == TViewMode::Stretch)
+        return area;
+    if (mode == TViewMode::WholePixels) {
+        const qint64 n = std::min(aw / pw, ah / ph);
+        if (n >= 1)
+            return Centred(area, int(pw * n), int(ph * n));
+    }
+    // The side that runs out first sets the scale; the other follows it,
+    // rounded down so that the board never spills out of the area.
+    if (aw * ph <= ah * pw)
+        return Centred(area, int(aw), int(std::max<qint64>(1, aw * ph / pw)));
+    return Centred(area, int(std::max<qint64>(1, ah * pw / ph)), int(ah));
+}
+
+QString ViewModeTitle(TViewMode mode)
+{
+    switch (mode) {
+    case TViewMode::KeepShape: return QStringLiteral("Keep the shape");
+    case TViewMode::WholePixels: return QStringLiteral("Whole pixels");
+    case TViewMode::Stretch: break;
+    }
+    return QStringLiteral("Stretch to the window");
+}
+
+TViewMode LoadViewMode()
+{
+    const auto settings = OpenAppSettings();
+    const QVariant value = settings->value(QLatin1String(SettingsKey));
+    if (!value.isValid())
+        return TViewMode::Stretch;
+    for (TViewMode mode : ViewModes)
+        if (value.toString().compare(QLatin1String(StoredName(mode)), Qt::CaseInsensitive) == 0)
+            return mode;
+    std::fprintf(stderr, "zarnok: [View] Mode=%s is not a view; the board is stretched to the window.\n",
+                 qPrintable(value.toString()));
+    return TViewMode::Stretch;
+}
+
+bool SaveViewMode(TViewMode mode, QString* error)
+{
+    const auto settings = OpenAppSettings();
+    settings->setValue(QLatin1String(SettingsKey), QLatin1String(StoredName(mode)));
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("The view could not be saved to %1.").arg(settings->fileName());
+    return false;
+}
