@@ -70,6 +70,7 @@ QString ReservedKeyPurpose(int virtualKey)
     case reservedkey::FullScreen: return QStringLiteral("switches full screen");
     case reservedkey::Alt: return QStringLiteral("with Enter switches full screen");
     case reservedkey::Controls: return QStringLiteral("opens the Controls dialog");
+    case reservedkey::Mute: return QStringLiteral("mutes the sound");
     default: return {};
     }
 }

@@ -10,7 +10,7 @@
 // - every action has a key that the key table can report;
 // - no key is on two actions, of either player;
 // - no action is on a key that the program keeps for itself (pause, full
-//   screen, the Controls dialog).
+//   screen, the Controls dialog, mute).
 //
 // Load and Save speak QSettings, the game's own settings file; nothing here
 // touches VORLAN.INI.
@@ -33,6 +33,7 @@ inline constexpr int PauseKey = 0x13;   // so does the Pause key
 inline constexpr int FullScreen = 0x7A; // F11
 inline constexpr int Controls = 0x70;   // F1 opens the Controls dialog
 inline constexpr int Alt = 0x12;        // Alt + Enter switches full screen
+inline constexpr int Mute = 0x4D;       // M mutes and unmutes the sound
 } // namespace reservedkey
 
 // What the program does with a key it keeps ("pauses the game"), or an empty

@@ -68,6 +68,7 @@ TEST(KeyBindings, RefusalsSayWhoHasTheKey)
         {1, A::Thrust, 0x7A, "F11 switches full screen, so it cannot be a player's key."},
         {1, A::Thrust, vk::F1, "F1 opens the Controls dialog, so it cannot be a player's key."},
         {2, A::Thrust, vk::Menu, "Alt with Enter switches full screen, so it cannot be a player's key."},
+        {2, A::Thrust, 'M', "M mutes the sound, so it cannot be a player's key."},
         {1, A::Left, 0xE5, "That key cannot be used: the game cannot tell when it is held."},
     };
     for (const Case& c : cases) {
