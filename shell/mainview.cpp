@@ -4,6 +4,7 @@
 
 #include "components/chronome.h"
 #include "shell/controls.h"
+#include "shell/framehold.h"
 #include "shell/padhost.h"
 #include "surface/wingpnt.h"
 #include "ui_main.h"
@@ -24,12 +25,9 @@ void TfrmMain::ShowControlsDialog()
 {
     // The frames stop while the players choose keys, and start again only
     // if they were running.
-    const bool running = Timer1->Enabled();
-    Timer1->SetEnabled(false);
+    TFrameHold hold(*Timer1);
     if (ShowControls(this, Bindings))
         UpdateLegends();
-    if (running)
-        Timer1->SetEnabled(true);
 }
 
 void TfrmMain::UpdateLegends()

@@ -119,6 +119,16 @@ protected:
     void TearDown() override { SetAppSettingsFileName({}); }
 
     void NewMain() { windows.NewMain(7); }
+    // Shown, its first display's wave box answered, and the active window.
+    bool ShowActive()
+    {
+        Main().show();
+        QTest::qWait(20);
+        while (QApplication::activeModalWidget())
+            QTest::qWait(5);
+        Main().activateWindow();
+        return QTest::qWaitForWindowActive(&Main());
+    }
     TfrmMain& Main() { return *windows.main; }
     QString Legend(const char* label) { return Main().findChild<QLabel*>(label)->text(); }
     void Key(Qt::Key key, bool down, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -147,8 +157,7 @@ TEST_F(MainView, KeysSavedInTheControlsDialogAreShownAndPlayed)
         QTest::keyClick(&box, Qt::Key_Delete);
         box.accept();
     };
-    Key(Qt::Key_F1, true);
-    Key(Qt::Key_F1, false);
+    Main().findChild<QAction*>("actControls")->trigger();
     EXPECT_FALSE(timerWhileOpen);
     EXPECT_TRUE(Main().Timer1->Enabled());
     EXPECT_EQ(Legend("Label4"), "Up Arrow = Thrust");
@@ -204,9 +213,7 @@ TEST_F(MainView, TheAboutBoxOpensTheControlsAndTheirKeysReachTheGame)
 TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
 {
     NewMain();
-    Main().show();
-    Main().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    ASSERT_TRUE(ShowActive());
     auto* full = Main().findChild<QAction*>("actFullScreen");
     ASSERT_TRUE(full);
     QTest::keyClick(&Main(), Qt::Key_F11);
