@@ -269,7 +269,7 @@ void BuildScene(const Scene& scene, bool mixed)
         AddRock(size, mixed ? anywhere() : Point(Random(W + 1), y), mixed);
     }
     for (int i = 0; i < missiles; ++i) {
-        const Integer tag = i % 10 == 9 ? Integer(99) : Integer(1 + i % 2);
+        const Integer tag = i % 10 == 9 ? TSaucer::MissileTag : Integer(1 + i % 2);
         AddMissile(tag, mixed ? anywhere() : Point(Random(W + 1), Between(6, 26)), mixed);
     }
     for (int i = 0; i < saucers; ++i)
@@ -319,8 +319,7 @@ void RunStill(benchmark::State& state, const Scene& scene, Body body, bool build
 TCollisionPass MakePass(bool broad)
 {
     TfrmMain& w = *TheGame->main;
-    return TCollisionPass({*w.board, w.LookupTable1, w.NewSprites, w.PlayerScore, w.ShipsLeft, w.Ship1, w.Ship2,
-                           [&w] { w.UpdatePanels(); }, broad ? &w.CollisionGrid : nullptr});
+    return TCollisionPass(w.Game, broad ? &w.CollisionGrid : nullptr);
 }
 
 void Frame(benchmark::State& state, const Scene* scene, bool broad)

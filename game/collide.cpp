@@ -2,6 +2,9 @@
 
 #include "game/explode.h"
 #include "game/gameevents.h"
+#include "game/gamehost.h"
+#include "game/rules.h"
+#include "game/world.h"
 #include "game/rock.h"
 #include "game/saucer.h"
 #include "game/ship.h"
@@ -14,6 +17,22 @@ namespace {
 // Strictly closer than the given distance, in the sprites' own 16-bit measure.
 bool Closer(const TSprite* a, const TSprite* b, int than) { return a->Distance(b) < than; }
 } // namespace
+
+TCollisionPass::TCollisionPass(TGame& Game) : TCollisionPass(Game, &Game.CollisionGrid) {}
+
+TCollisionPass::TCollisionPass(TGame& Game, TCollisionGrid* Grid)
+    : s{.Board = Game.World().Board(),
+        .Table = Game.Table(),
+        .NewSprites = Game.NewSprites,
+        .PlayerScore = Game.PlayerScore,
+        .ShipsLeft = Game.ShipsLeft,
+        .Ship1 = Game.Ship1,
+        .Ship2 = Game.Ship2,
+        .Host = Game.Host(),
+        .Grid = Grid,
+        .Events = Game.Events()}
+{
+}
 
 void TCollisionPass::Run()
 {
@@ -44,7 +63,7 @@ void TCollisionPass::RunDirect()
 
 void TCollisionPass::SaucerMissileHitsShips(TMissile* M)
 {
-    if (M->Tag != 99)
+    if (M->Tag != TSaucer::MissileTag)
         return;
     for (TShip* ship : {s.Ship1, s.Ship2})
         if (ship && !ship->Invulnerable)
@@ -66,7 +85,7 @@ void TCollisionPass::SaucerMissileHitsShip(TMissile* M, TShip* Ship)
         AddExplosion(M, 75);
         ShipExplodes(Ship);
         M->Kill();
-        s.UpdatePanels();
+        s.Host.PanelsChanged();
     }
 }
 
@@ -82,7 +101,7 @@ void TCollisionPass::MissileScan(TMissile* M)
             continue;
         if (auto* saucer = dynamic_cast<TSaucer*>(T)) {
             // A saucer's own missiles pass through saucers.
-            if (M->Tag != 99 && Closer(M, saucer, 30))
+            if (M->Tag != TSaucer::MissileTag && Closer(M, saucer, 30))
                 MissileTakesSaucer(M, saucer);
         } else if (auto* rock = dynamic_cast<TAsteroid*>(T)) {
             if (Closer(M, rock, rock->Radius())) {
@@ -105,7 +124,7 @@ void TCollisionPass::MissileTakesRock(TMissile* M, TAsteroid* R)
 {
     M->Kill();
     R->Kill();
-    if (M->Tag != 99)
+    if (M->Tag != TSaucer::MissileTag)
         AwardPoints(M->Tag, R->Points());
     BreakRock(R);
 }
@@ -136,7 +155,7 @@ bool TCollisionPass::SaucerTakesShip(TSaucer* S, TShip* Ship)
         return false;
     ShipExplodes(Ship);
     SaucerGoes(S);
-    s.UpdatePanels();
+    s.Host.PanelsChanged();
     return true;
 }
 
@@ -157,7 +176,7 @@ void TCollisionPass::RockHitsShip(TAsteroid* R, TShip* Ship)
         BreakRock(R);
         R->Kill();
         ShipExplodes(Ship);
-        s.UpdatePanels();
+        s.Host.PanelsChanged();
     }
 }
 
@@ -203,7 +222,7 @@ void TCollisionPass::AwardPoints(int Player, int Points)
         if (s.Events)
             s.Events->ExtraShip(Player);
     }
-    s.UpdatePanels();
+    s.Host.PanelsChanged();
 }
 
 void TCollisionPass::AddExplosion(const TSprite* at, Integer life)
@@ -394,7 +413,7 @@ void TCollisionPass::MissileScanBroad(TMissile* M)
         return;
     }
     TSpriteList& list = s.Board.SpriteList;
-    const bool player = M->Tag != 99;
+    const bool player = M->Tag != TSaucer::MissileTag;
     int rock = -1; // the lowest-indexed rock in reach
     g.SaucerHits.clear();
     const auto consider = [&](int j) {

@@ -19,13 +19,14 @@
 #include "platform/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
 
 class TAsteroid;
+class TGame;
 class TGameEvents;
+class TGameHost;
 class TLookupTable;
 class TMissile;
 class TSaucer;
@@ -77,26 +78,17 @@ private:
 
 class TCollisionPass {
 public:
-    struct TState {
-        TWinGPaintBox& Board;
-        TLookupTable* Table;
-        std::vector<std::unique_ptr<TSprite>>& NewSprites;
-        Longint (&PlayerScore)[3]; // indexed by player number, 1 and 2
-        Integer (&ShipsLeft)[3];
-        TShip* Ship1;
-        TShip* Ship2;
-        std::function<void()> UpdatePanels;
-        // The broad phase's buffers; none (or one not Enabled): the direct pass.
-        TCollisionGrid* Grid = nullptr;
-        // Told of every rock broken, ship lost, saucer destroyed and extra
-        // ship, as it happens; none: nobody listens.
-        TGameEvents* Events = nullptr;
-    };
-
-    explicit TCollisionPass(TState state) : s(std::move(state)) {}
+    // A pass over the game's board that settles its hits in the game: its
+    // scores, ships left and NewSprites, telling its host when a panel
+    // changes and its listener what happened. The broad phase works in the
+    // game's CollisionGrid.
+    explicit TCollisionPass(TGame& Game);
+    // The same with another grid's buffers; none (or one not Enabled): the
+    // direct pass.
+    TCollisionPass(TGame& Game, TCollisionGrid* Grid);
 
     // The whole pass over the board's list, in list order: through the
-    // broad phase when the state has an enabled grid, directly otherwise.
+    // broad phase when the pass has an enabled grid, directly otherwise.
     void Run();
     // The direct pass, the reference: every missile and saucer against every
     // sprite. Same hits, same order, same effects as the broad phase.
@@ -143,5 +135,18 @@ private:
     void MissileScanBroad(TMissile* M);
     void SaucerScanBroad(TSaucer* S);
 
+    // What the pass reads and changes, taken from the game once.
+    struct TState {
+        TWinGPaintBox& Board;
+        TLookupTable* Table;
+        std::vector<std::unique_ptr<TSprite>>& NewSprites;
+        Longint (&PlayerScore)[3]; // indexed by player number, 1 and 2
+        Integer (&ShipsLeft)[3];
+        TShip* Ship1;
+        TShip* Ship2;
+        TGameHost& Host;
+        TCollisionGrid* Grid;
+        TGameEvents* Events;
+    };
     TState s;
 };

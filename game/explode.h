@@ -7,7 +7,7 @@
 // nothing; nothing refers to it after it is created.
 #pragma once
 
-#include "game/ship.h"
+#include "game/particles.h"
 #include "platform/types.h"
 #include "surface/wingpnt.h"
 

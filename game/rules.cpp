@@ -119,8 +119,7 @@ TWinGPaintBox& TGame::Board() const { return world_.Board(); }
 
 void TGame::PlaceShip(TShip* Ship, int Player)
 {
-    const int offset = Player == 1 ? -TShip::StartOffset : TShip::StartOffset;
-    Ship->Position = Point(int(Board().PhysicalWidth()) / 2 + offset, int(Board().PhysicalHeight()) / 2);
+    Ship->Position = TShip::StartPosition(Player, Board().PhysicalWidth(), Board().PhysicalHeight());
 }
 
 void TGame::PostPaint(TFrameKeys Keys)
@@ -138,9 +137,7 @@ void TGame::PostPaint(TFrameKeys Keys)
     ReportThrust();
     // 3, 4. Hits, points and extra ships.
     NewSprites.clear();
-    TCollisionPass({Board(), table_, NewSprites, PlayerScore, ShipsLeft, Ship1, Ship2,
-                    [this] { host_.PanelsChanged(); }, &CollisionGrid, events_})
-        .Run();
+    TCollisionPass(*this).Run();
     ReportThrust();
     // 5. What the hits made joins the board.
     for (auto& sprite : NewSprites)

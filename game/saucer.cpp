@@ -16,18 +16,26 @@ constexpr int RowMargin = 60;
 constexpr int VanishDistance = 10;
 // The target search starts here: a ship farther away is not aimed at.
 constexpr Integer TargetRange = 1000;
-constexpr Integer SaucerMissileTag = 99;
 
-TDIB* PictureOf(TSaucerKind kind)
-{
-    TGameWorld& world = World();
-    switch (kind) {
-    case skOvalith: return &world.OvalithPicture();
-    case skBrasko: return &world.BraskoPicture();
-    case skUs: break;
-    }
-    return &world.UsPicture();
-}
+struct SaucerKind {
+    TDIB& (TGameWorld::*Picture)();
+    Byte FireInterval;
+    Integer Points;
+    Integer MissileLifetime;
+    Integer AimSpread;
+};
+
+// By kind: the picture, the frames between shots, the points for a hit, the
+// frames a missile lives and the spread of the aim in pixels.
+constexpr SaucerKind Kinds[] = {
+    {&TGameWorld::OvalithPicture, 80, 200, 45, 30},
+    {&TGameWorld::BraskoPicture, 40, 1000, 90, 20},
+    {&TGameWorld::UsPicture, 60, 500, 135, 10},
+};
+
+const SaucerKind& KindOf(TSaucerKind kind) { return Kinds[kind <= skUs ? kind : skUs]; }
+
+TDIB* PictureOf(TSaucerKind kind) { return &(World().*KindOf(kind).Picture)(); }
 
 }  // namespace
 
@@ -41,26 +49,10 @@ TSaucerKind TSaucer::ChooseKind(Integer AWave)
     return AWave < Random(10) ? skOvalith : skUs;
 }
 
-Byte TSaucer::FireIntervalOf(TSaucerKind kind)
-{
-    switch (kind) {
-    case skOvalith: return 80;
-    case skBrasko: return 40;
-    case skUs: break;
-    }
-    return 60;
-}
-
-Integer TSaucer::PointsOf(TSaucerKind kind)
-{
-    switch (kind) {
-    case skOvalith: return 200;
-    case skBrasko: return 1000;
-    case skUs: break;
-    }
-    return 500;
-}
-
+Byte TSaucer::FireIntervalOf(TSaucerKind kind) { return KindOf(kind).FireInterval; }
+Integer TSaucer::PointsOf(TSaucerKind kind) { return KindOf(kind).Points; }
+Integer TSaucer::MissileLifetimeOf(TSaucerKind kind) { return KindOf(kind).MissileLifetime; }
+Integer TSaucer::AimSpreadOf(TSaucerKind kind) { return KindOf(kind).AimSpread; }
 Integer TSaucer::Points() const { return PointsOf(Kind); }
 
 // The kind is drawn before anything else, and before the picture sprite is
@@ -147,7 +139,7 @@ bool TSaucer::Move()
     aim.X = Integer(target->Position.X + (Random(spread) - spread / 2));
     aim.Y = Integer(target->Position.Y + (Random(spread) - spread / 2));
     missile->SetDestination(aim);
-    missile->Tag = SaucerMissileTag;
+    missile->Tag = MissileTag;
     ::AddToPaintBox(std::move(missile), PaintBox);
     if (TGameEvents* events = world.Events())
         events->MissileFired(0);

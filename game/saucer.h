@@ -21,6 +21,10 @@ public:
     // decides the kind. Reads the board and the pictures of World().
     explicit TSaucer(Integer AWave);
 
+    // The Tag of every saucer's missile: a shot no player owns, which scores
+    // for nobody, passes through saucers and may take a ship.
+    static constexpr Integer MissileTag = 99;
+
     TSaucerKind Kind;
     Byte FireInterval = 0;
     Byte FireCount = 0;
@@ -37,9 +41,10 @@ public:
 
     // The kind a saucer launched with AWave gets, drawing its random numbers.
     static TSaucerKind ChooseKind(Integer AWave);
+    // What each kind is, from one table (an unknown kind is taken as skUs).
     static Byte FireIntervalOf(TSaucerKind kind);
-    static Integer MissileLifetimeOf(TSaucerKind kind) { return Integer((kind + 1) * 45); }
-    static Integer AimSpreadOf(TSaucerKind kind) { return Integer((3 - kind) * 10); }
+    static Integer MissileLifetimeOf(TSaucerKind kind);
+    static Integer AimSpreadOf(TSaucerKind kind);
     static Integer PointsOf(TSaucerKind kind);
 
 private:

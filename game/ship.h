@@ -6,41 +6,23 @@
 // A missile refers to nothing but its paint box.
 #pragma once
 
+#include "game/particles.h"
 #include "platform/types.h"
 #include "sprites/polygon.h"
 #include "surface/wingpnt.h"
-
-#include <span>
-
-// One pixel of an explosion cloud. The sign of a drift is the direction the
-// particle travels on that axis (0 counts as positive), its magnitude how
-// seldom it steps there.
-struct TParticle {
-    Integer X = 0;
-    Integer Y = 0;
-    Integer DriftX = 0;
-    Integer DriftY = 0;
-};
-
-// The two clouds, a ship's debris and an explosion, follow one set of rules
-// and differ only in Range (255 for debris, 200 for an explosion) and colour.
-
-// Every particle starts at At; its drift on each axis, x then y, is
-// Random(Range), negated when a following Random(100) exceeds 50.
-void ScatterParticles(std::span<TParticle> Cloud, TPoint At, int Range);
-
-// Particle by particle: a step of one pixel on x when Random(Range) beats the
-// drift there, then the same on y, then, only for a particle inside the
-// field, its pixel in Color + Random(16) (wrapping past 255). Particles never
-// wrap, so one that leaves the field is gone.
-void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaintBox& Box);
 
 class TShip : public TPolygonSprite {
 public:
     using TPolygonSprite::TPolygonSprite;
 
-    // Player ships start here, on either side of the field's centre.
+    // Player ships start this far to the left (player 1) and right (player
+    // 2) of the field's centre, on its middle row.
     static constexpr int StartOffset = 100;
+    // Where player 1's or 2's ship starts on a field of this size.
+    static TPoint StartPosition(int Player, int FieldWidth, int FieldHeight)
+    {
+        return Point(FieldWidth / 2 + (Player == 1 ? -StartOffset : StartOffset), FieldHeight / 2);
+    }
     static constexpr int DebrisCount = 50;
 
     bool LastLife = false;

@@ -1,17 +1,20 @@
-// TGameWorld: the one way a game object reaches the window it plays in.
+// TGameWorld: the one way a game object, and the rules, reach what a game
+// plays on.
 //
-// Rocks read their outlines here, saucers find the board, their pictures and
-// the two ships here. The main window implements this interface and installs
-// itself with SetWorld when it is created; tests install a small world of
-// their own (tests/game/testworld.h), so the game objects build and run
-// without the shell.
+// Rocks read their outlines here; saucers find the board, their pictures,
+// the two ships and the game's listener here; TGame reaches its board here.
+// The main window implements this interface and installs itself with
+// SetWorld when it is created; a headless game (game/headless.h) does the
+// same with components of its own, and tests install a small world of their
+// own (tests/game/testworld.h), so the game objects build and run without
+// the shell.
 //
 // Ownership: the world owns nothing on behalf of the game objects and the game
 // objects own nothing of the world. Everything returned here belongs to the
-// implementing window (its components, and the board's sprite list for the
-// ships) and lives as long as that window. The installed pointer is not owned
-// either: whoever installs a world removes it (SetWorld(nullptr)) before the
-// world dies.
+// implementer (its components, the board's sprite list for the ships, the
+// game for its listener) and lives as long as it does. The installed pointer
+// is not owned either: whoever installs a world removes it (or puts back the
+// one it found) before the world dies.
 #pragma once
 
 #include "platform/sysutils.h"

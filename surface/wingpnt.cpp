@@ -423,10 +423,7 @@ void TWinGPaintBox::CreateSurface()
     header.biWidth = FPhysicalWidth;
     header.biHeight = FDIBOrientation == orTopDown ? -Longint(FPhysicalHeight) : Longint(FPhysicalHeight);
 
-    if (FPaletteDIB)
-        BuildIdentityPalette();
-    else
-        BuildSystemPalette();
+    BuildPalette();
 
     WinGDC = WinGCreateDC();
     if (!WinGDC)
@@ -488,44 +485,32 @@ void TWinGPaintBox::ReleaseSurface()
     WinGLibrary.reset();
 }
 
-void TWinGPaintBox::BuildSystemPalette()
+void TWinGPaintBox::BuildPalette()
 {
-    TLogPalette logPalette;
-    logPalette.palVersion = 0x300;
-    logPalette.palNumEntries = 256;
-
-    TPaletteEntry system[256];
+    // Without a palette picture every entry is the system's. With one, only
+    // the twenty static colours (0..9, 246..255) are; the rest are the
+    // picture's, marked reserved as an identity palette's own colours are.
+    TPaletteEntry system[256] = {};
     HDC screen = GetDC(nullptr);
-    GetSystemPaletteEntries(screen, 0, 256, system);
-    ReleaseDC(nullptr, screen);
-
-    for (int i = 0; i < 256; ++i) {
-        FBitmapInfo.bmiColors[i] = TRGBQuad{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
-        logPalette.palPalEntry[i] = TPaletteEntry{system[i].peRed, system[i].peGreen, system[i].peBlue, 0};
+    if (FPaletteDIB) {
+        GetSystemPaletteEntries(screen, 0, 10, system);
+        GetSystemPaletteEntries(screen, 246, 10, system + 246);
+    } else {
+        GetSystemPaletteEntries(screen, 0, 256, system);
     }
-    FPaletteHandle = CreatePalette(&logPalette);
-}
+    ReleaseDC(nullptr, screen);
 
-void TWinGPaintBox::BuildIdentityPalette()
-{
     TLogPalette logPalette;
     logPalette.palVersion = 0x300;
     logPalette.palNumEntries = 256;
-
-    TPaletteEntry system[256];
-    HDC screen = GetDC(nullptr);
-    GetSystemPaletteEntries(screen, 0, 10, system);
-    GetSystemPaletteEntries(screen, 246, 10, system + 246);
-    ReleaseDC(nullptr, screen);
-
     for (int i = 0; i < 256; ++i) {
-        if (i < 10 || i >= 246) {
-            FBitmapInfo.bmiColors[i] = TRGBQuad{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
-            logPalette.palPalEntry[i] = TPaletteEntry{system[i].peRed, system[i].peGreen, system[i].peBlue, 0};
-        } else {
+        if (FPaletteDIB && i >= 10 && i < 246) {
             const TRGBQuad& c = FPaletteDIB->Palette[i];
             logPalette.palPalEntry[i] = TPaletteEntry{c.rgbRed, c.rgbGreen, c.rgbBlue, PC_RESERVED};
             FBitmapInfo.bmiColors[i] = TRGBQuad{c.rgbBlue, c.rgbGreen, c.rgbRed, 0};
+        } else {
+            logPalette.palPalEntry[i] = TPaletteEntry{system[i].peRed, system[i].peGreen, system[i].peBlue, 0};
+            FBitmapInfo.bmiColors[i] = TRGBQuad{system[i].peBlue, system[i].peGreen, system[i].peRed, 0};
         }
     }
     FPaletteHandle = CreatePalette(&logPalette);

@@ -368,8 +368,9 @@ private:
     // Gives back the parent's device context, if one is held, and takes
     // Parent's (none for null), with the palette realised into it.
     void TakeParentDC(QWidget* Parent);
-    void BuildSystemPalette();
-    void BuildIdentityPalette();
+    // The logical palette and the buffer's colour table, from the system
+    // palette and the palette picture, if there is one.
+    void BuildPalette();
     void CopyBackground();
     void PresentFrame();
     void UpdateClipRect();

@@ -53,8 +53,7 @@ TTestWorld::~TTestWorld()
 TShip* TTestWorld::AddShip(int player)
 {
     auto ship = TPolygonSprite::Create<TShip>(Byte(player == 1 ? 137 : 30), &LookupTable1);
-    const int offset = player == 1 ? -TShip::StartOffset : TShip::StartOffset;
-    ship->Position = Point(board.PhysicalWidth() / 2 + offset, board.PhysicalHeight() / 2);
+    ship->Position = TShip::StartPosition(player, board.PhysicalWidth(), board.PhysicalHeight());
     ship->SetSpeed(10);
     ship->SpinStep = 5;
     ship->Tag = Integer(player);

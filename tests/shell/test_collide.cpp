@@ -17,6 +17,8 @@
 #include "game/ship.h"
 #include "platform/random.h"
 #include "game/collide.h"
+#include "game/gamehost.h"
+#include "game/rules.h"
 #include "surface/wingpnt.h"
 #include "tests/game/testworld.h"
 #include "tests/shell/gamewindows.h"
@@ -35,6 +37,31 @@
 #include <vector>
 
 namespace {
+
+// A game on a test world holding a scene's ships, scores and ships left for
+// one pass to settle; it counts the panel updates the pass asks for.
+class TSceneGame : private TGameHost {
+public:
+    TSceneGame(TTestWorld& world, const Longint (&scores)[3], const Integer (&left)[3])
+        : game(world, &world.LookupTable1, *this)
+    {
+        game.Ship1 = world.ship1;
+        game.Ship2 = world.ship2;
+        std::copy(std::begin(scores), std::end(scores), game.PlayerScore);
+        std::copy(std::begin(left), std::end(left), game.ShipsLeft);
+    }
+    TGame& operator*() { return game; }
+    TGame* operator->() { return &game; }
+
+    TGame game;
+    int panels = 0;
+
+private:
+    void AnnounceWave(Integer) override {}
+    void WaveReady(Integer) override {}
+    void PanelsChanged() override { ++panels; }
+    void GameEnded(Longint, Longint) override {}
+};
 
 enum class Spread { Field, Crowd, Corners, Edges, Wild };
 
@@ -133,7 +160,7 @@ protected:
             } else if (kind < 77) {
                 auto m = std::make_unique<TMissile>(Integer(50), Byte(64));
                 const int owner = pick(0, 2);
-                m->Tag = owner == 2 ? Integer(99) : Integer(owner + 1);
+                m->Tag = owner == 2 ? TSaucer::MissileTag : Integer(owner + 1);
                 m->Dead = pick(0, 19) == 0;
                 s = std::move(m);
             } else if (kind < 87) {
@@ -173,17 +200,19 @@ protected:
         o.scores[2] = 19900;
         o.left[1] = 1;
         o.left[2] = 3;
-        std::vector<std::unique_ptr<TSprite>> created;
-        TCollisionPass pass({world.board, &world.LookupTable1, created, o.scores, o.left, world.ship1, world.ship2,
-                             [&o] { ++o.panels; }, &grid});
+        TSceneGame scene(world, o.scores, o.left);
+        TCollisionPass pass(*scene, &grid);
         if (broad)
             pass.Run();
         else
             pass.RunDirect();
         for (int i = 0; i < world.board.SpriteList.Count(); ++i)
             o.board.push_back(Describe(world.board.SpriteList[i]));
-        for (const auto& s : created)
+        for (const auto& s : scene->NewSprites)
             o.created.push_back(Describe(s.get()));
+        std::copy(std::begin(scene->PlayerScore), std::end(scene->PlayerScore), o.scores);
+        std::copy(std::begin(scene->ShipsLeft), std::end(scene->ShipsLeft), o.left);
+        o.panels = scene.panels;
         o.seed = RandSeed();
         return o;
     }
@@ -262,7 +291,7 @@ TEST_F(Collisions, EveryOffsetRoundACellCorner)
                             s = std::make_unique<TSaucer>(Integer(2));
                         } else {
                             auto m = std::make_unique<TMissile>(Integer(50), Byte(64));
-                            m->Tag = scanner == 0 ? Integer(1) : Integer(99);
+                            m->Tag = scanner == 0 ? Integer(1) : TSaucer::MissileTag;
                             s = std::move(m);
                         }
                         s->Position = corner;
@@ -271,17 +300,14 @@ TEST_F(Collisions, EveryOffsetRoundACellCorner)
                     std::vector<std::string> out[2];
                     for (int broad = 0; broad < 2; ++broad) {
                         build();
-                        std::vector<std::unique_ptr<TSprite>> created;
-                        Longint scores[3] = {};
-                        Integer left[3] = {0, 3, 3};
-                        TCollisionPass pass({world.board, &world.LookupTable1, created, scores, left, world.ship1,
-                                             world.ship2, [] {}, &grid});
+                        TSceneGame scene(world, {0, 0, 0}, {0, 3, 3});
+                        TCollisionPass pass(*scene, &grid);
                         broad ? pass.Run() : pass.RunDirect();
                         for (int i = 0; i < world.board.SpriteList.Count(); ++i)
                             out[broad].push_back(Describe(world.board.SpriteList[i]));
-                        for (const auto& c : created)
+                        for (const auto& c : scene->NewSprites)
                             out[broad].push_back(Describe(c.get()));
-                        out[broad].push_back(std::to_string(scores[1]) + " " + std::to_string(RandSeed()));
+                        out[broad].push_back(std::to_string(scene->PlayerScore[1]) + " " + std::to_string(RandSeed()));
                     }
                     ASSERT_EQ(out[1], out[0]) << "scanner " << scanner << " target " << target << " at " << dx << ',' << dy;
                 }

@@ -85,11 +85,8 @@ protected:
         main->Ship2->SetInvulnerable(false);
     }
 
-    TCollisionPass Pass()
-    {
-        return TCollisionPass({*main->board, main->LookupTable1, main->NewSprites, main->PlayerScore,
-                               main->ShipsLeft, main->Ship1, main->Ship2, [this] { main->UpdatePanels(); }});
-    }
+    // The direct pass, the reference, over the game's board.
+    TCollisionPass Pass() { return TCollisionPass(main->Game, nullptr); }
 
     template <class T, class... A>
     T* Add(TPoint at, A&&... args)
@@ -218,7 +215,7 @@ TEST_F(Game, SaucerMissileTakesOnlyOneShip)
     Vulnerable();
     main->Ship2->Position = main->Ship1->Position;
     auto* m = Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100));
-    m->Tag = 99;
+    m->Tag = TSaucer::MissileTag;
     Pass().Run();
     EXPECT_EQ(main->ShipsLeft[1], 2);
     EXPECT_EQ(main->ShipsLeft[2], 3);
@@ -297,7 +294,7 @@ TEST_F(Game, InvulnerableShipsAreIgnoredButTheirMissilesScore)
     ShipsOnly();
     ASSERT_TRUE(main->Ship1->Invulnerable);
     Add<TAsteroid>(main->Ship1->Position, rsBig, main->LookupTable1);
-    Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100))->Tag = 99;
+    Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100))->Tag = TSaucer::MissileTag;
     Add<TMissile>(main->Ship1->Position, Integer(45), Byte(64))->Tag = 1;
     Pass().Run();
     EXPECT_EQ(main->ShipsLeft[1], 3);
