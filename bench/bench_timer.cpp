@@ -12,8 +12,10 @@
 // A full run takes about 90 s (nine runs of 500 ticks); pass --short for
 // 100 ticks each (about 20 s), or --ticks=N.
 #include "chronome/chronome.h"
+#include "components/chronome.h"
 #include "platform/messages.h"
 #include "platform/mmsystem.h"
+#include "platform/promptwake.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,6 +104,7 @@ struct TRun {
     std::vector<std::int64_t> Arrivals;
     std::int64_t CpuNs = 0;
     std::int64_t WallNs = 0;
+    const char* Wakeups = "-"; // what the tick's thread held, through the component
 
     // Filled in by Summarise.
     double MeanPeriodMs = 0, DriftUs = 0, LastUs = 0, JitterP99Us = 0, JitterMaxUs = 0;
@@ -174,6 +178,17 @@ struct TRun {
 
 std::map<std::string, TRun> Results;
 
+const char* WakeupsName(TWakeups w)
+{
+    switch (w) {
+    case TWakeups::RealTime:
+        return "real-time";
+    case TWakeups::Unchanged:
+        break;
+    }
+    return "unchanged";
+}
+
 // Runs the Qt event loop until the run has all its ticks (or far too long
 // has passed), measuring wall and processor time around it.
 void RunLoop(TRun& run, const std::function<void()>& start, const std::function<void()>& stop,
@@ -192,7 +207,9 @@ void RunLoop(TRun& run, const std::function<void()>& start, const std::function<
     run.CpuNs = CpuNs() - cpu0;
 }
 
-TRun ChronomeRun(int timers)
+// Through the library alone, as the component used to start it: the tick's
+// thread keeps the scheduling it has.
+TRun ChronomeLibraryRun(int timers)
 {
     TRun run;
     run.Arrivals.reserve(size_t(Ticks));
@@ -219,6 +236,41 @@ TRun ChronomeRun(int timers)
         },
         loop);
     DeallocateHWnd(wnd);
+    return run;
+}
+
+// Through the component, as the game has it: while its timer runs, the
+// thread that takes the ticks holds prompt wake-ups when the system grants
+// them.
+TRun ChronomeRun(int timers)
+{
+    TRun run;
+    run.Arrivals.reserve(size_t(Ticks));
+    QEventLoop loop;
+    std::vector<std::unique_ptr<TChronomer>> timer;
+    for (int i = 0; i < timers; ++i) {
+        timer.push_back(std::make_unique<TChronomer>());
+        timer.back()->SetInterval(20);
+        timer.back()->SetResolution(1);
+        timer.back()->OnTimer = [](QObject*) {};
+    }
+    timer.front()->OnTimer = [&](QObject*) {
+        run.Arrivals.push_back(Now());
+        if (int(run.Arrivals.size()) == Ticks)
+            loop.quit();
+    };
+    RunLoop(
+        run,
+        [&] {
+            for (auto& t : timer)
+                t->SetEnabled(true);
+            run.Wakeups = WakeupsName(HeldWakeups());
+        },
+        [&] {
+            for (auto& t : timer)
+                t->SetEnabled(false);
+        },
+        loop);
     return run;
 }
 
@@ -329,12 +381,12 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 void PrintSummary()
 {
     std::printf("\nTimer ticks: %d ticks of 20 ms per run\n", Ticks);
-    std::printf("%-26s %9s %9s %8s %8s %8s %9s %9s %7s %5s %7s\n", "run", "period ms", "drift us", "last us",
-                "p99 us", "max us", "delay us", "dly99 us", "<1ms %", "lost", "CPU %");
+    std::printf("%-30s %9s %9s %8s %8s %8s %9s %9s %7s %5s %7s  %s\n", "run", "period ms", "drift us", "last us",
+                "p99 us", "max us", "delay us", "dly99 us", "<1ms %", "lost", "CPU %", "wake-ups");
     for (const auto& [name, r] : Results)
-        std::printf("%-26s %9.4f %9.1f %8.1f %8.1f %8.1f %9.1f %9.1f %7.2f %5d %7.3f\n", name.c_str(),
+        std::printf("%-30s %9.4f %9.1f %8.1f %8.1f %8.1f %9.1f %9.1f %7.2f %5d %7.3f  %s\n", name.c_str(),
                     r.MeanPeriodMs, r.DriftUs, r.LastUs, r.JitterP99Us, r.JitterMaxUs, r.DelayMeanUs, r.DelayP99Us, r.WithinMsPct, r.Lost,
-                    r.CpuPct);
+                    r.CpuPct, r.Wakeups);
     auto get = [](const char* name) -> const TRun* {
         const auto it = Results.find(name);
         return it == Results.end() ? nullptr : &it->second;
@@ -357,6 +409,17 @@ void PrintSummary()
     if (serviceIdle && floorIdle)
         std::printf("  timer service thread / clock_nanosleep floor, idle: %.2fx\n",
                     serviceIdle->JitterP99Us / std::max(floorIdle->JitterP99Us, 0.001));
+    // Where a late tick's time goes: the service's own wake-up, then the
+    // hand-off to the thread that takes it, with and without prompt wake-ups.
+    const TRun* serviceBusy = get("Tick/TimerService/busy");
+    const TRun* libraryBusy = get("Tick/ChronomeLibrary/busy");
+    if (serviceBusy && libraryBusy && busy) {
+        std::printf("\nBusy, lateness p99 / within 1 ms: service thread %.0f us / %.2f %%; delivered as before (library, "
+                    "the thread as it is) %.0f us / %.2f %%; through the component (%s) %.0f us / %.2f %%",
+                    serviceBusy->DelayP99Us, serviceBusy->WithinMsPct, libraryBusy->DelayP99Us, libraryBusy->WithinMsPct,
+                    busy->Wakeups, busy->DelayP99Us, busy->WithinMsPct);
+        std::printf("\n");
+    }
     std::printf("\nTargets:\n");
     if (idle) {
         std::printf("  drift under 0.5 ms (%.1f us): %s\n", idle->DriftUs, Verdict(std::fabs(idle->DriftUs) < 500));
@@ -365,9 +428,11 @@ void PrintSummary()
         std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
         std::printf("  CPU under 0.3 %% for one timer (%.3f %%): %s\n", idle->CpuPct, Verdict(idle->CpuPct < 0.3));
     }
-    if (busy)
+    if (busy) {
         std::printf("  busy: at least 99.5 %% within 1 ms (%.2f %%) and none lost (%d): %s\n", busy->WithinMsPct,
                     busy->Lost, Verdict(busy->WithinMsPct >= 99.5 && busy->Lost == 0));
+        std::printf("  busy: p99 jitter under 1 ms (%.1f us): %s\n", busy->JitterP99Us, Verdict(busy->JitterP99Us < 1000));
+    }
     if (idle && qtIdle)
         std::printf("  at least 4x better p99 than QTimer (%.1fx): %s\n",
                     qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001),
@@ -400,11 +465,13 @@ int main(int argc, char** argv)
     for (const bool busy : {false, true}) {
         const std::string load = busy ? "/busy" : "/idle";
         Register("Tick/Chronome" + load, [] { return ChronomeRun(1); }, busy);
+        Register("Tick/ChronomeLibrary" + load, [] { return ChronomeLibraryRun(1); }, busy);
         Register("Tick/clock_nanosleep" + load, SleepLoopRun, busy);
         Register("Tick/TimerService" + load, ServiceRun, busy);
         Register("Tick/QTimerPrecise" + load, QTimerRun, busy);
     }
     Register("Tick/Chronome16/idle", [] { return ChronomeRun(16); }, false);
+
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "chronome/chronome.h"
 #include "platform/appexcept.h"
+#include "platform/promptwake.h"
 #include "platform/sysutils.h"
 
 #include <type_traits>
@@ -35,8 +36,18 @@ void TChronomer::SetEnabled(bool Value)
         FTimerID = SETCHRONOMER(FWindowHandle, FResolution, FInterval);
         if (FTimerID == 0)
             throw EOutOfResources(QStringLiteral("No Chronomers available."));
+        // Ticks are handled on this thread: have it run as soon as one is
+        // posted, even with every processor busy, while the timer runs.
+        if (!FPromptWakeups) {
+            HoldPromptWakeups();
+            FPromptWakeups = true;
+        }
     } else {
         KILLCHRONOMER(FTimerID);
+        if (FPromptWakeups) {
+            ReleasePromptWakeups();
+            FPromptWakeups = false;
+        }
     }
 }
 

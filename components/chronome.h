@@ -6,7 +6,9 @@
 // that is gone). OnTimer is only referred to; whoever assigns it keeps its
 // object alive while the component can call it.
 //
-// All of it runs on the user-interface thread.
+// All of it runs on the user-interface thread, which, while a timer runs,
+// holds prompt wake-ups (platform/promptwake.h) so that a tick posted to it
+// is handled on time even when every processor is busy.
 #pragma once
 
 #include "platform/messages.h"
@@ -66,4 +68,6 @@ private:
     Word FMaxResolution;
     Word FMinResolution;
     HWND FWindowHandle;
+    // A hold on prompt wake-ups for this thread, taken while a timer runs.
+    bool FPromptWakeups = false;
 };

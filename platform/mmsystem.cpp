@@ -201,8 +201,10 @@ private:
         // delaying us; without the privilege for it we carry on as we are.
         pthread_setname_np(pthread_self(), TimerServiceThreadName);
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        // One above the lowest, so that a tick's own thread taking prompt
+        // wake-ups (platform/promptwake.h) never holds back the next tick.
         sched_param param{};
-        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 1;
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 
         std::unique_lock lock(Lock);

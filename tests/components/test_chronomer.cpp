@@ -6,6 +6,7 @@
 #include "chronome/chronome.h"
 #include "platform/appexcept.h"
 #include "platform/mmsystem.h"
+#include "platform/promptwake.h"
 #include "platform/sysutils.h"
 #include "tests/support/ticks.h"
 #include "tests/support/wait.h"
@@ -94,6 +95,35 @@ TEST(Chronomer, TicksCallOnTimerWithTheComponentAsSender)
     timer.SetEnabled(false);
     EXPECT_EQ(timer.TimerID(), id) << "keeps the identifier it last started";
     EXPECT_FALSE(KILLCHRONOMER(id)) << "already stopped";
+}
+
+// While its timer runs, the thread that takes the ticks holds prompt
+// wake-ups if the system grants them (as it does to root); refused, ticks
+// come all the same. Stopping or destroying the component lets go.
+TEST(Chronomer, TheTicksThreadHoldsPromptWakeupsOnlyWhileTheTimerRuns)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "as the system allows");
+        SetRealTimeRefused(refused);
+        auto timer = std::make_unique<TChronomer>();
+        TCounter counter;
+        timer->OnTimer = counter.Handler();
+        timer->SetInterval(2);
+        timer->SetEnabled(true);
+        const TWakeups held = HeldWakeups();
+        if (refused) {
+            EXPECT_EQ(held, TWakeups::Unchanged);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return counter.Calls >= 3; }));
+        timer->SetInterval(3); // a restart keeps one hold, not two
+        timer->SetEnabled(false);
+        EXPECT_EQ(HeldWakeups(), TWakeups::Unchanged);
+        timer->SetEnabled(true);
+        EXPECT_EQ(HeldWakeups(), held);
+        timer.reset();
+        EXPECT_EQ(HeldWakeups(), TWakeups::Unchanged) << "destroyed while running";
+    }
+    SetRealTimeRefused(false);
 }
 
 TEST(Chronomer, SwitchedOnWithoutAHandlerStartsNothing)
