@@ -30,13 +30,14 @@ package: build
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-# The timer library and component race a thread of their own; only they are
+# The timer library and component race a thread of their own, and the sound
+# mixer hands over between the game and the audio callback; only they are
 # built and run under ThreadSanitizer (Qt itself is not built for it).
-TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer test_chronomer_stress
+TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer test_chronomer_stress test_audio_mixer
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
-	@ctest --preset tsan -L timer -j $(JOBS)
+	@ctest --preset tsan -L 'timer|threads' -j $(JOBS)
 
 # The README's screenshot, taken by the end-to-end test from a game in play.
 .PHONY: screenshot
