@@ -1,6 +1,8 @@
 #include "shell/abwing.h"
 
 #include "input/keybindings.h"
+#include "input/padinput.h"
+#include "platform/appsettings.h"
 #include "shell/controls.h"
 #include "ui_abwing.h"
 
@@ -17,7 +19,11 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
     // file by the time the main window reads them.
     connect(ui->ControlsBtn, &QPushButton::clicked, this, [this] {
         TKeyBindings bindings = LoadKeyBindings();
-        ShowControls(this, bindings);
+        // The pads only for as long as the dialog is open.
+        TPadInput pads;
+        pads.Load(*OpenAppSettings());
+        pads.Poll();
+        ShowControls(this, bindings, &pads);
     });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -45,14 +45,15 @@ void TPlayerControls::ShowKeys(const TKeyBindings& bindings)
         buttons_[a]->setText(KeyName(bindings.Key(player_, TPlayerAction(a))));
 }
 
-void TPlayerControls::ShowCapture(TPlayerAction action)
+void TPlayerControls::ShowCapture(TPlayerAction action, bool pad)
 {
-    buttons_[int(action)]->setText(QStringLiteral("Press a key..."));
+    buttons_[int(action)]->setText(pad ? QStringLiteral("Press a button...") : QStringLiteral("Press a key..."));
 }
 
 // --- the dialog -------------------------------------------------------------
 
-TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent) : QDialog(parent), bindings_(bindings)
+TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent, TPadInput* pads)
+    : QDialog(parent), bindings_(bindings), pads_(pads)
 {
     setWindowTitle(QStringLiteral("Controls"));
     auto* layout = new QVBoxLayout(this);
@@ -65,6 +66,8 @@ TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent) : QDia
         connect(part, &TPlayerControls::CaptureRequested, this, &TfrmControls::StartCapture);
     }
     layout->addLayout(playersRow);
+    if (pads_)
+        AddPadRows();
 
     message_ = new QLabel(this);
     message_->setWordWrap(true);
@@ -152,12 +155,23 @@ bool TfrmControls::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmControls::StartCapture(int player, TPlayerAction action)
 {
+    // What the pads did up to now is no answer: a button still held from
+    // before is not the one asked for.
+    capturePlayer_ = 0;
+    PollPads();
     StopTest();
     ShowKeys();
     capturePlayer_ = player;
     captureAction_ = action;
-    players_[player - 1]->ShowCapture(action);
+    players_[player - 1]->ShowCapture(action, OnPad(player));
     players_[player - 1]->KeyButton(action)->setFocus();
+    if (OnPad(player)) {
+        SetMessage(QStringLiteral("Press the button on %1 for player %2's %3 (Escape cancels).")
+                       .arg(padChoice_[player - 1].Name)
+                       .arg(player)
+                       .arg(ActionName(action)));
+        return;
+    }
     SetMessage(QStringLiteral("Press the key for player %1's %2 (Escape cancels).").arg(player).arg(ActionName(action)));
 }
 
@@ -165,6 +179,15 @@ void TfrmControls::KeyPressed(int virtualKey)
 {
     const int player = capturePlayer_;
     const TPlayerAction action = captureAction_;
+    if (OnPad(player)) {
+        // A pad's button is being asked for: the keyboard can only cancel.
+        if (virtualKey != vk::Escape)
+            return;
+        capturePlayer_ = 0;
+        SetMessage(QString());
+        ShowKeys();
+        return;
+    }
     capturePlayer_ = 0;
     if (virtualKey == vk::Escape && bindings_.Key(player, action) != vk::Escape) {
         SetMessage(QString());
@@ -190,6 +213,8 @@ void TfrmControls::RestoreDefaults()
     capturePlayer_ = 0;
     StopTest();
     bindings_.RestoreDefaults();
+    for (TPadChoice& choice : padChoice_)
+        choice.Bindings = TPadBindings::Defaults();
     SetMessage(QStringLiteral("The keys the game was designed with are back."));
     ShowKeys();
     ShowTest();
@@ -197,8 +222,12 @@ void TfrmControls::RestoreDefaults()
 
 void TfrmControls::ShowKeys()
 {
-    for (TPlayerControls* part : players_)
-        part->ShowKeys(bindings_);
+    for (TPlayerControls* part : players_) {
+        if (OnPad(part->Player()))
+            part->ShowPadButtons(padChoice_[part->Player() - 1].Bindings);
+        else
+            part->ShowKeys(bindings_);
+    }
 }
 
 void TfrmControls::StartTest()
@@ -291,7 +320,7 @@ void TfrmControls::accept()
     capturePlayer_ = 0;
     StopTest();
     QString error;
-    if (!SaveKeyBindings(bindings_, &error)) {
+    if (!SaveKeyBindings(bindings_, &error) || !SavePads(&error)) {
         ShowKeys();
         SetMessage(error);
         return;
@@ -299,9 +328,9 @@ void TfrmControls::accept()
     QDialog::accept();
 }
 
-bool ShowControls(QWidget* parent, TKeyBindings& bindings)
+bool ShowControls(QWidget* parent, TKeyBindings& bindings, TPadInput* pads)
 {
-    TfrmControls dialog(bindings, parent);
+    TfrmControls dialog(bindings, parent, pads);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     bindings = dialog.Bindings();

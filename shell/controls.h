@@ -5,10 +5,16 @@
 // together" checks that the keyboard reports both players' keys held at once,
 // and Save keeps the keys in the game's own settings file.
 //
+// Given the game's pads, each player also chooses "Keyboard" or one of the
+// connected pads; a player on a pad has the pad's buttons on the action
+// buttons, caught like keys (the next button pressed on that pad), and Save
+// puts the players on their pads and keeps the choice by the pad's GUID.
+//
 // The dialog edits a copy of the bindings it is given; Bindings() is that
 // copy, which the caller takes over when exec() returns Accepted (the file
 // has then been written). The dialog owns its widgets (children) and the
-// rollover check in progress; it refers to nothing outside itself.
+// rollover check in progress. The pads it is given are the game's; it polls
+// them while it is open and changes them only on Save.
 //
 // Key events reach the dialog's own filter before any of its widgets, so
 // that a key being captured or tested never presses a button or moves the
@@ -16,6 +22,7 @@
 #pragma once
 
 #include "input/keybindings.h"
+#include "input/padinput.h"
 #include "input/rollover.h"
 
 #include <QDialog>
@@ -24,9 +31,19 @@
 #include <array>
 #include <memory>
 
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
+
+// One player's pad as the dialog edits it: the pad (empty on the keyboard),
+// its name to show, and its buttons.
+struct TPadChoice {
+    QString Guid;
+    QString Name;
+    TPadBindings Bindings = TPadBindings::Defaults();
+};
 
 // One player's part of the dialog: a row per action, the action's name and
 // a button with its key. Rows beyond the actions (a choice of input device,
@@ -41,8 +58,9 @@ public:
     QGridLayout* Rows() const { return rows_; }
 
     void ShowKeys(const TKeyBindings& bindings);
+    void ShowPadButtons(const TPadBindings& bindings);
     // The action whose key is being asked for, shown on its button.
-    void ShowCapture(TPlayerAction action);
+    void ShowCapture(TPlayerAction action, bool pad = false);
 
 signals:
     void CaptureRequested(int player, TPlayerAction action);
@@ -56,7 +74,7 @@ private:
 class TfrmControls : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmControls(const TKeyBindings& bindings, QWidget* parent = nullptr);
+    explicit TfrmControls(const TKeyBindings& bindings, QWidget* parent = nullptr, TPadInput* pads = nullptr);
     ~TfrmControls() override;
 
     const TKeyBindings& Bindings() const { return bindings_; }
@@ -69,6 +87,14 @@ public:
     QString Message() const;
 
     void RestoreDefaults();
+
+    // With pads: each player's "Keyboard" or pad, and what is chosen there.
+    QComboBox* InputChoice(int player) const { return inputChoice_[player - 1]; }
+    const TPadChoice& PadChoice(int player) const { return padChoice_[player - 1]; }
+    void ChooseInput(int player, const QString& guid);
+    // Reads the pads: those that came or went, and a button being caught.
+    // A timer calls it while the dialog is open.
+    void PollPads();
 
     // "Test together": a new check of the keys as they stand in the dialog.
     void StartTest();
@@ -97,6 +123,11 @@ private:
     void ShowKeys();
     void ShowTest();
     void SetMessage(const QString& text);
+    void AddPadRows();
+    void FillInputChoices();
+    bool OnPad(int player) const;
+    void PadPressed(int button);
+    bool SavePads(QString* error);
 
     TKeyBindings bindings_;
     std::array<TPlayerControls*, PlayerCount> players_{};
@@ -111,8 +142,14 @@ private:
     QPushButton* testButton_ = nullptr;
     QPushButton* suggestionButton_ = nullptr;
     QPushButton* restoreButton_ = nullptr;
+
+    TPadInput* pads_ = nullptr;
+    std::array<TPadChoice, PlayerCount> padChoice_{};
+    std::array<QComboBox*, PlayerCount> inputChoice_{};
+    QTimer* padTimer_ = nullptr;
 };
 
 // Shows the dialog modally; when the players save, bindings takes the new
-// keys and the result is true.
-bool ShowControls(QWidget* parent, TKeyBindings& bindings);
+// keys, the pads (when given) their players and buttons, and the result is
+// true.
+bool ShowControls(QWidget* parent, TKeyBindings& bindings, TPadInput* pads = nullptr);

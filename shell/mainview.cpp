@@ -26,7 +26,7 @@ void TfrmMain::ShowControlsDialog()
     // The frames stop while the players choose keys, and start again only
     // if they were running.
     TFrameHold hold(*Timer1);
-    if (ShowControls(this, Bindings))
+    if (ShowControls(this, Bindings, &Pads->Input()))
         UpdateLegends();
 }
 

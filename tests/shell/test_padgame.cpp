@@ -2,11 +2,13 @@
 // virtual pad beside the keyboard, pads plugged in and pulled out in play.
 #include "game/ship.h"
 #include "platform/appsettings.h"
+#include "shell/controls.h"
 #include "shell/padhost.h"
 #include "tests/input/virtualpad.h"
 #include "tests/shell/gamewindows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +16,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -23,10 +28,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
-        // The first wave's box is answered as soon as it shows.
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        // The first wave's box is answered as soon as it shows, the Controls
+        // dialog by the test.
+        QObject::connect(&answer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
                 box->accept();
+            else if (auto* controls = qobject_cast<TfrmControls*>(modal); controls && onControls)
+                std::exchange(onControls, nullptr)(*controls);
         });
         answer.start(2);
     }
@@ -49,6 +58,7 @@ protected:
     TVirtualPads sdl;
     QTemporaryDir dir;
     QTimer answer;
+    std::function<void(TfrmControls&)> onControls;
     TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
 };
 
@@ -123,6 +133,29 @@ TEST_F(PadGame, PadPluggedInIsAnnouncedAndPulledOutStopsTheShip)
     EXPECT_EQ(windows.main->Ship1->Spin, spNone);
     EXPECT_EQ(Notice()->text(), "Player 1's pad was unplugged");
     EXPECT_TRUE(paused);
+}
+
+TEST_F(PadGame, PlayersChooseAPadInControlsDuringAGame)
+{
+    TVirtualPad pad;
+    Start();
+    Frame();
+    bool shown = false;
+    onControls = [&](TfrmControls& dialog) {
+        shown = true;
+        QComboBox* choice = dialog.InputChoice(2);
+        choice->setCurrentIndex(choice->findText(pad.Name()));
+        emit choice->activated(choice->currentIndex());
+        dialog.accept();
+    };
+    windows.main->ShowControlsDialog();
+    ASSERT_TRUE(shown);
+
+    EXPECT_EQ(Label("Label12")->text(), "A = Fire");
+    EXPECT_EQ(Label("Label5")->text(), "X = Fire");
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Frame();
+    EXPECT_EQ(windows.main->Ship2->Spin, spCounterClockwise);
 }
 
 } // namespace
