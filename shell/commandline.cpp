@@ -65,7 +65,14 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
-    const std::vector<QCommandLineOption> ours{help, version};
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Play the game recorded in FILE in the window."), QStringLiteral("FILE"));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+                                    QStringLiteral("Play the game recorded in FILE without a window, print its scores "
+                                                   "and whether every checksum matched; exit status 0 only when the "
+                                                   "record reproduces its own scores."),
+                                    QStringLiteral("FILE"));
+    const std::vector<QCommandLineOption> ours{help, version, replay, verify};
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -102,6 +109,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     } else if (parser.isSet(version)) {
         result.Exit = true;
         result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
+    } else if (parser.isSet(replay) && parser.isSet(verify)) {
+        return refuse(QStringLiteral("--replay and --verify cannot be used together."));
+    } else {
+        result.Replay = parser.value(replay);
+        result.Verify = parser.value(verify);
     }
     return result;
 }

@@ -20,6 +20,10 @@ struct TCommandLine {
     int ExitCode = 0;
     QString Output;
     QString Errors;
+    // Play this record in the window (--replay FILE), or play it headless
+    // and say whether it reproduces its own scores (--verify FILE).
+    QString Replay;
+    QString Verify;
 };
 
 // Exit status for a command line that cannot be used (as getopt programs do).

@@ -9,6 +9,8 @@ namespace {
 int Exec(QMessageBox::Icon icon, QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    // Texts may carry what players typed or a file held (names): never markup.
+    box.setTextFormat(Qt::PlainText);
     return ExecGuarded(box);
 }
 } // namespace

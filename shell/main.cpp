@@ -148,7 +148,10 @@ void TfrmMain::FormShow()
     board->SetPaletteDIB(dibOvalith);
     board->AutoBlank = true;
     Timer1->SetEnabled(true);
-    NewGame();
+    if (playback_)
+        playback_->Begin(Game);
+    else
+        NewGame();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event)
@@ -175,7 +178,10 @@ void TfrmMain::ftTimer(QObject*)
         return;
     InTick = true;
     try {
-        board->Paint();
+        // A record played faster runs several frames a tick.
+        const int frames = playback_ ? replaySpeed_ : 1;
+        for (int i = 0; i < frames && Timer1->Enabled(); ++i)
+            board->Paint();
     } catch (...) {
         // A frame that fails (the plug-in missing, say) fails again at every
         // tick, and each tick's error box would open while the first is still
@@ -190,8 +196,13 @@ void TfrmMain::ftTimer(QObject*)
 void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
 {
     // The rules run only while the frames do: not while a box is up.
-    if (!Timer1->Enabled())
+    if (!Timer1->Enabled() && !replayStep_)
         return;
+    if (playback_) {
+        Game.PostPaint(playback_->NextKeys());
+        ReplayFrameDone();
+        return;
+    }
     // The rules know no clock: the record of a game gets its date from the
     // window, at the game's first frame.
     if (Game.InPlay && Game.Record.FrameCount() == 0)
@@ -203,6 +214,9 @@ TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(Binding
 
 void TfrmMain::AnnounceWave(Integer AWave)
 {
+    // A record plays on without the players' boxes.
+    if (playback_)
+        return;
     Timer1->SetEnabled(false);
     ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
@@ -210,6 +224,10 @@ void TfrmMain::AnnounceWave(Integer AWave)
 void TfrmMain::WaveReady(Integer AWave)
 {
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(AWave));
+    if (playback_) {
+        UpdateReplayTitle();
+        return;
+    }
     Timer1->SetEnabled(true);
 }
 
@@ -223,6 +241,9 @@ void TfrmMain::UpdatePanels()
 
 void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
+    // A record's game ends in its own frame; the playback says so.
+    if (playback_)
+        return;
     Timer1->SetEnabled(false);
     if (!closingGame_)
         ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
@@ -243,8 +264,9 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // Between games (or before the first) there is nothing to lose.
-    if (!Game.InPlay) {
+    // Between games (or before the first) there is nothing to lose, nor in
+    // a record being played.
+    if (!Game.InPlay || playback_) {
         QWidget::closeEvent(event);
         return;
     }

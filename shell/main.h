@@ -14,6 +14,7 @@
 
 #include "game/collide.h"
 #include "game/gamehost.h"
+#include "game/playback.h"
 #include "game/rules.h"
 #include "game/world.h"
 #include "input/keybindings.h"
@@ -100,6 +101,15 @@ public:
 
     void UpdatePanels();
 
+    // Plays a record instead of a game: from the first display on, the keys
+    // come from the record, at normal speed, faster (keys 2 and 4, 1 for
+    // normal), paused (Space) or a frame at a time (full stop, while
+    // paused). The window tells how it ended and closes: at the record's end,
+    // or at the first checksum the game does not reproduce.
+    void StartReplay(TGameRecord Record);
+    bool Replaying() const { return playback_ != nullptr; }
+    const TPlayback* Playback() const { return playback_.get(); }
+
     // The gallery, at any time (F2, or the window's context menu): modal,
     // with the game's frames held while it is open.
     void ShowGallery();
@@ -157,5 +167,16 @@ private:
     // Controls, full screen and the view, as shortcuts and in the context
     // menu (mainview.cpp).
     void AddPlayerCommands();
+
+    // A record being played, and how.
+    void ReplayFrameDone();
+    void UpdateReplayTitle();
+    void SetReplaySpeed(int Speed);
+    void ToggleReplayPause();
+    void StepReplay();
+    std::unique_ptr<TPlayback> playback_;
+    int replaySpeed_ = 1;
+    bool replayPaused_ = false;
+    bool replayStep_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/configdir.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
+#include "shell/records.h"
+#include "shell/verify.h"
 #include "shell/quitsignal.h"
 #include "shell/soundcontrol.h"
 #include "shell/startup.h"
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -27,7 +30,25 @@ int main(int argc, char** argv)
     }
 
     DropUnusableTempFolder();
+    // Checking a record needs no display: it runs on Qt's offscreen platform
+    // unless another was asked for.
+    if (!commandLine.Verify.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!commandLine.Verify.isEmpty())
+        return VerifyRecordFile(commandLine.Verify, stdout, stderr);
+    std::optional<TGameRecord> replay;
+    if (!commandLine.Replay.isEmpty()) {
+        QString error;
+        replay = records::Load(commandLine.Replay, &error);
+        if (!replay) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Zarnok"), error, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            std::fprintf(stderr, "zarnok: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+    }
     // A logout ends the program through the end of its loop, which saves the gallery.
     QuitOnTerminationSignals(app);
     QApplication::setApplicationName(QStringLiteral("Zarnok"));
@@ -37,7 +58,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZARNOK_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZARNOK_APP_ID)));
 
-    ShowAboutWinG();
+    if (!replay)
+        ShowAboutWinG();
 
     // The title goes in as the application's name, not its display name: on
     // X11 Qt adds a display name to the end of every window caption, which
@@ -54,11 +76,16 @@ int main(int argc, char** argv)
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 
+    if (replay)
+        windows.main->StartReplay(std::move(*replay));
     windows.main->show();
     // Once the window is up, so that finding a device never holds it back.
     QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });
     const int rc = QApplication::exec();
 
+    // A record played changes no score: the gallery is left as it was.
+    if (windows.main->Replaying())
+        return rc;
     // Saved here rather than left to the destructor, so that a refused write
     // is shown to the player instead of passing unseen.
     try {

@@ -30,6 +30,11 @@ TEST(CommandLine, EachLineExitsOrStartsAsAUserExpects)
         {{"-platform", "offscreen", "--style=fusion", "-reverse"}, false, 0, "", ""},
         {{"-display", ":9", "--version"}, true, 0, "zarnok 1.0", ""},
         {{"-platform"}, true, UsageExitCode, "", "Missing value after '-platform'."},
+        {{"--help"}, true, 0, "--replay <FILE>", ""},
+        {{"--replay", "game.zrec"}, false, 0, "", ""},
+        {{"--verify=game.zrec"}, false, 0, "", ""},
+        {{"--verify"}, true, UsageExitCode, "", "Missing value after '--verify'."},
+        {{"--replay", "a.zrec", "--verify", "a.zrec"}, true, UsageExitCode, "", "cannot be used together"},
     };
     for (const Case& c : cases) {
         const QStringList args = QStringList{QStringLiteral("/usr/bin/zarnok")} + c.args;
@@ -46,6 +51,9 @@ TEST(CommandLine, EachLineExitsOrStartsAsAUserExpects)
             EXPECT_TRUE(line.Errors.isEmpty()) << what.toStdString();
         }
     }
+    // The file names come through as typed, whatever they hold.
+    EXPECT_EQ(ParseCommandLine({"zarnok", "--replay", "my game; rm -rf ~.zrec"}).Replay, "my game; rm -rf ~.zrec");
+    EXPECT_EQ(ParseCommandLine({"zarnok", "--verify", "-odd.zrec"}).Verify, "-odd.zrec");
 }
 
 }  // namespace

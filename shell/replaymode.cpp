@@ -1,0 +1,95 @@
+// The main window playing a record (zarnok --replay FILE, or a line of the
+// gallery): the same board and rules as a game, fed the record's keys.
+#include "components/chronome.h"
+#include "shell/gamebox.h"
+#include "shell/main.h"
+#include "surface/wingpnt.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QTimer>
+
+void TfrmMain::StartReplay(TGameRecord Record)
+{
+    playback_ = std::make_unique<TPlayback>(std::move(Record));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        std::function<void()> run;
+    } keys[] = {
+        {"actReplayNormal", Qt::Key_1, [this] { SetReplaySpeed(1); }},
+        {"actReplayDouble", Qt::Key_2, [this] { SetReplaySpeed(2); }},
+        {"actReplayFour", Qt::Key_4, [this] { SetReplaySpeed(4); }},
+        {"actReplayPause", Qt::Key_Space, [this] { ToggleReplayPause(); }},
+        {"actReplayStep", Qt::Key_Period, [this] { StepReplay(); }},
+    };
+    for (const auto& k : keys) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(k.name));
+        action->setShortcut(QKeySequence(k.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, k.run);
+        addAction(action);
+    }
+}
+
+void TfrmMain::UpdateReplayTitle()
+{
+    QString title = QStringLiteral("Zarnok - Replay - Wave ") + QString::number(Game.Wave - 1);
+    if (replaySpeed_ != 1)
+        title += QStringLiteral(" - x") + QString::number(replaySpeed_);
+    if (replayPaused_)
+        title += QStringLiteral(" - Paused (Space goes on, . plays one frame)");
+    setWindowTitle(title);
+}
+
+void TfrmMain::SetReplaySpeed(int Speed)
+{
+    replaySpeed_ = Speed;
+    UpdateReplayTitle();
+}
+
+void TfrmMain::ToggleReplayPause()
+{
+    if (!playback_ || playback_->State() != TPlayback::TState::Playing)
+        return;
+    replayPaused_ = !replayPaused_;
+    Timer1->SetEnabled(!replayPaused_);
+    UpdateReplayTitle();
+}
+
+void TfrmMain::StepReplay()
+{
+    if (!replayPaused_ || InTick || playback_->State() != TPlayback::TState::Playing)
+        return;
+    InTick = true;
+    replayStep_ = true;
+    board->Paint();
+    replayStep_ = false;
+    InTick = false;
+}
+
+void TfrmMain::ReplayFrameDone()
+{
+    if (playback_->AfterFrame(Game) == TPlayback::TState::Playing)
+        return;
+    Timer1->SetEnabled(false);
+    const TGameRecord& r = playback_->Record();
+    const auto name = [&r](int p) {
+        const QString n = QString::fromStdString(r.Names[p]);
+        return n.isEmpty() ? QStringLiteral("Player %1").arg(p + 1) : n;
+    };
+    const QString text =
+        playback_->State() == TPlayback::TState::Finished
+            ? QStringLiteral("The record has played to its end: %1 scored %2, %3 scored %4.")
+                  .arg(name(0))
+                  .arg(r.Scores[0])
+                  .arg(name(1))
+                  .arg(r.Scores[1])
+            : QString::fromStdString(playback_->Problem());
+    // Told outside the frame, then the window goes.
+    QTimer::singleShot(0, this, [this, text] {
+        ShowGameMessage(this, text);
+        close();
+    });
+}

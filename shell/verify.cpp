@@ -1,0 +1,78 @@
+#include "shell/verify.h"
+
+#include "game/headless.h"
+#include "game/playback.h"
+#include "platform/random.h"
+#include "shell/records.h"
+
+#include <QFile>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+// Names come from the file: a hostile one must not drive the terminal.
+std::string Printable(const std::string& text)
+{
+    QString shown = QString::fromUtf8(text);
+    for (QChar& c : shown)
+        if (!c.isPrint())
+            c = u'?';
+    return shown.isEmpty() ? std::string("(no name)") : shown.toLocal8Bit().toStdString();
+}
+
+QStringList Lines(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+THeadlessAssets GameAssets()
+{
+    return {Lines(QStringLiteral(":/points.txt")), QStringLiteral(":/ovalith.bmp"), QStringLiteral(":/brasko.bmp"),
+            QStringLiteral(":/hallow.bmp")};
+}
+
+} // namespace
+
+int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
+{
+    QString error;
+    const auto record = records::Load(path, &error);
+    if (!record) {
+        std::fprintf(err, "zarnok: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    try {
+        THeadlessGame table(GameAssets());
+        table.PlayOn = false;
+        // The program's generator is the game's; whatever it held before is
+        // put back, so that checking a record changes no game to come.
+        const std::uint32_t seed = RandSeed();
+        TPlayback playback(*record);
+        playback.Begin(table.Game);
+        while (playback.State() == TPlayback::TState::Playing) {
+            table.Frame(playback.NextKeys());
+            playback.AfterFrame(table.Game);
+        }
+        SetRandSeed(seed);
+
+        const auto& r = playback.Record();
+        const std::uint32_t frames = r.FrameCount();
+        std::fprintf(out, "Record:   %s (format %u, game version %s)\n", path.toLocal8Bit().constData(),
+                     unsigned(TGameRecord::FormatVersion), Printable(r.GameVersion).c_str());
+        std::fprintf(out, "Players:  %s %d, %s %d\n", Printable(r.Names[0]).c_str(), int(r.Scores[0]),
+                     Printable(r.Names[1]).c_str(), int(r.Scores[1]));
+        std::fprintf(out, "Frames:   %u (%u:%02u of play)\n", frames, frames / 50 / 60, frames / 50 % 60);
+        std::fprintf(out, "Replayed: %d, %d\n", int(table.Game.Record.Scores[0]), int(table.Game.Record.Scores[1]));
+        const bool ok = playback.State() == TPlayback::TState::Finished;
+        std::fprintf(out, "Checksums: %s\n", ok ? "every one matched" : playback.Problem().c_str());
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "zarnok: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,115 @@
+// A record played again by the program: headless (--verify), saying whether
+// it reproduces its own game, and in the main window, where the same record
+// ends in the same world whatever the window's size.
+#include "game/playback.h"
+#include "game/record.h"
+#include "shell/main.h"
+#include "shell/records.h"
+#include "shell/verify.h"
+#include "tests/shell/gamewindows.h"
+#include "tests/support/gameplay.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const QString Committed = QStringLiteral(ZARNOK_SOURCE_DIR "/tests/game/data/scripted.zrec");
+
+struct TVerified {
+    int rc;
+    std::string out, err;
+};
+
+TVerified Verify(const QString& path)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    TVerified v{VerifyRecordFile(path, out, err), {}, {}};
+    for (auto [file, text] : {std::pair{out, &v.out}, std::pair{err, &v.err}}) {
+        std::rewind(file);
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, file))
+            *text += buffer;
+        std::fclose(file);
+    }
+    return v;
+}
+
+TEST(Verify, SaysWhetherARecordReproducesItsGame)
+{
+    const TVerified good = Verify(Committed);
+    EXPECT_EQ(good.rc, 0) << good.out << good.err;
+    EXPECT_NE(good.out.find("every one matched"), std::string::npos) << good.out;
+    EXPECT_NE(good.out.find("Replayed: 8350, 14700"), std::string::npos) << good.out;
+
+    // The same record with one key changed in frame 10.
+    QString error;
+    auto record = records::Load(Committed, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    TGameRecord changed;
+    changed.Seed = record->Seed;
+    changed.Checks = record->Checks;
+    changed.FinalCheck = record->FinalCheck;
+    changed.Names[0] = "\x1b]0;owned\x07Eve";  // a terminal escape in a name
+    changed.Scores[0] = record->Scores[0];
+    changed.Scores[1] = record->Scores[1];
+    TRecordCursor cursor(*record);
+    while (!cursor.AtEnd()) {
+        TFrameKeys keys = cursor.Next();
+        if (cursor.Frame() == 10)
+            keys.Bits ^= 1u << TFrameKeys::BitOf(1, TPlayerAction::Thrust);
+        changed.AddFrame(keys);
+    }
+    QTemporaryDir dir;
+    records::SetFolder(dir.path());
+    const QString name = records::Save(changed, &error);
+    records::SetFolder({});
+    const TVerified bad = Verify(dir.filePath(name));
+    EXPECT_EQ(bad.rc, 1);
+    EXPECT_NE(bad.out.find("went differently from its record at frame 250"), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.out.find('\x1b'), std::string::npos) << "a name reached the terminal as it was";
+
+    const TVerified missing = Verify(dir.filePath(QStringLiteral("none.zrec")));
+    EXPECT_EQ(missing.rc, 1);
+    EXPECT_NE(missing.err.find("Unable to read"), std::string::npos) << missing.err;
+}
+
+TEST(Replay, TheWindowPlaysARecordToTheSameWorldAtAnySize)
+{
+    QString error;
+    const auto record = records::Load(Committed, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QTemporaryDir dir;
+    TBoxAnswerer answers;
+    std::uint64_t ends[2] = {0, 0};
+    const QSize sizes[2] = {{513, 321}, {1400, 1000}};
+    for (int i = 0; i < 2; ++i) {
+        TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+        windows.ReplaceMain();
+        TfrmMain& main = *windows.main;
+        main.Timer1->SetInterval(60000);
+        main.resize(sizes[i]);
+        main.StartReplay(*record);
+        main.FormShow();
+        int ticks = 0;
+        while (main.Playback()->State() == TPlayback::TState::Playing && ticks++ < 100000)
+            main.ftTimer(nullptr);
+        EXPECT_EQ(main.Playback()->State(), TPlayback::TState::Finished) << main.Playback()->Problem();
+        EXPECT_EQ(main.Playback()->Frame(), record->FrameCount());
+        // No box stopped the record (the waves went by on their own), and its
+        // end was told.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.said.join(" | ").toStdString(),
+                  "The record has played to its end: Player 1 scored 8350, Player 2 scored 14700.");
+        answers.said.clear();
+        ends[i] = main.Game.Checksum();
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+}
+
+} // namespace
