@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -100,96 +102,120 @@ QString DecodeWindows1252(const QByteArray& bytes)
 
 // --- TIniText
 
-TIniText::TIniText(const QByteArray& bytes)
+TIniText::Line TIniText::LineAt(qsizetype begin) const
 {
     // LF, CR LF and a CR alone each end a line, as in the files the old
     // system wrote and read.
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        Line line;
-        line.text = bytes.mid(start, end - start);
-        qsizetype next = end;
-        if (end < n) {
-            next = end + (bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n' ? 2 : 1);
-            line.eol = bytes.mid(end, next - end);
-        }
-        Classify(line, lines_.empty());
-        lines_.push_back(std::move(line));
-        start = next;
-    }
-}
+    const char* b = bytes_.constData();
+    const qsizetype n = bytes_.size();
+    Line line;
+    line.begin = begin;
+    qsizetype end = begin;
+    while (end < n && b[end] != '\n' && b[end] != '\r')
+        ++end;
+    line.end = end;
+    line.next = end == n ? n : end + (b[end] == '\r' && end + 1 < n && b[end + 1] == '\n' ? 2 : 1);
 
-void TIniText::Classify(Line& line, bool first)
-{
-    const QByteArray& t = line.text;
-    qsizetype i = first && t.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const qsizetype n = t.size();
-    while (i < n && IsBlank(t[i]))
+    qsizetype i = begin == 0 && bytes_.startsWith("\xEF\xBB\xBF") ? 3 : begin;
+    while (i < end && IsBlank(b[i]))
         ++i;
-    line.kind = Kind::Other;
-    line.name.clear();
-    if (i == n || t[i] == ';' || t[i] == '#')
-        return;
-    if (t[i] == '[') {
+    if (i == end || b[i] == ';' || b[i] == '#')
+        return line;
+    if (b[i] == '[') {
         // A header without its "]" still starts a section, so that the keys
         // after it are never taken for keys of the section above.
-        qsizetype begin = i + 1, end = t.indexOf(']', begin);
-        if (end < 0)
-            end = n;
-        TrimSpan(t, begin, end);
-        line.kind = Kind::Header;
-        line.name = Decode(t.mid(begin, end - begin));
-        return;
+        const char* close = static_cast<const char*>(std::memchr(b + i + 1, ']', size_t(end - i - 1)));
+        line.kind = Line::Kind::Header;
+        line.nameBegin = i + 1;
+        line.nameEnd = close ? close - b : end;
+        TrimSpan(bytes_, line.nameBegin, line.nameEnd);
+        return line;
     }
-    const qsizetype eq = t.indexOf('=', i);
-    if (eq < 0)
-        return;
-    qsizetype nameBegin = i, nameEnd = eq;
-    TrimSpan(t, nameBegin, nameEnd);
-    line.kind = Kind::Key;
-    line.name = Decode(t.mid(nameBegin, nameEnd - nameBegin));
-    line.valueBegin = eq + 1;
-    line.valueEnd = n;
-    TrimSpan(t, line.valueBegin, line.valueEnd);
+    const char* eq = static_cast<const char*>(std::memchr(b + i, '=', size_t(end - i)));
+    if (!eq)
+        return line;
+    line.kind = Line::Kind::Key;
+    line.nameBegin = i;
+    line.nameEnd = eq - b;
+    TrimSpan(bytes_, line.nameBegin, line.nameEnd);
+    line.valueBegin = eq - b + 1;
+    line.valueEnd = end;
+    TrimSpan(bytes_, line.valueBegin, line.valueEnd);
+    return line;
 }
 
-qsizetype TIniText::FindSection(const QString& Section) const
+bool TIniText::NameIs(const Line& line, const QByteArray& utf8, const QString& name) const
 {
-    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i)
-        if (lines_[size_t(i)].kind == Kind::Header && SameName(lines_[size_t(i)].name, Section))
-            return i;
-    return -1;
+    const char* b = bytes_.constData() + line.nameBegin;
+    const qsizetype size = line.nameEnd - line.nameBegin;
+    if (size == utf8.size()) {
+        bool same = true;
+        for (qsizetype i = 0; i < size && same; ++i) {
+            char x = b[i], y = utf8[i];
+            if (x >= 'a' && x <= 'z')
+                x = char(x - 'a' + 'A');
+            if (y >= 'a' && y <= 'z')
+                y = char(y - 'a' + 'A');
+            same = x == y;
+        }
+        if (same)
+            return true;
+    }
+    // Only a name in the old code page can still be the one asked for, and
+    // only when both hold letters beyond ASCII.
+    bool wantedAscii = true;
+    for (const char c : utf8)
+        wantedAscii = wantedAscii && static_cast<unsigned char>(c) < 0x80;
+    if (wantedAscii)
+        return false;
+    return SameName(Decode(QByteArray::fromRawData(b, size)), name);
 }
 
-qsizetype TIniText::SectionEnd(qsizetype header) const
+bool TIniText::FindSection(const QString& Section, Line& header) const
 {
-    qsizetype i = header + 1;
-    while (i < qsizetype(lines_.size()) && lines_[size_t(i)].kind != Kind::Header)
-        ++i;
-    return i;
+    const QByteArray utf8 = Section.toUtf8();
+    for (qsizetype pos = 0; pos < bytes_.size();) {
+        const Line line = LineAt(pos);
+        if (line.kind == Line::Kind::Header && NameIs(line, utf8, Section)) {
+            header = line;
+            return true;
+        }
+        pos = line.next;
+    }
+    return false;
 }
 
-qsizetype TIniText::FindKey(qsizetype header, const QString& Ident) const
+bool TIniText::FindKey(const Line& header, const QString& Ident, Line& key, Line& last) const
 {
-    const qsizetype end = SectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i)
-        if (lines_[size_t(i)].kind == Kind::Key && SameName(lines_[size_t(i)].name, Ident))
-            return i;
-    return -1;
+    const QByteArray utf8 = Ident.toUtf8();
+    last = header;
+    for (qsizetype pos = header.next; pos < bytes_.size();) {
+        const Line line = LineAt(pos);
+        if (line.kind == Line::Kind::Header)
+            break;
+        if (line.kind == Line::Kind::Key) {
+            if (NameIs(line, utf8, Ident)) {
+                key = line;
+                return true;
+            }
+            last = line;
+        }
+        pos = line.next;
+    }
+    return false;
+}
+
+QString TIniText::Value(const Line& key) const
+{
+    return Decode(bytes_.mid(key.valueBegin, key.valueEnd - key.valueBegin));
 }
 
 QString TIniText::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
 {
-    const qsizetype header = FindSection(Section);
-    const qsizetype key = header < 0 ? -1 : FindKey(header, Ident);
-    if (key < 0)
+    Line header, key, last;
+    if (!FindSection(Section, header) || !FindKey(header, Ident, key, last))
         return Default;
-    const Line& line = lines_[size_t(key)];
-    return Decode(line.text.mid(line.valueBegin, line.valueEnd - line.valueBegin));
+    return Value(key);
 }
 
 Longint TIniText::ReadInteger(const QString& Section, const QString& Ident, Longint Default) const
@@ -200,58 +226,67 @@ Longint TIniText::ReadInteger(const QString& Section, const QString& Ident, Long
 
 QByteArray TIniText::NewLineEnd() const
 {
-    for (const Line& line : lines_)
-        if (!line.eol.isEmpty())
-            return line.eol;
-    return QByteArrayLiteral("\n");
-}
-
-void TIniText::InsertLine(qsizetype at, const QByteArray& text)
-{
-    Line line;
-    line.text = text;
-    line.eol = NewLineEnd();
-    // A file that ended without a line end still does.
-    if (at == qsizetype(lines_.size()) && !lines_.empty() && lines_.back().eol.isEmpty()) {
-        lines_.back().eol = line.eol;
-        line.eol.clear();
+    const char* b = bytes_.constData();
+    const qsizetype n = bytes_.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (b[i] == '\n')
+            return QByteArrayLiteral("\n");
+        if (b[i] == '\r')
+            return i + 1 < n && b[i + 1] == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
     }
-    Classify(line, at == 0);
-    lines_.insert(lines_.begin() + at, std::move(line));
+    return QByteArrayLiteral("\n");
 }
 
 void TIniText::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
-    // Blanks at either end would not read back, and would pile up on the
-    // line at every save.
-    const QString value = Flattened(Value);
-    const QByteArray bytes = value.toUtf8();
-    const qsizetype header = FindSection(Section);
-    if (header < 0) {
-        if (!lines_.empty()) {
-            const QByteArray last = lines_.back().text.trimmed();
-            if (!last.isEmpty())
-                InsertLine(qsizetype(lines_.size()), QByteArray());
-        }
-        InsertLine(qsizetype(lines_.size()), '[' + Section.toUtf8() + ']');
-        InsertLine(qsizetype(lines_.size()), Ident.toUtf8() + '=' + bytes);
-        return;
-    }
-    if (const qsizetype key = FindKey(header, Ident); key >= 0) {
-        Line& line = lines_[size_t(key)];
-        // The same value keeps its bytes (it may be in the old code page).
-        if (Decode(line.text.mid(line.valueBegin, line.valueEnd - line.valueBegin)) == value)
+    const QByteArray eol = NewLineEnd();
+    Line header;
+    if (!FindSection(Section, header)) {
+        const QByteArray entry = Ident.toUtf8() + '=' + Flattened(Value).toUtf8();
+        if (bytes_.isEmpty()) {
+            bytes_ = '[' + Section.toUtf8() + ']' + eol + entry + eol;
             return;
-        line.text = line.text.left(line.valueBegin) + bytes + line.text.mid(line.valueEnd);
-        Classify(line, key == 0);
+        }
+        // A file that ended without a line end still does; one blank line
+        // before the new section, as people write them.
+        qsizetype lastBegin = bytes_.size();
+        const bool ended = bytes_.endsWith('\n') || bytes_.endsWith('\r');
+        if (ended)
+            --lastBegin;
+        if (bytes_.endsWith("\r\n"))
+            --lastBegin;
+        while (lastBegin > 0 && bytes_[lastBegin - 1] != '\n' && bytes_[lastBegin - 1] != '\r')
+            --lastBegin;
+        const Line last = LineAt(lastBegin);
+        bool blank = true;
+        for (qsizetype i = last.begin; i < last.end && blank; ++i)
+            blank = IsBlank(bytes_[i]);
+        QByteArray added = ended ? QByteArray() : eol;
+        if (!blank)
+            added += eol;
+        added += '[' + Section.toUtf8() + ']' + eol + entry;
+        if (ended)
+            added += eol;
+        bytes_ += added;
         return;
     }
-    qsizetype at = header + 1;
-    const qsizetype end = SectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i)
-        if (lines_[size_t(i)].kind == Kind::Key)
-            at = i + 1;
-    InsertLine(at, Ident.toUtf8() + '=' + bytes);
+    Line key, last;
+    if (FindKey(header, Ident, key, last)) {
+        // The same value keeps its bytes (it may be in the old code page).
+        const QString current = TIniText::Value(key);
+        if (current == Value)
+            return;
+        const QString flat = Flattened(Value);
+        if (current == flat)
+            return;
+        bytes_.replace(key.valueBegin, key.valueEnd - key.valueBegin, flat.toUtf8());
+        return;
+    }
+    const QByteArray entry = Ident.toUtf8() + '=' + Flattened(Value).toUtf8();
+    if (last.next > last.end)
+        bytes_.insert(last.next, entry + eol);
+    else
+        bytes_.insert(last.end, eol + entry); // the file's last line, without a line end
 }
 
 void TIniText::WriteInteger(const QString& Section, const QString& Ident, Longint Value)
@@ -259,31 +294,32 @@ void TIniText::WriteInteger(const QString& Section, const QString& Ident, Longin
     WriteString(Section, Ident, IntToStr(Value));
 }
 
-QByteArray TIniText::Bytes() const
-{
-    QByteArray out;
-    qsizetype size = 0;
-    for (const Line& line : lines_)
-        size += line.text.size() + line.eol.size();
-    out.reserve(size);
-    for (const Line& line : lines_)
-        out += line.text + line.eol;
-    return out;
-}
-
 std::vector<TIniText::Entry> TIniText::Entries() const
 {
+    auto folded = [](QString s) {
+        for (QChar& c : s)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(char16_t(c.unicode() - u'a' + u'A'));
+        return s;
+    };
     std::vector<Entry> out;
-    for (qsizetype h = 0; h < qsizetype(lines_.size()); ++h) {
-        const Line& header = lines_[size_t(h)];
-        if (header.kind != Kind::Header || FindSection(header.name) != h)
-            continue;
-        const qsizetype end = SectionEnd(h);
-        for (qsizetype k = h + 1; k < end; ++k) {
-            const Line& key = lines_[size_t(k)];
-            if (key.kind == Kind::Key && FindKey(h, key.name) == k)
-                out.push_back({header.name, key.name,
-                               Decode(key.text.mid(key.valueBegin, key.valueEnd - key.valueBegin))});
+    QSet<QString> sections, keys;
+    bool wanted = false;
+    QString section;
+    for (qsizetype pos = 0; pos < bytes_.size();) {
+        const Line line = LineAt(pos);
+        pos = line.next;
+        const QString name = line.kind == Line::Kind::Other
+                                 ? QString()
+                                 : Decode(bytes_.mid(line.nameBegin, line.nameEnd - line.nameBegin));
+        if (line.kind == Line::Kind::Header) {
+            section = name;
+            wanted = !sections.contains(folded(name));
+            sections.insert(folded(name));
+            keys.clear();
+        } else if (line.kind == Line::Kind::Key && wanted && !keys.contains(folded(name))) {
+            keys.insert(folded(name));
+            out.push_back({section, name, Value(line)});
         }
     }
     return out;

@@ -42,19 +42,22 @@
 class TIniText {
 public:
     TIniText() = default;
-    explicit TIniText(const QByteArray& bytes);
+    explicit TIniText(const QByteArray& bytes) : bytes_(bytes) {}
 
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
     // The value as a decimal whole number; Default when the key is missing or
     // its value is not a number.
     Longint ReadInteger(const QString& Section, const QString& Ident, Longint Default) const;
 
-    // Line breaks and NULs in Value become blanks: the file can hold neither
-    // inside a value (a line break would start a key of its own).
+    // Section and Ident must be names a file can hold: not empty, no blanks
+    // at their ends, no line break, "=" or "]", not starting with "[", ";"
+    // or "#". Writing the value a key already holds changes nothing. Line
+    // breaks and NULs in Value become blanks (a line break would start a key
+    // of its own), and blanks at its ends go (they would not read back).
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     void WriteInteger(const QString& Section, const QString& Ident, Longint Value);
 
-    QByteArray Bytes() const;
+    const QByteArray& Bytes() const { return bytes_; }
 
     // Every key that reads, as the first of its name in the first section of
     // its name, with its value; in file order. For checks that a file saved
@@ -65,25 +68,28 @@ public:
     std::vector<Entry> Entries() const;
 
 private:
-    enum class Kind : quint8 { Other, Header, Key };
+    // One line of bytes_, found by scanning: the file is held as its bytes
+    // alone, so that a file of millions of short lines costs no more memory
+    // than its size.
     struct Line {
-        QByteArray text; // without its line end
-        QByteArray eol;  // "\n", "\r\n", "\r" or nothing (the file's last line)
+        enum class Kind : quint8 { Other, Header, Key };
+        qsizetype begin = 0, end = 0, next = 0; // text [begin, end), line end [end, next)
         Kind kind = Kind::Other;
-        QString name; // the section's or the key's, blanks removed
-        qsizetype valueBegin = 0, valueEnd = 0; // the value's bytes in text
+        qsizetype nameBegin = 0, nameEnd = 0;   // blanks removed
+        qsizetype valueBegin = 0, valueEnd = 0; // blanks removed
     };
 
-    static void Classify(Line& line, bool first);
-    // The header of the first section named Section, or -1.
-    qsizetype FindSection(const QString& Section) const;
-    // The end of the section whose header is at index header.
-    qsizetype SectionEnd(qsizetype header) const;
-    qsizetype FindKey(qsizetype header, const QString& Ident) const;
-    void InsertLine(qsizetype at, const QByteArray& text);
+    Line LineAt(qsizetype begin) const;
+    bool NameIs(const Line& line, const QByteArray& utf8, const QString& name) const;
+    // The header of the first section named Section; false when there is none.
+    bool FindSection(const QString& Section, Line& header) const;
+    // The first key named Ident in the section after header; false when there
+    // is none. last is then the section's last key line, or the header.
+    bool FindKey(const Line& header, const QString& Ident, Line& key, Line& last) const;
+    QString Value(const Line& key) const;
     QByteArray NewLineEnd() const;
 
-    std::vector<Line> lines_;
+    QByteArray bytes_;
 };
 
 class TIniFile {
