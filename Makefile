@@ -47,12 +47,15 @@ screenshot: build
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# The frame benchmark's results as docs/performance.png and the table in
-# docs/performance.md (about a minute).
+# The frame, sprite and timer benchmarks' results as docs/performance.png and
+# the tables in docs/performance.md (about two minutes).
 performance: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_frame
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_frame bench_sprites bench_timer
 	@build/$(PRESET)/bin/bench_frame --benchmark_out=build/$(PRESET)/performance.json --benchmark_out_format=json
-	@python3 tools/plot_performance.py build/$(PRESET)/performance.json docs/performance.png docs/performance.md
+	@build/$(PRESET)/bin/bench_sprites --benchmark_out=build/$(PRESET)/sprites.json --benchmark_out_format=json
+	@build/$(PRESET)/bin/bench_timer --ticks=250 --benchmark_out=build/$(PRESET)/ticks.json --benchmark_out_format=json
+	@python3 tools/plot_performance.py build/$(PRESET)/performance.json docs/performance.png docs/performance.md \
+	  build/$(PRESET)/sprites.json build/$(PRESET)/ticks.json
 
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS; see fuzz/run-fuzzers.
 FUZZ_SECONDS ?= 60

@@ -364,6 +364,9 @@ void Report(benchmark::State& state, const std::string& name, const std::functio
         state.counters["in1ms_%"] = run.WithinMsPct;
         state.counters["lost"] = run.Lost;
         state.counters["cpu_%"] = run.CpuPct;
+        state.counters["dly99_us"] = run.DelayP99Us;
+        state.counters["ticks"] = Ticks;
+        state.counters["real_time"] = std::strcmp(run.Wakeups, "real-time") == 0;
         Results[name] = std::move(run);
     }
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws docs/performance.png and the table of docs/performance.md from the
-JSON that bench_frame writes (--benchmark_out=FILE --benchmark_out_format=json).
+"""Draws docs/performance.png and the tables of docs/performance.md from the
+JSON that bench_frame writes (--benchmark_out=FILE --benchmark_out_format=json),
+and, when given, that of bench_sprites (one polygon sprite drawn) and of
+bench_timer (tick accuracy).
 
-    tools/plot_performance.py RESULTS.json docs/performance.png docs/performance.md
+    tools/plot_performance.py RESULTS.json docs/performance.png docs/performance.md [SPRITES.json [TIMER.json]]
 
 The plot shows what one frame costs against the number of sprites, whole and
 part by part, on log-log axes, with the 20 ms frame, its quarter and its
@@ -59,6 +61,8 @@ def frame_table(best):
         parts = {
             "frame": frame,
             "frame, direct pass": get("FrameDirect"),
+            "frame, loop after every sprite": get("FrameEverySprite"),
+            "loop after every sprite": get("PumpEverySprite"),
             "draw": get("Draw"),
             "move": get("Move"),
             "pump": get("Pump"),
@@ -218,7 +222,9 @@ class Canvas:
 SERIES = [  # name, colour, line width, dash
     ("frame", (0, 0, 0), 3, 0),
     ("frame, direct pass", (120, 120, 120), 2, 6),
+    ("frame, loop after every sprite", (0, 0, 0), 1, 4),
     ("pump", (31, 119, 180), 2, 0),
+    ("loop after every sprite", (31, 119, 180), 1, 4),
     ("draw", (44, 160, 44), 2, 0),
     ("present", (148, 103, 189), 2, 0),
     ("collision pass", (214, 39, 40), 2, 0),
@@ -321,6 +327,20 @@ def table(context, rows, best):
                    f"{share('present')} | {fmt_us(fd)} | "
                    f"{'-' if fd is None else f'{100 * fd / 20000:.2f} %'} |")
     out.append("")
+    out.append("The pump beside the loop run after every sprite, as the paint box used to (microseconds per frame; "
+               "the frame with it is the same frame with the pump's slice set to nothing):")
+    out.append("")
+    out.append("| scene | pump | loop after every sprite | saved | frame | frame with the loop after every sprite "
+               "| saved |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|")
+    for scene, sprites, p in rows:
+        pump, every = p.get("pump"), p.get("loop after every sprite")
+        f, fe = p["frame"], p.get("frame, loop after every sprite")
+        if None in (pump, every, fe):
+            continue
+        out.append(f"| {scene} | {fmt_us(pump)} | {fmt_us(every)} | {every / pump:.0f}x | {fmt_us(f)} | "
+                   f"{fmt_us(fe)} | {fe / f:.1f}x |")
+    out.append("")
     out.append("The collision pass on its own (microseconds): on the still scenes above, and on mixed scenes where "
                "everything is scattered over the field and hits happen (the pass then also makes the explosions "
                "and fragments).")
@@ -366,23 +386,86 @@ def table(context, rows, best):
     return "\n".join(out)
 
 
-def update_md(path, text):
+def sprites_table(path):
+    """One polygon sprite drawn, from bench_sprites, in nanoseconds."""
+    with open(path) as f:
+        data = json.load(f)
+    ns = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        ns[b["name"]] = b["real_time"] * UNITS.get(b.get("time_unit", "ns"), 1e-3) * 1000
+    out = ["One big rock's outline (12 points) turned and drawn, in nanoseconds, beside the way it was done "
+           "before (`bench_sprites`):", "", "| what | before | now | saved |", "|---|---:|---:|---:|"]
+    pairs = (("the turn (extended precision / double where exact)", "Rotate/extended (reference)",
+              "Rotate/double where exact"),
+             ("the whole Draw (each edge clipped / the outline checked once)",
+              "Draw/extended turn, each edge clipped (before)", "Draw/TPolygonSprite::Draw"))
+    for label, before, now in pairs:
+        if before in ns and now in ns:
+            out.append(f"| {label} | {ns[before]:.0f} | {ns[now]:.0f} | {ns[before] / ns[now]:.1f}x |")
+    return "\n".join(out)
+
+
+def timer_table(path):
+    """The tick runs of bench_timer, with the busy runs first."""
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        runs[b.get("run_name", b["name"]).split("/iterations")[0]] = b
+    labels = {
+        "Tick/Chronome": "Chronome through the timer component (the game's timer)",
+        "Tick/ChronomeLibrary": "Chronome, the library alone (the thread as it is, as before)",
+        "Tick/TimerService": "the timer service's own thread, before any message",
+        "Tick/clock_nanosleep": "a plain clock_nanosleep loop (the floor)",
+        "Tick/QTimerPrecise": "QTimer, Qt::PreciseTimer",
+        "Tick/Chronome16": "sixteen components at once",
+    }
+    out = ["| run | load | within 1 ms | jitter p99 (us) | lateness p99 (us) | lost | CPU |",
+           "|---|---|---:|---:|---:|---:|---:|"]
+    for load in ("busy", "idle"):
+        for key, label in labels.items():
+            b = runs.get(f"{key}/{load}")
+            if not b:
+                continue
+            rt = " (real-time granted)" if b.get("real_time") else ""
+            out.append(f"| {label}{rt} | {load} | {b.get('in1ms_%', 0):.2f} % | {b.get('p99_us', 0):,.0f} | "
+                       f"{b.get('dly99_us', 0):,.0f} | {b.get('lost', 0):.0f} | {b.get('cpu_%', 0):.3f} % |")
+    ctx = data.get("context", {})
+    out.append("")
+    out.append(f"Measured {ctx.get('date', '')}: one run of each, {ticks(runs)} ticks of 20 ms; busy means every "
+               "processor but one kept spinning by child processes.")
+    return "\n".join(out)
+
+
+def ticks(runs):
+    for b in runs.values():
+        if "ticks" in b:
+            return f"{b['ticks']:,.0f}"
+    return "?"
+
+
+def update_md(path, text, begin=None, end=None):
+    begin, end = begin or BEGIN, end or END
     try:
         with open(path) as f:
             doc = f.read()
     except FileNotFoundError:
-        doc = f"# Performance\n\n{BEGIN}\n{END}\n"
-    if BEGIN not in doc or END not in doc:
-        doc += f"\n{BEGIN}\n{END}\n"
-    head, rest = doc.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
+        doc = f"# Performance\n\n{begin}\n{end}\n"
+    if begin not in doc or end not in doc:
+        doc += f"\n{begin}\n{end}\n"
+    head, rest = doc.split(begin, 1)
+    _, tail = rest.split(end, 1)
     with open(path, "w") as f:
-        f.write(f"{head}{BEGIN}\n{text}\n{END}{tail}")
+        f.write(f"{head}{begin}\n{text}\n{end}{tail}")
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
+    if len(argv) not in (4, 5, 6):
+        print(next(l.strip() for l in __doc__.splitlines() if l.strip().startswith("tools/")), file=sys.stderr)
         return 2
     context, best = load(argv[1])
     rows = frame_table(best)
@@ -391,7 +474,11 @@ def main(argv):
         return 1
     plot(rows, argv[2])
     update_md(argv[3], table(context, rows, best))
-    print(f"wrote {argv[2]} and the table of {argv[3]}")
+    if len(argv) > 4:
+        update_md(argv[3], sprites_table(argv[4]), "<!-- sprites:begin -->", "<!-- sprites:end -->")
+    if len(argv) > 5:
+        update_md(argv[3], timer_table(argv[5]), "<!-- ticks:begin -->", "<!-- ticks:end -->")
+    print(f"wrote {argv[2]} and the tables of {argv[3]}")
     return 0
 
 
