@@ -3,6 +3,7 @@
 #include "components/chronome.h"
 #include "components/keyhandl.h"
 #include "components/stringhl.h"
+#include "game/ship.h"
 #include "input/keybindings.h"
 #include "pictures/dib.h"
 #include "pictures/lkuptabl.h"
@@ -15,6 +16,7 @@
 #include "shell/records.h"
 #include "shell/palette.h"
 #include "shell/score.h"
+#include "shell/shipbadge.h"
 #include "surface/wingpnt.h"
 #include "ui_main.h"
 
@@ -23,12 +25,14 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -47,6 +51,17 @@ public:
 private:
     TfrmMain& w;
 };
+
+// No smaller than keeps the panel's group boxes and legends whole, with the
+// board at a quarter of its designed size at least.
+QSize MinimumSize(const QWidget& panel, const QRect& board)
+{
+    int bottom = 0;
+    for (const QWidget* child : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    return {2 * board.left() + board.width() / 4 + panel.width(),
+            std::max(bottom + board.top(), 2 * board.top() + board.height() / 4)};
+}
 
 QStringList RockOutlines()
 {
@@ -102,6 +117,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     SetWorld(world_.get());
     AddGalleryEntry();
     AddPlayerCommands();
+    setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
     FormCreate();
 }
 
@@ -218,6 +234,7 @@ void TfrmMain::AnnounceWave(Integer AWave)
     if (playback_)
         return;
     Timer1->SetEnabled(false);
+    ShowShipBadges();
     ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
 
@@ -334,4 +351,26 @@ void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
         if (!line.isEmpty())
             records::Link(line, name);
     records::Prune(Scores->Lines());
+}
+
+void TfrmMain::ShowShipBadges()
+{
+    // Both ships exist once a game has begun; their colours are indices into
+    // the playfield's palette, which is the first picture's.
+    const TDIB* palette = board->PaletteDIB();
+    const std::pair<TShip*, QGroupBox*> players[] = {{Ship1, ui->grp1}, {Ship2, ui->grp2}};
+    for (const auto& [ship, group] : players) {
+        if (!ship || ship->BaseVertices.empty() || !palette)
+            continue;
+        QPolygon outline;
+        for (const TVertex& v : ship->BaseVertices)
+            outline << QPoint(v.Point.X, v.Point.Y);
+        const TRGBQuad c = palette->Palette[ship->BaseVertices.front().Color];
+        auto* badge = group->findChild<TShipBadge*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!badge) {
+            badge = new TShipBadge(group);
+            badge->PlaceBesideTitle(group);
+        }
+        badge->SetShip(outline, QColor(c.rgbRed, c.rgbGreen, c.rgbBlue));
+    }
 }

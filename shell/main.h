@@ -167,6 +167,8 @@ private:
     // Controls, full screen and the view, as shortcuts and in the context
     // menu (mainview.cpp).
     void AddPlayerCommands();
+    // Each panel's ship outline, in the colour of that player's ship.
+    void ShowShipBadges();
 
     // A record being played, and how.
     void ReplayFrameDone();
