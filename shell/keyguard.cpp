@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -24,17 +23,6 @@ TKeyGuard::Clock& CurrentClock()
 {
     static TKeyGuard::Clock clock = &SteadyMs;
     return clock;
-}
-
-// Keys seen going down and not yet up, whichever window had them. The key
-// state table forgets everything each time a box blocks the main window, so
-// it cannot tell the second box of a row that Escape is still held since the
-// first; this one forgets only when the program loses the keyboard, after
-// which the releases go elsewhere.
-std::bitset<256>& Held()
-{
-    static std::bitset<256> held;
-    return held;
 }
 
 int KeyOf(const QKeyEvent* key)
@@ -64,10 +52,11 @@ void TKeyGuard::SetClock(Clock clock) { CurrentClock() = clock ? clock : &Steady
 void TKeyGuard::Arm()
 {
     openUntil_ = CurrentClock()() + GuardMs;
-    stale_ = Held();
-    for (int code = 1; code < 256; ++code)
-        if (GetAsyncKeyState(code) & 0x8000)
-            stale_.set(size_t(code));
+    // Not the key state of the moment: a box that closes on a press never
+    // sees that key's release, which goes to whichever window the focus
+    // lands on, or to none. A key that is really still held shows itself by
+    // repeating.
+    stale_.reset();
 }
 
 bool TKeyGuard::InBox(QObject* watched) const
@@ -103,23 +92,12 @@ bool TKeyGuard::eventFilter(QObject* watched, QEvent* event)
         if (watched == box_)
             Arm();
         break;
-    case QEvent::ApplicationDeactivate:
-        Held().reset();
-        break;
-    case QEvent::ApplicationStateChange:
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
-            Held().reset();
-        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = KeyOf(key);
         const bool release = event->type() == QEvent::KeyRelease;
-        if (code && event->type() == QEvent::KeyPress)
-            Held().set(size_t(code));
-        else if (code && release && !key->isAutoRepeat())
-            Held().reset(size_t(code));
         if (!InBox(watched) || !box_->isVisible())
             break;
         if (release) {

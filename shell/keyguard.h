@@ -6,9 +6,8 @@
 // Escape would cancel a name box, close the gallery and answer "Play
 // Again?" with No. Once installed on a box, the guard lets a key through
 // only when it is pressed afresh:
-// - an auto-repeat is never let through;
-// - a key held down when the box was shown stays shut out until it has
-//   been let go;
+// - an auto-repeat is never let through, and a key seen repeating (held
+//   down since before the box opened) stays shut out until it is let go;
 // - for a short while after the box is shown (GuardMs) every press is
 //   shut out, and a press in that while starts the while again, so a key
 //   hammered through the end of a game does not answer the box either.
@@ -53,5 +52,5 @@ private:
 
     QPointer<QWidget> box_;
     qint64 openUntil_ = 0; // presses before this time are shut out
-    std::bitset<256> stale_; // keys held since before the box could take them
+    std::bitset<256> stale_; // keys held or pressed too soon, until let go
 };

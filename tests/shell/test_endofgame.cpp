@@ -5,6 +5,7 @@
 // guard's clock moved by the test instead of waited for.
 #include "components/chronome.h"
 #include "game/ship.h"
+#include "shell/gamebox.h"
 #include "shell/keyguard.h"
 #include "shell/main.h"
 #include "shell/score.h"
@@ -111,8 +112,8 @@ private:
         Send(to, row.answer, false);
         EXPECT_TRUE(box->isVisible()) << "a key hammered through the guard answered it";
 
-        // Held: auto-repeats, and a press of a key that has not been let go
-        // since before the box opened.
+        // Held: auto-repeats, then a press of a key seen repeating and not
+        // let go since (a repeat the window system failed to mark).
         gNow = opened + 1000;
         for (Qt::Key key : {row.answer, row.other, Qt::Key_Z})
             Send(to, key, true, true);
@@ -163,6 +164,30 @@ protected:
     QTemporaryDir dir;
     TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
 };
+
+// A box that closes on a press never sees that key go up: the release goes
+// wherever the focus lands. The next box must still take the key's first
+// fresh press.
+TEST_F(EndOfGame, AKeyLetGoOutsideTheBoxAnswersItAtItsFirstPress)
+{
+    QWidget parent;
+    Send(&parent, Qt::Key_Return, true); // its release is lost
+    bool stillOpen = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        gNow += 1000;
+        Send(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return, true);
+        stillOpen = box->isVisible();
+        if (stillOpen)
+            qobject_cast<QDialog*>(box)->reject();
+    });
+    poll.start(2);
+    ShowGameMessage(&parent, QStringLiteral("* * G A M E   O V E R * *"));
+    EXPECT_FALSE(stillOpen);
+}
 
 TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
 {
