@@ -347,10 +347,15 @@ void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
         std::fprintf(stderr, "zarnok: the record of this game was not kept: %s\n", error.toLocal8Bit().constData());
         return;
     }
+    QStringList linked;
     for (const QString& line : Lines)
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             records::Link(line, name);
+            linked << line;
+        }
     records::Prune(Scores->Lines());
+    if (!linked.isEmpty())
+        VerifyInBackground(records::Folder() + u'/' + name, linked);
 }
 
 void TfrmMain::ShowShipBadges()

@@ -75,6 +75,7 @@ public:
     {
         Palette = APalette;
         Scores = AScores;
+        HookGalleryRecords();
     }
     TfrmPalette* Palette = nullptr;
     TfrmScores* Scores = nullptr;
@@ -107,6 +108,10 @@ public:
     // paused). The window tells how it ended and closes: at the record's end,
     // or at the first checksum the game does not reproduce.
     void StartReplay(TGameRecord Record);
+    // The program itself, to play a gallery line's record in a window of its
+    // own and to check each new record in the background (--verify); empty
+    // (in tests): neither is done.
+    QString ProgramPath;
     bool Replaying() const { return playback_ != nullptr; }
     const TPlayback* Playback() const { return playback_.get(); }
 
@@ -169,6 +174,11 @@ private:
     void AddPlayerCommands();
     // Each panel's ship outline, in the colour of that player's ship.
     void ShowShipBadges();
+
+    // The gallery marks the lines whose records verified and plays a line's
+    // record; a new record is checked in the background.
+    void HookGalleryRecords();
+    void VerifyInBackground(const QString& Path, const QStringList& Lines);
 
     // A record being played, and how.
     void ReplayFrameDone();

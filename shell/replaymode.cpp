@@ -3,10 +3,13 @@
 #include "components/chronome.h"
 #include "shell/gamebox.h"
 #include "shell/main.h"
+#include "shell/records.h"
+#include "shell/score.h"
 #include "surface/wingpnt.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTimer>
 
 void TfrmMain::StartReplay(TGameRecord Record)
@@ -92,4 +95,44 @@ void TfrmMain::ReplayFrameDone()
         ShowGameMessage(this, text);
         close();
     });
+}
+
+void TfrmMain::HookGalleryRecords()
+{
+    if (!Scores)
+        return;
+    Scores->LineVerified = [](const QString& line) { return records::Verified(line); };
+    Scores->PlayLine = [this](const QString& line) {
+        const QString path = records::RecordOf(line);
+        if (path.isEmpty()) {
+            ShowGameMessage(Scores, QStringLiteral("There is no record of this game."));
+            return;
+        }
+        // In a window of its own, so the gallery and any game stay as they are.
+        if (!ProgramPath.isEmpty() &&
+            !QProcess::startDetached(ProgramPath, {QStringLiteral("--replay"), path}))
+            ShowGameMessage(Scores, QStringLiteral("The record could not be played."));
+    };
+}
+
+void TfrmMain::VerifyInBackground(const QString& Path, const QStringList& Lines)
+{
+    if (ProgramPath.isEmpty())
+        return;
+    auto* check = new QProcess(this);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    check->setProcessEnvironment(environment);
+    check->setStandardOutputFile(QProcess::nullDevice());
+    check->setStandardErrorFile(QProcess::nullDevice());
+    connect(check, &QProcess::finished, this, [this, check, Lines](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == 0) {
+            for (const QString& line : Lines)
+                records::SetVerified(line, true);
+            if (Scores)
+                Scores->lbScore()->viewport()->update();
+        }
+        check->deleteLater();
+    });
+    check->start(ProgramPath, {QStringLiteral("--verify"), Path});
 }

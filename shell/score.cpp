@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -63,6 +64,16 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    const auto play = [this](const QListWidgetItem* item) {
+        if (item && PlayLine)
+            PlayLine(item->text());
+    };
+    connect(ui->lbScore, &QListWidget::itemDoubleClicked, this, play);
+    auto* replay = new QAction(this);
+    replay->setObjectName(QStringLiteral("actPlayRecord"));
+    replay->setShortcut(QKeySequence(Qt::Key_R));
+    connect(replay, &QAction::triggered, this, [this, play] { play(ui->lbScore->currentItem()); });
+    addAction(replay);
     // The last title takes the rest of the header, so that "Date" is not cut
     // at the edge.
     ui->Header1->setStretchLastSection(true);
@@ -198,7 +209,10 @@ void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QR
     const QFontMetrics metrics(canvas->Font, canvas->Painter() ? canvas->Painter()->device() : Control->viewport());
     constexpr int kGap = 4;
     const int starts[] = {0, 120, 170, Rect.width()};
-    const QString fields[] = {SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
+    QString fields[] = {SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
+    // A score whose game was played again to the same end is marked.
+    if (LineVerified && LineVerified(item->text()))
+        fields[0] += QStringLiteral(" \u2713");
     for (int i = 0; i < 3; ++i) {
         const int width = starts[i + 1] - starts[i] - (i < 2 ? kGap : 0);
         canvas->TextOut(Rect.left() + starts[i], Rect.top(), metrics.elidedText(fields[i], Qt::ElideRight, width));

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class TIniFile;
@@ -45,6 +46,12 @@ public:
     // added (and in *Name the name entered), or empty when the score found no
     // place.
     QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr);
+    // Set by whoever keeps the games' records (the main window): whether a
+    // line's record has been played back to its own scores (the line is then
+    // marked), and how to play a line's record (a double click on it, or R).
+    std::function<bool(const QString& Line)> LineVerified;
+    std::function<void(const QString& Line)> PlayLine;
+
     // Every line of the gallery, best first (beyond the tenth: shown until
     // the program ends, never kept).
     QStringList Lines() const;

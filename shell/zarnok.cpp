@@ -76,6 +76,7 @@ int main(int argc, char** argv)
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 
+    windows.main->ProgramPath = QCoreApplication::applicationFilePath();
     if (replay)
         windows.main->StartReplay(std::move(*replay));
     windows.main->show();

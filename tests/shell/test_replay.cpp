@@ -5,11 +5,14 @@
 #include "game/record.h"
 #include "shell/main.h"
 #include "shell/records.h"
+#include "shell/score.h"
 #include "shell/verify.h"
 #include "tests/shell/gamewindows.h"
 #include "tests/support/gameplay.h"
 
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,39 @@ TEST(Replay, TheWindowPlaysARecordToTheSameWorldAtAnySize)
         ends[i] = main.Game.Checksum();
     }
     EXPECT_EQ(ends[0], ends[1]);
+}
+
+TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
+{
+    QTemporaryDir dir;
+    TfrmScores gallery(nullptr, dir.filePath(QStringLiteral("VORLAN.INI")));
+    QStringList played;
+    gallery.PlayLine = [&](const QString& line) { played << line; };
+    gallery.LineVerified = [](const QString& line) { return line.startsWith(u'1'); };
+    TOwnerDrawListBox* list = gallery.lbScore();
+    gallery.show();
+    gallery.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
+    QTest::qWait(400);  // past the guard that keeps held keys off the gallery
+
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_R);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_EQ(played[0], list->item(2)->text());
+    emit list->itemDoubleClicked(list->item(3));
+    ASSERT_EQ(played.size(), 2);
+    EXPECT_EQ(played[1], list->item(3)->text());
+
+    // The mark goes on the score of a line whose record verified.
+    list->item(0)->setText(QStringLiteral("1;12340;Ann;24.12.26"));
+    QImage shot(list->viewport()->size(), QImage::Format_RGB32);
+    list->viewport()->render(&shot);
+    gallery.LineVerified = [](const QString&) { return false; };
+    QImage unmarked(list->viewport()->size(), QImage::Format_RGB32);
+    list->viewport()->render(&unmarked);
+    const QRect first = list->visualItemRect(list->item(0));
+    EXPECT_NE(shot.copy(first), unmarked.copy(first));
+    EXPECT_EQ(shot.copy(list->visualItemRect(list->item(1))), unmarked.copy(list->visualItemRect(list->item(1))));
 }
 
 } // namespace
