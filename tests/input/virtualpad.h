@@ -4,7 +4,7 @@
 // SDL_CONTROLLER_BUTTON_A and the input layer reads A.
 //
 // TVirtualPads holds the test's own reference on SDL's joystick subsystem for
-// its lifetime, so pads stay plugged in while an input layer is destroyed and
+// its lifetime (and keeps real pads out of the test's sight), so pads stay plugged in while an input layer is destroyed and
 // made again (as a real pad stays plugged in across a restart of the game).
 // Each TVirtualPad owns the joystick handle it drives; Unplug (or the
 // destructor) takes the pad away.
@@ -77,6 +77,10 @@ public:
     TVirtualPads()
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A real pad plugged into the machine running the tests would show up
+        // beside the virtual ones and change what they count: only devices of
+        // a make no pad has are taken as pads, and SDL always takes virtual ones.
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, "0x0000/0x0000");
         ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         if (!ok_)
             ADD_FAILURE() << "SDL joystick subsystem: " << SDL_GetError();
