@@ -11,7 +11,7 @@ void TPlayback::Begin(TGame& game)
     game.NewGame();
 }
 
-TPlayback::TState TPlayback::AfterFrame(const TGame& game)
+TPlayback::TState TPlayback::AfterFrame(TGame& game)
 {
     if (state != TState::Playing)
         return state;
@@ -25,14 +25,16 @@ TPlayback::TState TPlayback::AfterFrame(const TGame& game)
             return state;
         }
     }
-    const bool ended = !game.InPlay;
-    if (!ended && !cursor.AtEnd())
+    if (game.InPlay && !cursor.AtEnd())
         return state;
-    if (ended != cursor.AtEnd() || game.Record.FinalCheck != record.FinalCheck ||
-        game.Record.Scores[0] != record.Scores[0] || game.Record.Scores[1] != record.Scores[1]) {
+    const bool recordLeft = !cursor.AtEnd();
+    if (game.InPlay)
+        game.EndOfGame();
+    if (recordLeft || game.Record.FinalCheck != record.FinalCheck || game.Record.Scores[0] != record.Scores[0] ||
+        game.Record.Scores[1] != record.Scores[1]) {
         state = TState::Mismatch;
-        problem = ended ? "The game ended differently from its record: it was recorded by different rules."
-                        : "The record ends before its game did: it was recorded by different rules.";
+        problem = recordLeft ? "The game ended before its record did: it was recorded by different rules."
+                             : "The game ended differently from its record: it was recorded by different rules.";
         return state;
     }
     state = TState::Finished;

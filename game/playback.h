@@ -28,8 +28,10 @@ public:
     // Seeds the generator as the record's game began and begins the game.
     void Begin(TGame& game);
     TFrameKeys NextKeys() { return cursor.Next(); }
-    // After a frame's rules: compares what is due. The state after it.
-    TState AfterFrame(const TGame& game);
+    // After a frame's rules: compares what is due. The state after it. A
+    // game still in play after the record's last frame was ended from
+    // outside (its window closed mid-game); it is ended here the same way.
+    TState AfterFrame(TGame& game);
 
     TState State() const { return state; }
     std::uint32_t Frame() const { return cursor.Frame(); }

@@ -150,6 +150,23 @@ TEST(Playback, OneChangedKeyIsCaughtAtTheNextCheck)
     EXPECT_EQ(frames, TGameRecord::CheckInterval);
 }
 
+TEST(Playback, AGameEndedFromOutsidePlaysToTheSameEnd)
+{
+    // As when the window is closed mid-game: the game ends between frames.
+    TTable table;
+    std::mt19937 hands(9);
+    table.next = [&] { return TFrameKeys{std::uint16_t(hands() & TFrameKeys::Mask)}; };
+    SetRandSeed(77);
+    table.game.NewGame();
+    for (int f = 0; f < 600 && table.game.InPlay; ++f)
+        table.Frame();
+    ASSERT_TRUE(table.game.InPlay);
+    table.game.EndOfGame();
+    std::uint32_t frames = 0;
+    EXPECT_EQ(PlayBack(table.game.Record, &frames), TPlayback::TState::Finished);
+    EXPECT_EQ(frames, 600u);
+}
+
 // A record made once by the optimised build and committed: every build
 // (debug, sanitizers, another compiler) must play it to the same end, or the
 // builds compute the rules differently. After a change to the rules that is
