@@ -207,6 +207,23 @@ void TGameRecord::AddRun(std::uint16_t keys, std::uint32_t frames)
     frameCount += frames;
 }
 
+TGameRecord::TMark TGameRecord::Mark() const
+{
+    return {keyStream.size(), open, streamKeys, frameCount, Checks.size(), FinalCheck, {Scores[0], Scores[1]}};
+}
+
+void TGameRecord::Rewind(const TMark& mark)
+{
+    keyStream.resize(std::min(keyStream.size(), mark.Stream));
+    open = mark.Open;
+    streamKeys = mark.StreamKeys;
+    frameCount = mark.Frames;
+    Checks.resize(std::min(Checks.size(), mark.Checks));
+    FinalCheck = mark.FinalCheck;
+    Scores[0] = mark.Scores[0];
+    Scores[1] = mark.Scores[1];
+}
+
 std::vector<TKeyRun> TGameRecord::Runs() const
 {
     std::vector<TKeyRun> runs;

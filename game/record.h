@@ -61,6 +61,23 @@ public:
     std::vector<std::uint32_t> Checks;
     std::uint32_t FinalCheck = 0;
 
+    // Where recording stands, to go back to when a game played over the
+    // network runs frames again: the record only grows between a Mark()
+    // and a Rewind() to it, so rewinding cuts what was added since and
+    // allocates nothing.
+    struct TMark {
+        std::size_t Stream = 0;
+        TKeyRun Open;
+        std::uint16_t StreamKeys = 0;
+        std::uint32_t Frames = 0;
+        std::size_t Checks = 0;
+        std::uint32_t FinalCheck = 0;
+        std::int32_t Scores[PlayerCount] = {0, 0};
+    };
+    TMark Mark() const;
+    // Back to a mark this record (not one before it was begun again) made.
+    void Rewind(const TMark& mark);
+
     std::vector<std::uint8_t> Serialize() const;
     // The record, or nullopt with a sentence for the player in *error.
     static std::optional<TGameRecord> Parse(std::span<const std::uint8_t> bytes, std::string* error);

@@ -51,8 +51,12 @@ public:
     TPolygonSprite(Byte AColor, TLookupTable* ATable);
     ~TPolygonSprite() override;
 
-    TPolygonSprite(const TPolygonSprite&) = delete;
-    TPolygonSprite& operator=(const TPolygonSprite&) = delete;
+protected:
+    // For a sprite kind's copy of itself (see TSprite).
+    TPolygonSprite(const TPolygonSprite&) = default;
+    TPolygonSprite& operator=(const TPolygonSprite&) = default;
+
+public:
 
     // Constructs a T and builds its outline.
     template <class T, class... Args>

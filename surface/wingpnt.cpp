@@ -518,7 +518,7 @@ void TWinGPaintBox::BuildPalette()
 
 // --- one frame -------------------------------------------------------------
 
-void TWinGPaintBox::Paint()
+void TWinGPaintBox::Paint(bool Present)
 {
     if (FDesignMode) {
         update();  // the paint event shows the control's brush
@@ -576,7 +576,8 @@ void TWinGPaintBox::Paint()
             return;
     }
 
-    PresentFrame();
+    if (Present)
+        PresentFrame();
     // Always, whatever the slice says: this pass carries the repaint.
     FPump.Pump();
 }

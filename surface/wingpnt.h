@@ -76,9 +76,6 @@ public:
     TSprite();
     virtual ~TSprite();
 
-    TSprite(const TSprite&) = delete;
-    TSprite& operator=(const TSprite&) = delete;
-
     // Puts the sprite into APaintBox's SpriteList, which from then on owns it
     // (so it must have been made with new and nothing else may own it). A
     // sprite already listed in APaintBox stays where it is; one listed in
@@ -127,6 +124,14 @@ public:
     bool Dead = false;
     TPoint Position;
     TPoint ScreenPos;
+
+protected:
+    // Only a sprite kind copies itself, whole, field by field (for a game
+    // that saves its state and goes back to it). The copy is in no list, so
+    // whoever copies clears its InList at once; it enters a list only
+    // through SpriteList.Insert.
+    TSprite(const TSprite&) = default;
+    TSprite& operator=(const TSprite&) = default;
 
 private:
     void InsertInList();
@@ -217,7 +222,10 @@ public:
     // One frame: creates the surface at the first call, then background,
     // events, every sprite's Draw and Move, and presents the buffer. Raises
     // EWinG when the surface cannot be made; the next call tries again.
-    void Paint();
+    // Present false: a frame run again after a late input over the network,
+    // drawn (drawing moves some sprites) and moved, but not shown: the
+    // screen keeps the frame last presented.
+    void Paint(bool Present = true);
 
     // Place and size in the parent; the width is rounded down to a multiple
     // of 8. In design mode (and without a BackgroundDIB) the buffer size

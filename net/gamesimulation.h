@@ -1,0 +1,74 @@
+// TGameSimulation: a TGame as the rollback drives it: save and load its
+// state (game/snapshot.h), run one frame with given keys, and its checksum.
+//
+// The frame itself is the caller's (the window paints its board, a
+// headless game its offscreen one); the adapter says whether to show it.
+// A frame run again after a late input is not shown and is not heard: the
+// game's listener is taken over, and while frames are run again the
+// one-off sounds (shots, bursts, jumps) are dropped. What hums (thrust, the
+// saucers' warbles) is put right afterwards: the listener is told whatever
+// differs between what it last heard and what the world now holds, so a
+// thrust that the real keys never made stops, and a saucer that never came
+// falls silent.
+//
+// Ownership: refers to the game, which must outlive it, and to the listener
+// it passes events on to (the game's listener when it was made; put back in
+// the game when the adapter goes).
+#pragma once
+
+#include "game/gameevents.h"
+#include "game/playerkeys.h"
+#include "game/snapshot.h"
+#include "net/rollback.h"
+
+#include <functional>
+
+class TGame;
+
+namespace net {
+
+class TGameSimulation final : public TSimulation, private TGameEvents {
+public:
+    // Runs one frame of the game with these keys; Present false: not shown.
+    using TFrame = std::function<void(TFrameKeys Keys, bool Present)>;
+
+    TGameSimulation(TGame& Game, TFrame Frame);
+    ~TGameSimulation() override;
+
+    void SaveState(int slot) override;
+    void LoadState(int slot) override;
+    void Advance(TFrameKeys keys, bool replaying) override;
+    std::uint32_t Checksum() override;
+
+    // The listener the game's events go on to (null: none).
+    void SetListener(TGameEvents* Listener) { listener_ = Listener; }
+    // True inside a frame run again: the window shows no box for it.
+    bool Replaying() const { return replaying_; }
+
+private:
+    // Tells the listener what it missed of the hums.
+    void Reconcile();
+
+    void MissileFired(int shooter) override;
+    void RockBroken(TRockSize size) override;
+    void ShipExploded(int player) override;
+    void ShipJumped(int player) override;
+    void ThrustChanged(int player, bool on) override;
+    void SaucerArrived(TSaucerKind kind) override;
+    void SaucerLeft(TSaucerKind kind) override;
+    void ExtraShip(int player) override;
+    void WaveBegun(int wave) override;
+    void GameOver() override;
+
+    TGame& game_;
+    TFrame frame_;
+    TGameSnapshots snapshots_;
+    TGameEvents* listener_;
+    bool replaying_ = false;
+    bool replayed_ = false;
+    // What the listener has heard of the hums.
+    bool thrustHeard_[3] = {false, false, false};
+    int saucersHeard_[3] = {0, 0, 0};
+};
+
+} // namespace net

@@ -1,0 +1,205 @@
+// A game's state saved and loaded for rollback: a game taken back to a
+// saved frame and run on with the same keys must go exactly as it went the
+// first time, frame by frame, whatever was on the board (ships away or
+// exploding, missiles, saucers and their shots, explosions); taken back and
+// run with other keys it goes elsewhere, and taken back once more it goes
+// the first way again.
+#include "game/explode.h"
+#include "game/headless.h"
+#include "game/rules.h"
+#include "game/saucer.h"
+#include "game/ship.h"
+#include "game/snapshot.h"
+#include "net/gamesimulation.h"
+#include "tests/support/gameplay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n)
+{
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::vector<TFrameKeys> Hands(std::uint32_t seed, int frames)
+{
+    TRandomHands hands(seed, [](int k) { return k == 4 ? 150 : k == 3 ? 3 : 8; });
+    std::vector<TFrameKeys> keys(static_cast<std::size_t>(frames));
+    for (TFrameKeys& k : keys)
+        k = hands.Step();
+    return keys;
+}
+
+template <class T>
+int Count(const TSpriteList& list)
+{
+    int n = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        n += dynamic_cast<const T*>(list[i]) != nullptr;
+    return n;
+}
+
+struct TRun {
+    std::vector<std::uint64_t> sums;
+    std::vector<Longint> scores;
+};
+
+TRun RunOn(THeadlessGame& g, const std::vector<TFrameKeys>& keys, std::size_t from, std::size_t n)
+{
+    TRun r;
+    for (std::size_t f = from; f < from + n; ++f) {
+        g.Frame(keys[f]);
+        r.sums.push_back(g.Game.Checksum());
+        r.scores.push_back(g.Game.PlayerScore[1] + g.Game.PlayerScore[2]);
+    }
+    return r;
+}
+
+TEST(GameState, TakenBackTheGameGoesTheSameWayAgain)
+{
+    THeadlessGame g(SourceAssets());
+    g.PlayOn = false;
+    const auto keys = Hands(7, 6000);
+    const auto other = Hands(8, 6000);
+    TGameSnapshots snapshots(g.Game, 3);
+    g.Begin(2024);
+    constexpr std::size_t Span = 40;
+    bool sawSaucer = false, sawExplosion = false, sawShipAway = false, sawSaucerShot = false;
+    std::size_t f = 0;
+    while (f + Span <= keys.size() && g.Game.InPlay) {
+        const TSpriteList& list = g.Board().SpriteList;
+        sawSaucer |= Count<TSaucer>(list) > 0;
+        sawExplosion |= Count<TExplosion>(list) > 0;
+        sawShipAway |= g.Game.Ship1->IsAway() || g.Game.Ship2->IsAway();
+        for (int i = 0; i < list.Count(); ++i)
+            if (auto* m = dynamic_cast<const TMissile*>(list[i]); m && m->Tag == TSaucer::MissileTag)
+                sawSaucerShot = true;
+
+        const int slot = int(f / Span) % 3;
+        snapshots.Save(slot);
+        const std::uint64_t before = g.Game.Checksum();
+        const TRun first = RunOn(g, keys, f, Span);
+        snapshots.Load(slot);
+        ASSERT_EQ(g.Game.Checksum(), before) << "frame " << f;
+        // The ships are the ones on the board, not the ones freed with it.
+        ASSERT_GE(g.Board().SpriteList.IndexOf(g.Game.Ship1), 0);
+        ASSERT_GE(g.Board().SpriteList.IndexOf(g.Game.Ship2), 0);
+        RunOn(g, other, f, Span);
+        snapshots.Load(slot);
+        const TRun again = RunOn(g, keys, f, Span);
+        ASSERT_EQ(again.sums, first.sums) << "from frame " << f;
+        ASSERT_EQ(again.scores, first.scores) << "from frame " << f;
+        f += Span;
+    }
+    EXPECT_GT(f, 2000u);
+    EXPECT_TRUE(sawSaucer && sawExplosion && sawShipAway && sawSaucerShot)
+        << sawSaucer << sawExplosion << sawShipAway << sawSaucerShot;
+
+    // The record was cut back with the rest: it replays to the same world.
+    THeadlessGame replay(SourceAssets());
+    replay.PlayOn = false;
+    replay.Begin(g.Game.Record.Seed);
+    TRecordCursor cursor(g.Game.Record);
+    while (!cursor.AtEnd())
+        replay.Frame(cursor.Next());
+    EXPECT_EQ(cursor.Frame(), f);
+    EXPECT_EQ(replay.Game.Checksum(), g.Game.Checksum());
+    EXPECT_EQ(replay.Game.Record.Checks, g.Game.Record.Checks);
+}
+
+TEST(GameState, ASaveOverAWarmSlotAllocatesNothing)
+{
+    THeadlessGame g(SourceAssets());
+    g.PlayOn = false;
+    TGameSnapshots snapshots(g.Game, 1);
+    g.Begin(99);
+    const auto keys = Hands(3, 600);
+    for (TFrameKeys k : keys) {
+        g.Frame(k);
+        snapshots.Save(0);
+        const long before = allocations;
+        snapshots.Save(0);
+        ASSERT_EQ(allocations - before, 0);
+    }
+}
+
+TEST(GameState, SlotsOutOfRangeOrEmptyAreRefused)
+{
+    THeadlessGame g(SourceAssets());
+    TGameSnapshots snapshots(g.Game, 2);
+    g.Begin(1);
+    EXPECT_THROW(snapshots.Save(2), std::out_of_range);
+    EXPECT_THROW(snapshots.Load(-1), std::out_of_range);
+    EXPECT_THROW(snapshots.Load(1), std::logic_error);
+    snapshots.Save(0);
+    g.Game.NewGame();
+    EXPECT_THROW(snapshots.Load(0), std::logic_error);
+}
+
+// Counts what a listener hears.
+struct TEar : TGameEvents {
+    int shots = 0;
+    bool thrust[3] = {};
+    int saucers = 0;
+    void MissileFired(int) override { ++shots; }
+    void ThrustChanged(int p, bool on) override { thrust[p] = on; }
+    void SaucerArrived(TSaucerKind) override { ++saucers; }
+    void SaucerLeft(TSaucerKind) override { --saucers; }
+};
+
+TEST(GameState, FramesRunAgainAreNotHeardAndHumsArePutRight)
+{
+    THeadlessGame g(SourceAssets());
+    g.PlayOn = false;
+    TEar ear;
+    g.Game.SetEvents(&ear);
+    std::vector<bool> shown;
+    net::TGameSimulation sim(g.Game, [&](TFrameKeys k, bool present) {
+        shown.push_back(present);
+        g.Frame(k);
+    });
+    g.Begin(5);
+    TFrameKeys thrustAndFire;
+    thrustAndFire.Set(1, TPlayerAction::Thrust, true);
+    thrustAndFire.Set(1, TPlayerAction::Fire, true);
+    sim.SaveState(0);
+    sim.Advance(thrustAndFire, false);
+    EXPECT_EQ(ear.shots, 1);
+    EXPECT_TRUE(ear.thrust[1]);
+    // The real keys had nothing down: taken back and run again, unheard...
+    sim.LoadState(0);
+    sim.Advance({}, true);
+    EXPECT_EQ(ear.shots, 1);
+    EXPECT_TRUE(ear.thrust[1]);
+    // ... and the thrust stops before the next frame is heard.
+    sim.Advance({}, false);
+    EXPECT_FALSE(ear.thrust[1]);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+
+    // A saucer that came only in the frames taken back leaves with them.
+    sim.SaveState(1);
+    g.Game.LaunchSaucer();
+    EXPECT_EQ(ear.saucers, 1);
+    sim.LoadState(1);
+    sim.Advance({}, true);
+    sim.Advance({}, false);
+    EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The real game played by two sides over ENet, through a relay that
+// delays, drops, repeats and reorders datagrams: ten thousand frames of
+// random keys on both sides end with the same checksums on both, equal to
+// the game played offline from the keys both agreed on, and each side's own
+// record of the game plays back to its end.
+#include "game/playback.h"
+#include "game/rulesdata.h"
+#include "net/netplay.h"
+#include "net/session.h"
+#include "tests/net/sidecontext.h"
+#include "tests/net/udpproxy.h"
+#include "tests/support/gameplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace net;
+using TClock = std::chrono::steady_clock;
+
+bool Until(const std::function<bool()>& done, std::initializer_list<TNetSession*> sessions, int ms)
+{
+    const auto end = TClock::now() + std::chrono::milliseconds(ms);
+    while (TClock::now() < end) {
+        for (auto* s : sessions)
+            s->Service();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::uint32_t RulesOfTheShippedGame()
+{
+    TLookupTable table;
+    return RulesChecksum(SourceAssets().Outlines, table);
+}
+
+TEST(OnlineGame, TheRulesChecksumFollowsTheOutlines)
+{
+    const QStringList outlines = SourceAssets().Outlines;
+    TLookupTable table;
+    const std::uint32_t shipped = RulesChecksum(outlines, table);
+    EXPECT_EQ(RulesChecksum(outlines, table), shipped);
+    QStringList moved = outlines;
+    for (QString& line : moved)
+        if (line.contains(u',')) {
+            line = line.section(u',', 0, 0) + QStringLiteral(",") + QString::number(line.section(u',', 1).toInt() + 1);
+            break;
+        }
+    EXPECT_NE(RulesChecksum(moved, table), shipped);
+    EXPECT_NE(RulesChecksum(outlines.mid(1), table), shipped);
+}
+
+TEST(OnlineGame, TwoSidesOverABadLinePlayTheOfflineGame)
+{
+    constexpr std::uint32_t Frames = 10000;
+    constexpr std::uint32_t Seed = 4242;
+    TSessionSetup setup;
+    setup.GameVersion = "test";
+    setup.RulesChecksum = RulesOfTheShippedGame();
+    setup.JoinCode = NewJoinCode();
+    setup.Seed = Seed;
+    setup.InputDelay = 2;
+    std::string error;
+    auto host = TNetSession::Host(0, setup, &error);
+    ASSERT_TRUE(host) << error;
+    TUdpProxy relay(host->Port(), {0, 20, 10, 5}, 17);
+    setup.Seed = 0;
+    auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
+    ASSERT_TRUE(peer) << error;
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
+    ASSERT_EQ(peer->Seed(), Seed);
+
+    const THeadlessAssets assets = SourceAssets();
+    TSide hostSide(assets, host->Seed()), peerSide(assets, peer->Seed());
+    TNetPlay hostPlay(*host, hostSide), peerPlay(*peer, peerSide);
+    // Each player's own hands: fire often, so that rocks break and ships die.
+    std::mt19937 hands(11);
+    std::uint8_t keys[2] = {0, 0};
+    const auto deadline = TClock::now() + std::chrono::seconds(180);
+    while ((hostPlay.Rollback().ConfirmedFrames() < Frames || peerPlay.Rollback().ConfirmedFrames() < Frames) &&
+           TClock::now() < deadline) {
+        for (auto& k : keys)
+            if (hands() % 5 == 0)
+                k ^= std::uint8_t(1u << (hands() % (hands() % 40 == 0 ? 5 : 4)));
+        ASSERT_NE(hostPlay.Tick(keys[0]), TNetPlay::TTick::Ended) << hostPlay.EndReason();
+        ASSERT_NE(peerPlay.Tick(keys[1]), TNetPlay::TTick::Ended) << peerPlay.EndReason();
+        std::this_thread::yield();
+    }
+    ASSERT_GE(hostPlay.Rollback().ConfirmedFrames(), Frames);
+    ASSERT_GE(peerPlay.Rollback().ConfirmedFrames(), Frames);
+    EXPECT_GT(hostPlay.Rollback().Rollbacks() + peerPlay.Rollback().Rollbacks(), 0u);
+
+    TSide offline(assets, Seed);
+    int compared = 0;
+    for (std::uint32_t f = 0; f < Frames; ++f) {
+        const TFrameKeys k = hostPlay.Rollback().ConfirmedKeys(f);
+        ASSERT_EQ(k, peerPlay.Rollback().ConfirmedKeys(f)) << "frame " << f;
+        offline.Advance(k, false);
+        if (auto check = hostPlay.Rollback().ConfirmedCheck(f)) {
+            ASSERT_EQ(*check, offline.Checksum()) << "frame " << f;
+            ASSERT_EQ(peerPlay.Rollback().ConfirmedCheck(f), check) << "frame " << f;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, int(Frames / CheckEvery));
+    EXPECT_FALSE(hostPlay.Rollback().Desynced());
+    EXPECT_FALSE(peerPlay.Rollback().Desynced());
+    EXPECT_GT(offline.Headless.Game.PlayerScore[1] + offline.Headless.Game.PlayerScore[2], 0);
+
+    // Each side's record holds the keys its game ran in the end, its own and
+    // the other's: played back offline it agrees all the way.
+    for (TSide* side : {&hostSide, &peerSide}) {
+        const TGameRecord& record = side->Headless.Game.Record;
+        THeadlessGame replay(assets);
+        replay.PlayOn = false;
+        TPlayback playback(record);
+        playback.Begin(replay.Game);
+        TRecordCursor cursor(record);
+        for (std::uint32_t f = 0; f < Frames && f < record.FrameCount(); ++f)
+            ASSERT_EQ(cursor.Next(), hostPlay.Rollback().ConfirmedKeys(f)) << "frame " << f;
+        while (playback.State() == TPlayback::TState::Playing && playback.Frame() < record.FrameCount()) {
+            replay.Frame(playback.NextKeys());
+            ASSERT_NE(playback.AfterFrame(replay.Game), TPlayback::TState::Mismatch) << playback.Problem();
+        }
+    }
+    testing::Test::RecordProperty("rollbacks", int(hostPlay.Rollback().Rollbacks() + peerPlay.Rollback().Rollbacks()));
+}
+
+} // namespace
