@@ -117,6 +117,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     SetWorld(world_.get());
     AddGalleryEntry();
     AddPlayerCommands();
+    AddPauseCommands();
     setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
     FormCreate();
 }
@@ -190,6 +191,13 @@ void TfrmMain::FormDestroy() { NewSprites.clear(); }
 
 void TfrmMain::ftTimer(QObject*)
 {
+    // A tick under a pause (the frames were switched on behind it) is the
+    // last one until the pause ends.
+    if (pause_.Paused()) {
+        framesWanted_ = true;
+        Timer1->SetEnabled(false);
+        return;
+    }
     if (InTick)
         return;
     InTick = true;

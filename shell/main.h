@@ -19,12 +19,19 @@
 #include "game/world.h"
 #include "input/keybindings.h"
 #include "platform/types.h"
+#include "shell/framehold.h"
+#include "shell/pause.h"
 #include "shell/viewmode.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QLabel;
+class QTimer;
 class TChronomer;
 class TDIB;
 class TKeyboardHandler;
@@ -131,6 +138,25 @@ public:
     // F11 and Alt+Enter.
     void ToggleFullScreen();
 
+    // --- the pause (mainpause.cpp)
+    // P and the Pause key pause and resume; the game also pauses on its own
+    // when the program goes to the background or is minimised. While paused
+    // no frame runs and the frame timer is off, so nothing piles up.
+    void PauseGame();
+    // Over at once (P again, or the count has run out).
+    void ResumeGame();
+    bool GamePaused() const { return pause_.Paused(); }
+    const TPause& PauseState() const { return pause_; }
+    // What the board says while paused, one line each.
+    QStringList PauseLines() const;
+    // Looks for fresh presses of the players' fire keys and runs the count;
+    // the pause's own timer calls it every few milliseconds, a test may too.
+    void PausePoll(int ElapsedMs);
+    // A key went down on the keyboard while paused.
+    void PauseKeyPressed(int VirtualKey);
+    // Told when a pause begins (true) and ends (false).
+    std::function<void(bool Paused)> OnPauseChanged;
+
 protected:
     // Mid-game, asks first whether to end the game; see main.cpp.
     void closeEvent(QCloseEvent* event) override;
@@ -190,5 +216,23 @@ private:
     int replaySpeed_ = 1;
     bool replayPaused_ = false;
     bool replayStep_ = false;
+
+    void AddPauseCommands();
+    void ShowPause();
+    // The program went to the background: pause, unless it comes straight back.
+    void ApplicationStateChanged(Qt::ApplicationState State);
+
+    TPause pause_;
+    std::optional<TFrameHold> pauseHold_;
+    // Something switched the frames on under the pause (a wave box closed):
+    // they go on when the pause ends.
+    bool framesWanted_ = false;
+    // The frame keys at the last look, so that only fresh presses count.
+    TFrameKeys pauseKeys_;
+    QTimer* pauseTimer_ = nullptr;
+    QTimer* backgroundTimer_ = nullptr;
+    Qt::ApplicationState appState_ = Qt::ApplicationActive;
+    QElapsedTimer pauseClock_;
+    QLabel* pauseOverlay_ = nullptr;
 };
 

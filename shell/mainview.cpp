@@ -62,6 +62,8 @@ void TfrmMain::LayOutBoard()
 {
     const QRect r = BoardRect(View, BoardArea(), QSize(board->PhysicalWidth(), board->PhysicalHeight()));
     board->SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
+    if (GamePaused())
+        ShowPause();
     update(BoardArea());
 }
 
@@ -130,8 +132,11 @@ void TfrmMain::AddPlayerCommands()
 void TfrmMain::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
     // The menu's tick follows the window, however it got there.
-    if (event->type() == QEvent::WindowStateChange)
-        if (auto* full = findChild<QAction*>(QStringLiteral("actFullScreen")))
-            full->setChecked(isFullScreen());
+    if (auto* full = findChild<QAction*>(QStringLiteral("actFullScreen")))
+        full->setChecked(isFullScreen());
+    if (isMinimized())
+        PauseGame();
 }

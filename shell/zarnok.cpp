@@ -72,6 +72,7 @@ int main(int argc, char** argv)
     sound.LoadSettings();
     TProgramWindows windows;
     windows.main->Game.SetEvents(&sound);
+    windows.main->OnPauseChanged = [&sound](bool paused) { sound.SetHeld(TSound::hoPaused, paused); };
     TSoundControl soundControl(sound, windows.main.get());
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());

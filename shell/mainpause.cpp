@@ -1,0 +1,216 @@
+// The main window's pause: P and the Pause key, the pause the program takes
+// on its own in the background, the dimmed board that says who is ready, and
+// the count before play goes on.
+#include "shell/main.h"
+
+#include "components/chronome.h"
+#include "game/ship.h"
+#include "shell/padhost.h"
+#include "surface/wingpnt.h"
+
+#include "platform/keystate.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+// Presses of the keyboard as they come, so that a tap shorter than a poll is
+// still a "ready". Seen once per object a key event visits, which is
+// harmless: saying ready twice is saying it once.
+class TPauseKeyWatch : public QObject {
+public:
+    TPauseKeyWatch(TfrmMain* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && window_->GamePaused()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                window_->PauseKeyPressed(VirtualKeyFromQt(key->key(), key->modifiers()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfrmMain* window_;
+};
+
+// Often enough that a quick tap of a fire key is seen.
+constexpr int PollMs = 15;
+// Long enough to ride out the moment between one of our windows losing the
+// keyboard and the next taking it.
+constexpr int BackgroundDelayMs = 300;
+} // namespace
+
+void TfrmMain::AddPauseCommands()
+{
+    auto* pause = new QAction(QStringLiteral("Pause"), this);
+    pause->setObjectName(QStringLiteral("actPause"));
+    pause->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+    pause->setShortcutContext(Qt::WindowShortcut);
+    // Holding P must not flicker the pause on and off.
+    pause->setAutoRepeat(false);
+    connect(pause, &QAction::triggered, this, [this] {
+        if (pause_.Paused())
+            ResumeGame();
+        else
+            PauseGame();
+    });
+    addAction(pause);
+
+    pauseOverlay_ = new QLabel(this);
+    pauseOverlay_->setObjectName(QStringLiteral("lblPaused"));
+    // Above the middle, where the ships wait at the start of a wave.
+    pauseOverlay_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pauseOverlay_->setWordWrap(true);
+    // See-through black over the last frame: the board dims and stays still.
+    pauseOverlay_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 150); color: white; padding-top: 40px; }"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(11);
+    font.setBold(true);
+    pauseOverlay_->setFont(font);
+    pauseOverlay_->hide();
+
+    new TPauseKeyWatch(this);
+
+    pauseTimer_ = new QTimer(this);
+    pauseTimer_->setInterval(PollMs);
+    connect(pauseTimer_, &QTimer::timeout, this, [this] {
+        const int elapsed = int(pauseClock_.restart());
+        PausePoll(elapsed);
+    });
+
+    backgroundTimer_ = new QTimer(this);
+    backgroundTimer_->setSingleShot(true);
+    backgroundTimer_->setInterval(BackgroundDelayMs);
+    connect(backgroundTimer_, &QTimer::timeout, this, [this] {
+        if (appState_ != Qt::ApplicationActive && Game.InPlay)
+            PauseGame();
+    });
+    // A pad pulled out from under a player (or its pause button) pauses too.
+    if (Pads)
+        Pads->OnPause = [this] {
+            if (!pause_.Paused())
+                PauseGame();
+        };
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
+}
+
+void TfrmMain::ApplicationStateChanged(Qt::ApplicationState State)
+{
+    appState_ = State;
+    if (State == Qt::ApplicationActive)
+        backgroundTimer_->stop();
+    else if (!pause_.Paused())
+        backgroundTimer_->start();
+}
+
+void TfrmMain::PauseGame()
+{
+    // Between games there is nothing to hold; a record played back has its
+    // own pause.
+    if (!Game.InPlay || playback_)
+        return;
+    const bool wasPaused = pause_.Paused();
+    pause_.Start(Ship1 && !Ship1->OutOfPlay, Ship2 && !Ship2->OutOfPlay);
+    if (!wasPaused) {
+        pauseHold_.emplace(*Timer1);
+        framesWanted_ = false;
+        if (OnPauseChanged)
+            OnPauseChanged(true);
+    }
+    // A fire key already down when the pause begins is no "ready".
+    pauseKeys_ = Pads ? Pads->Read(ReadKeyboard()) : ReadKeyboard();
+    pauseClock_.start();
+    pauseTimer_->start();
+    ShowPause();
+}
+
+void TfrmMain::ResumeGame()
+{
+    if (!pause_.Paused() && !pauseHold_)
+        return;
+    pause_.Stop();
+    pauseTimer_->stop();
+    pauseOverlay_->hide();
+    pauseHold_.reset();
+    if (framesWanted_)
+        Timer1->SetEnabled(true);
+    framesWanted_ = false;
+    if (OnPauseChanged)
+        OnPauseChanged(false);
+}
+
+void TfrmMain::PausePoll(int ElapsedMs)
+{
+    if (!pause_.Paused())
+        return;
+    const TFrameKeys keys = Pads ? Pads->Read(ReadKeyboard()) : ReadKeyboard();
+    bool changed = false;
+    for (int player = 1; player <= PlayerCount; ++player) {
+        const bool down = keys.Down(player, TPlayerAction::Fire);
+        if (down && !pauseKeys_.Down(player, TPlayerAction::Fire) && !pause_.IsReady(player)) {
+            pause_.Ready(player);
+            changed = true;
+        }
+    }
+    pauseKeys_ = keys;
+    const int before = pause_.CountLeftMs();
+    if (pause_.Step(ElapsedMs)) {
+        ResumeGame();
+        return;
+    }
+    if (changed || before != pause_.CountLeftMs())
+        ShowPause();
+}
+
+void TfrmMain::PauseKeyPressed(int VirtualKey)
+{
+    if (pause_.State() != TPause::TState::Waiting || VirtualKey == 0)
+        return;
+    for (int player = 1; player <= PlayerCount; ++player)
+        if (VirtualKey == Bindings.Key(player, TPlayerAction::Fire) && !pause_.IsReady(player)) {
+            pause_.Ready(player);
+            ShowPause();
+        }
+}
+
+QStringList TfrmMain::PauseLines() const
+{
+    if (!pause_.Paused())
+        return {};
+    QStringList lines{QStringLiteral("Paused")};
+    if (pause_.State() == TPause::TState::Counting) {
+        // Three steps over the count: 3, 2, 1.
+        const int step = (pause_.CountLeftMs() * 3 + TPause::CountMs - 1) / TPause::CountMs;
+        lines << QStringLiteral("Going on in %1...").arg(step);
+        return lines;
+    }
+    bool anyone = false;
+    for (int player = 1; player <= PlayerCount; ++player) {
+        if (!pause_.Needed(player))
+            continue;
+        anyone = true;
+        lines << (pause_.IsReady(player)
+                      ? QStringLiteral("Player %1 is ready").arg(player)
+                      : QStringLiteral("Player %1: press %2 when ready")
+                            .arg(player)
+                            .arg(KeyName(Bindings.Key(player, TPlayerAction::Fire))));
+    }
+    lines << (anyone ? QStringLiteral("or P to play on at once") : QStringLiteral("P plays on"));
+    return lines;
+}
+
+void TfrmMain::ShowPause()
+{
+    pauseOverlay_->setGeometry(board->geometry());
+    pauseOverlay_->setText(PauseLines().join(u'\n'));
+    pauseOverlay_->show();
+    pauseOverlay_->raise();
+}
