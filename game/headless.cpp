@@ -2,7 +2,7 @@
 
 #include "platform/random.h"
 
-THeadlessGame::THeadlessGame(const THeadlessAssets& Assets)
+THeadlessGame::THeadlessGame(const THeadlessAssets& Assets, QWidget* Shown) : board_(Shown ? Shown : &parent_)
 {
     outlines_.SetStrings(Assets.Outlines);
     ovalith_.LoadFromFile(Assets.Ovalith);

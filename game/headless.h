@@ -44,8 +44,10 @@ struct THeadlessAssets {
 
 class THeadlessGame final : public TGameWorld, private TGameHost {
 public:
-    // Raises the pictures' load error when one will not load.
-    explicit THeadlessGame(const THeadlessAssets& Assets);
+    // Raises the pictures' load error when one will not load. With Shown,
+    // the board is a child of that widget and is seen there (the attract
+    // mode); otherwise of a widget that is never shown.
+    explicit THeadlessGame(const THeadlessAssets& Assets, QWidget* Shown = nullptr);
     ~THeadlessGame() override;
 
     THeadlessGame(const THeadlessGame&) = delete;
@@ -86,7 +88,7 @@ private:
     TDIB brasko_;
     TDIB hallow_;
     QWidget parent_;
-    TWinGPaintBox board_{&parent_};
+    TWinGPaintBox board_;
     TGameWorld* previous_ = nullptr;
     TFrameKeys keys_;
 

@@ -10,6 +10,7 @@
 #include "platform/appexcept.h"
 #include "platform/random.h"
 #include "shell/framehold.h"
+#include "shell/attract.h"
 #include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/padhost.h"
@@ -243,6 +244,11 @@ void TfrmMain::AnnounceWave(Integer AWave)
         return;
     Timer1->SetEnabled(false);
     ShowShipBadges();
+    // Waiting for the players before the first wave of a game: the best
+    // games play meanwhile.
+    std::unique_ptr<TAttract> attract;
+    if (AWave == 1)
+        attract = std::make_unique<TAttract>(this, AttractRecords());
     ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
 
@@ -279,7 +285,10 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     if (closingGame_)
         return;
     ExecGuarded(*Scores);
-    if (AskGameQuestion(this, QStringLiteral("Play Again?"))) {
+    auto attract = std::make_unique<TAttract>(this, AttractRecords());
+    const bool again = AskGameQuestion(this, QStringLiteral("Play Again?"));
+    attract.reset();
+    if (again) {
         Timer1->SetEnabled(true);
         Game.NewGame();
     } else {

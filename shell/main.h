@@ -205,6 +205,8 @@ private:
     // record; a new record is checked in the background.
     void HookGalleryRecords();
     void VerifyInBackground(const QString& Path, const QStringList& Lines);
+    // The records of the gallery's verified lines, best first.
+    QStringList AttractRecords() const;
 
     // A record being played, and how.
     void ReplayFrameDone();

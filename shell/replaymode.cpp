@@ -136,3 +136,16 @@ void TfrmMain::VerifyInBackground(const QString& Path, const QStringList& Lines)
     });
     check->start(ProgramPath, {QStringLiteral("--verify"), Path});
 }
+
+QStringList TfrmMain::AttractRecords() const
+{
+    QStringList paths;
+    if (!Scores)
+        return paths;
+    const QStringList lines = Scores->Lines();
+    for (int i = 0; i < lines.size() && i < 10; ++i)
+        if (records::Verified(lines[i]))
+            if (const QString path = records::RecordOf(lines[i]); !path.isEmpty() && !paths.contains(path))
+                paths << path;
+    return paths;
+}

@@ -1,0 +1,144 @@
+#include "shell/attract.h"
+
+#include "game/headless.h"
+#include "game/playback.h"
+#include "platform/random.h"
+#include "shell/records.h"
+#include "surface/wingpnt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+THeadlessAssets CompiledAssets()
+{
+    QFile file(QStringLiteral(":/points.txt"));
+    QStringList outlines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        outlines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return {outlines, QStringLiteral(":/ovalith.bmp"), QStringLiteral(":/brasko.bmp"), QStringLiteral(":/hallow.bmp")};
+}
+
+} // namespace
+
+TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over), over_(Over), records_(std::move(Records))
+{
+    if (records_.isEmpty())
+        return;
+    idle_.setSingleShot(true);
+    idle_.setInterval(Idle);
+    connect(&idle_, &QTimer::timeout, this, [this] { Start(); });
+    frames_.setInterval(20);
+    connect(&frames_, &QTimer::timeout, this, [this] { Frame(); });
+    qApp->installEventFilter(this);
+    idle_.start();
+}
+
+TAttract::~TAttract()
+{
+    qApp->removeEventFilter(this);
+    Stop();
+}
+
+bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+        if (Playing()) {
+            // The key that stops the show answers nothing.
+            if (Event->type() != QEvent::ShortcutOverride) {
+                Stop();
+                swallowRelease_ = Event->type() == QEvent::KeyPress;
+            }
+            Event->accept();
+            return true;
+        }
+        idle_.start();
+        break;
+    case QEvent::KeyRelease:
+        if (swallowRelease_ && !static_cast<QKeyEvent*>(Event)->isAutoRepeat()) {
+            swallowRelease_ = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TAttract::Start()
+{
+    if (Playing())
+        return;
+    seed_ = RandSeed();
+    screen_ = new QWidget(over_);
+    screen_->setGeometry(over_->rect());
+    screen_->setAutoFillBackground(true);
+    QPalette black = screen_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    screen_->setPalette(black);
+    try {
+        game_ = std::make_unique<THeadlessGame>(CompiledAssets(), screen_);
+    } catch (...) {
+        delete screen_;
+        screen_ = nullptr;
+        return;
+    }
+    game_->PlayOn = false;
+    game_->Board().SetBounds(0, 0, Integer(screen_->width()), Integer(screen_->height()));
+    line_ = new QLabel(QStringLiteral("Press any key"), screen_);
+    line_->setAlignment(Qt::AlignCenter);
+    line_->setGeometry(0, screen_->height() - 40, screen_->width(), 30);
+    screen_->show();
+    screen_->raise();
+    NextRecord();
+    frames_.start();
+}
+
+void TAttract::NextRecord()
+{
+    // A record that will not read is passed over.
+    for (int tries = 0; tries < records_.size(); ++tries) {
+        const QString path = records_[next_];
+        next_ = (next_ + 1) % int(records_.size());
+        QString error;
+        if (auto record = records::Load(path, &error)) {
+            playback_ = std::make_unique<TPlayback>(std::move(*record));
+            playback_->Begin(game_->Game);
+            ++played_;
+            return;
+        }
+    }
+    Stop();
+}
+
+void TAttract::Frame()
+{
+    if (!playback_)
+        return;
+    game_->Frame(playback_->NextKeys());
+    if (playback_->AfterFrame(game_->Game) != TPlayback::TState::Playing)
+        NextRecord();
+}
+
+void TAttract::Stop()
+{
+    if (!Playing())
+        return;
+    frames_.stop();
+    playback_.reset();
+    game_.reset();  // puts back the waiting game's world
+    delete screen_;
+    screen_ = nullptr;
+    line_ = nullptr;
+    SetRandSeed(seed_);
+    idle_.start();
+}

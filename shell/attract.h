@@ -1,0 +1,60 @@
+// TAttract: while the program waits for the players (the first wave's box,
+// "Play Again?"), after a while with no key it plays the best games of the
+// gallery from their records over the playfield, with "Press any key"; any
+// key or click stops it and the box is back as it was, untouched by that
+// key.
+//
+// The records play on a game of their own, and the program's generator and
+// game world are put back when it stops, so the waiting game is exactly as
+// it was.
+//
+// Ownership: a child of the window it plays over; made for the time a box
+// is up and gone with it.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QWidget;
+class THeadlessGame;
+class TPlayback;
+
+class TAttract : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int IdleMs = 30000;
+
+    // Records: the paths to play in turn (best first); none: no attract.
+    TAttract(QWidget* Over, QStringList Records, int Idle = IdleMs);
+    ~TAttract() override;
+
+    bool Playing() const { return game_ != nullptr; }
+    int RecordsPlayed() const { return played_; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Start();
+    void Stop();
+    void NextRecord();
+    void Frame();
+
+    QWidget* over_;
+    QStringList records_;
+    int next_ = 0;
+    int played_ = 0;
+    QTimer idle_;
+    QTimer frames_;
+    QWidget* screen_ = nullptr;
+    QLabel* line_ = nullptr;
+    std::unique_ptr<THeadlessGame> game_;
+    std::unique_ptr<TPlayback> playback_;
+    std::uint32_t seed_ = 0;
+    bool swallowRelease_ = false;
+};

@@ -1,0 +1,64 @@
+// The attract mode: after a while with no key, the best games of the
+// gallery play over the waiting window; a key stops them, answers nothing,
+// and leaves the waiting game's generator and world as they were.
+#include "game/world.h"
+#include "platform/random.h"
+#include "shell/attract.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Committed = QStringLiteral(ZARNOK_SOURCE_DIR "/tests/game/data/scripted.zrec");
+
+TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
+{
+    QWidget window;
+    window.resize(513, 321);
+    auto* edit = new QLineEdit(&window);  // stands for the box's answer
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    TGameWorld* world = SetWorld(nullptr);
+    SetWorld(world);
+    SetRandSeed(4711);
+    {
+        TAttract attract(&window, {Committed, QStringLiteral("/nowhere/missing.zrec")}, 50);
+        EXPECT_FALSE(attract.Playing());
+        // A key before the while is up starts the while again.
+        QTest::qWait(30);
+        QTest::keyClick(edit, Qt::Key_A);
+        QTest::qWait(30);
+        EXPECT_FALSE(attract.Playing());
+        EXPECT_EQ(edit->text(), "a");
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
+        QTest::qWait(200);  // some frames of the record
+        EXPECT_EQ(attract.RecordsPlayed(), 1);
+
+        QTest::keyClick(edit, Qt::Key_B);
+        EXPECT_FALSE(attract.Playing());
+        EXPECT_EQ(edit->text(), "a") << "the key that stopped the show answered the box";
+        EXPECT_EQ(RandSeed(), 4711u);
+        EXPECT_EQ(SetWorld(world), world);
+    }
+    // Gone with the box: nothing plays any more.
+    QTest::keyClick(edit, Qt::Key_C);
+    EXPECT_EQ(edit->text(), "ac");
+}
+
+TEST(Attract, NoRecordsNoShow)
+{
+    QWidget window;
+    TAttract attract(&window, {}, 1);
+    QTest::qWait(20);
+    EXPECT_FALSE(attract.Playing());
+}
+
+} // namespace
