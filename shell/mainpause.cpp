@@ -94,9 +94,12 @@ void TfrmMain::AddPauseCommands()
     });
     // A pad pulled out from under a player (or its pause button) pauses too.
     if (Pads)
-        Pads->OnPause = [this] {
+        Pads->OnPause = [this](bool start) {
+            // Start is the pad's P: it plays on at once as well.
             if (!pause_.Paused())
                 PauseGame();
+            else if (start)
+                ResumeGame();
         };
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });

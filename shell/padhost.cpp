@@ -43,8 +43,8 @@ TFrameKeys TPadHost::Read(TFrameKeys keyboard)
         }
     }
     input_->Apply(keyboard);
-    if ((pause || input_->PauseRequested()) && OnPause)
-        OnPause();
+    if (OnPause && (pause || input_->PauseRequested()))
+        OnPause(!pause);
     return keyboard;
 }
 

@@ -43,10 +43,11 @@ public:
     // Once per frame, with the keys the keyboard has: the keys of the frame.
     TFrameKeys Read(TFrameKeys keyboard);
 
-    // Start on a pad that serves a player, or a player's pad pulled out
-    // during a game. Until it is set, a player whose pad is gone simply has
-    // no input, so the ship stops turning and firing.
-    std::function<void()> OnPause;
+    // Start on a pad that serves a player (start true), or a player's pad
+    // pulled out during a game (start false). Whatever the window does with
+    // it, a player whose pad is gone has no input, so the ship stops turning
+    // and firing.
+    std::function<void(bool start)> OnPause;
 
     // The line shown on the board, hidden when there is nothing to say.
     QLabel* Notice() const { return notice_; }

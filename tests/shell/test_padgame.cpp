@@ -126,13 +126,39 @@ TEST_F(PadGame, PadPluggedInIsAnnouncedAndPulledOutStopsTheShip)
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
     Frame();
     EXPECT_EQ(windows.main->Ship1->Spin, spCounterClockwise);
-    bool paused = false;
-    windows.main->Pads->OnPause = [&] { paused = true; };
     pad.reset();
     Frame();
     EXPECT_EQ(windows.main->Ship1->Spin, spNone);
     EXPECT_EQ(Notice()->text(), "Player 1's pad was unplugged");
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(windows.main->GamePaused());
+}
+
+TEST_F(PadGame, StartOnAPlayersPadPausesAndPlaysOnAndItsFireSaysReady)
+{
+    TVirtualPad pad;
+    {
+        TPadInput pads;
+        pads.Poll();
+        pads.SetPlayerPad(1, pad.Guid());
+        pads.Save(*OpenAppSettings());
+    }
+    Start();
+    Frame();
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    Frame();
+    ASSERT_TRUE(windows.main->GamePaused());
+    pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+    windows.main->PausePoll(10);
+    EXPECT_TRUE(windows.main->GamePaused()) << "letting go of Start is no second press";
+
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    windows.main->PausePoll(10);
+    EXPECT_TRUE(windows.main->PauseState().IsReady(1));
+    EXPECT_FALSE(windows.main->PauseState().IsReady(2));
+
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    windows.main->PausePoll(10);
+    EXPECT_FALSE(windows.main->GamePaused());
 }
 
 TEST_F(PadGame, PlayersChooseAPadInControlsDuringAGame)
