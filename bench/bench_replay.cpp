@@ -7,25 +7,15 @@
 #include "platform/random.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
 
 namespace {
 
 constexpr std::uint32_t HourOfFrames = 50 * 60 * 60;
 
-THeadlessAssets Assets()
-{
-    const QString dir = QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/");
-    QFile file(dir + QStringLiteral("points.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read the rock outlines");
-    return {QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts), dir + QStringLiteral("ovalith.bmp"),
-            dir + QStringLiteral("brasko.bmp"), dir + QStringLiteral("hallow.bmp")};
-}
+THeadlessAssets Assets() { return AssetsIn(QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/")); }
 
 // Two players who survive an hour: both keep jumping through hyperspace
 // (a ship away cannot be hit) and fire and turn whenever they are back.

@@ -2,6 +2,19 @@
 
 #include "platform/random.h"
 
+#include <QFile>
+
+#include <stdexcept>
+
+THeadlessAssets AssetsIn(const QString& Folder)
+{
+    QFile file(Folder + QStringLiteral("points.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read the rock outlines in " + Folder.toStdString());
+    return {QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts), Folder + QStringLiteral("ovalith.bmp"),
+            Folder + QStringLiteral("brasko.bmp"), Folder + QStringLiteral("hallow.bmp")};
+}
+
 THeadlessGame::THeadlessGame(const THeadlessAssets& Assets, QWidget* Shown) : board_(Shown ? Shown : &parent_)
 {
     outlines_.SetStrings(Assets.Outlines);

@@ -42,6 +42,12 @@ struct THeadlessAssets {
     QString Hallow;
 };
 
+// The outlines and pictures in a folder that holds them under the program's
+// own names (points.txt, ovalith.bmp, brasko.bmp, hallow.bmp): ":/" for the
+// ones the program compiles in, shell/resources/ in the source tree. Raises
+// std::runtime_error when the outlines cannot be read.
+THeadlessAssets AssetsIn(const QString& Folder);
+
 class THeadlessGame final : public TGameWorld, private TGameHost {
 public:
     // Raises the pictures' load error when one will not load. With Shown,

@@ -7,23 +7,10 @@
 #include "surface/wingpnt.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 
-namespace {
-
-THeadlessAssets CompiledAssets()
-{
-    QFile file(QStringLiteral(":/points.txt"));
-    QStringList outlines;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        outlines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    return {outlines, QStringLiteral(":/ovalith.bmp"), QStringLiteral(":/brasko.bmp"), QStringLiteral(":/hallow.bmp")};
-}
-
-} // namespace
 
 TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over), over_(Over), records_(std::move(Records))
 {
@@ -86,7 +73,7 @@ void TAttract::Start()
     black.setColor(QPalette::WindowText, Qt::white);
     screen_->setPalette(black);
     try {
-        game_ = std::make_unique<THeadlessGame>(CompiledAssets(), screen_);
+        game_ = std::make_unique<THeadlessGame>(AssetsIn(QStringLiteral(":/")), screen_);
     } catch (...) {
         delete screen_;
         screen_ = nullptr;

@@ -5,8 +5,6 @@
 #include "platform/random.h"
 #include "shell/records.h"
 
-#include <QFile>
-
 #include <exception>
 #include <string>
 
@@ -22,20 +20,6 @@ std::string Printable(const std::string& text)
     return shown.isEmpty() ? std::string("(no name)") : shown.toLocal8Bit().toStdString();
 }
 
-QStringList Lines(const QString& resource)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-THeadlessAssets GameAssets()
-{
-    return {Lines(QStringLiteral(":/points.txt")), QStringLiteral(":/ovalith.bmp"), QStringLiteral(":/brasko.bmp"),
-            QStringLiteral(":/hallow.bmp")};
-}
-
 } // namespace
 
 int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
@@ -47,7 +31,7 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
         return 1;
     }
     try {
-        THeadlessGame table(GameAssets());
+        THeadlessGame table(AssetsIn(QStringLiteral(":/")));
         table.PlayOn = false;
         // The program's generator is the game's; whatever it held before is
         // put back, so that checking a record changes no game to come.

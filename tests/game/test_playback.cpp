@@ -4,12 +4,12 @@
 // same checksums and end with the same scores, and a record whose keys were
 // changed in one frame must be caught at the next checksum.
 #include "game/gameevents.h"
-#include "game/gamehost.h"
+#include "game/headless.h"
 #include "game/playback.h"
 #include "game/rules.h"
 #include "game/ship.h"
 #include "platform/random.h"
-#include "tests/game/testworld.h"
+#include "tests/support/gameplay.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +31,20 @@ struct THeard : TGameEvents {
     void ExtraShip(int) override { ++extraShips; }
 };
 
-class THeadlessHost : public TGameHost {
-public:
-    void AnnounceWave(Integer) override { ++waves; }
-    void WaveReady(Integer) override {}
-    void PanelsChanged() override {}
-    void GameEnded(Longint, Longint) override { ended = true; }
-    int waves = 0;
-    bool ended = false;
-};
-
-// A board and a game on it; each frame draws and moves the sprites, then
-// runs the rules with the keys `next` gives.
-class TTable : public TTestWorld {
+// A headless game that stops at its end; each frame draws and moves the
+// sprites, then runs the rules with the keys `next` gives.
+class TTable {
 public:
     TTable()
     {
-        MakeSurface();
-        board.OnWinGPostPaint = [this](TWinGPaintBox*) { game.PostPaint(next()); };
+        headless.PlayOn = false;
         game.SetEvents(&heard);
     }
-    TShip* Ship1() override { return game.Ship1; }
-    TShip* Ship2() override { return game.Ship2; }
-    TGameEvents* Events() override { return &heard; }
-    void Frame() { board.Paint(); }
+    void Frame() { headless.Frame(next()); }
 
-    THeadlessHost host;
     THeard heard;
-    TGame game{*this, &LookupTable1, host};
+    THeadlessGame headless{SourceAssets()};
+    TGame& game = headless.Game;
     std::function<TFrameKeys()> next = [] { return TFrameKeys{}; };
 };
 

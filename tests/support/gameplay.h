@@ -123,12 +123,4 @@ private:
 };
 
 // The outlines and pictures the program compiles in, from the source tree.
-inline THeadlessAssets SourceAssets()
-{
-    const QString dir = QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/");
-    QFile file(dir + QStringLiteral("points.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read the rock outlines");
-    return {QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts), dir + QStringLiteral("ovalith.bmp"),
-            dir + QStringLiteral("brasko.bmp"), dir + QStringLiteral("hallow.bmp")};
-}
+inline THeadlessAssets SourceAssets() { return AssetsIn(QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/")); }
