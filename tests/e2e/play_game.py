@@ -114,7 +114,8 @@ def start_xserver(procs, work, deadline):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         raise Skipped("Xvfb is not installed (Debian package xvfb; `make deps` installs it)")
-    for tool, package in (("xdotool", "xdotool"), ("xwd", "x11-apps"), ("xprop", "x11-utils")):
+    for tool, package in (("xdotool", "xdotool"), ("xwd", "x11-apps"), ("xprop", "x11-utils"),
+                          ("openbox", "openbox")):
         if not shutil.which(tool):
             raise Skipped("%s is not installed (Debian package %s; `make deps` installs it)" % (tool, package))
     read_end, write_end = os.pipe()
@@ -464,6 +465,83 @@ def play_both(screen, main, palette, deadline, screenshot_path):
     log("played %.1f s of wave 1" % (time.monotonic() - wave_start))
 
 
+def dimmed_board(board):
+    """True when the board is the still frame under the pause: its drawing
+    dark, with the white lines of the pause over it."""
+    counts = board.colour_counts()
+    dark = sum(n for c, n in counts.items() if 0 < max(c) <= 110)
+    white = counts.get((255, 255, 255), 0)
+    return dark > 0 and white > 50
+
+
+def pause_and_resume(screen, main, palette, deadline):
+    """P stops the game on a dimmed, still board; play goes on only once both
+    players have pressed their fire keys."""
+    screen.focus(main, deadline)
+    screen.tap("p")
+    time.sleep(0.3)
+    first = Frame(screen.grab(main), palette)
+    time.sleep(1.0)
+    second = Frame(screen.grab(main), palette)
+    if first.board.rgb != second.board.rgb:
+        raise Failure("the board changed during the pause (%s, then %s)" % (first.summary(), second.summary()))
+    if first.shows_ship(1) or first.shows_ship(2) or first.shows_rocks() or not dimmed_board(first.board):
+        raise Failure("the paused board is not dimmed with its words over it (%s)" % first.summary())
+    log("paused: two looks a second apart are the same dimmed board")
+
+    # One player ready is not enough.
+    screen.tap("x")
+    time.sleep(0.3)
+    one = screen.grab(main)
+    time.sleep(1.2)
+    if screen.grab(main).rgb != one.rgb:
+        raise Failure("the game went on with only player 1 ready")
+    screen.tap("Control_L")
+    limit = Deadline(min(6, deadline.left()))
+    while True:
+        a = Frame(screen.grab(main), palette)
+        time.sleep(0.1)
+        b = Frame(screen.grab(main), palette)
+        if a.board.rgb != b.board.rgb and b.shows_rocks():
+            break
+        if limit.left() <= 0:
+            raise Failure("the game did not go on after both players pressed fire (%s)" % b.summary())
+    log("both players ready: the game goes on")
+
+
+def window_size(screen, wid):
+    out = screen.xdotool("getwindowgeometry", str(wid)).stdout
+    match = re.search(r"Geometry: (\d+)x(\d+)", out)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def full_screen(screen, procs, main, deadline):
+    """F11 fills the screen and gives the window back; a window manager is
+    needed for it, so openbox looks after the windows for this part."""
+    wm = procs.start("openbox", ["openbox", "--sm-disable"], env=screen.env, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1.0)
+        before = window_size(screen, main)
+        for keys, want in ((("F11",), (1024, 768)), (("F11",), before), (("alt+Return",), (1024, 768)),
+                           (("alt+Return",), before)):
+            screen.focus(main, deadline)
+            screen.key(*keys)
+            limit = Deadline(min(5, deadline.left()))
+            while window_size(screen, main) != want:
+                if limit.left() <= 0:
+                    raise Failure("after %s the window is %r, not %r" % (keys[0], window_size(screen, main), want))
+                time.sleep(0.05)
+            log("%s: the window is %dx%d" % (keys[0], want[0], want[1]))
+    finally:
+        wm.terminate()
+        try:
+            wm.wait(5)
+        except subprocess.TimeoutExpired:
+            wm.kill()
+    time.sleep(0.5)
+
+
 def play_to_the_end(screen, main, deadline):
     """Flies both ships about at full thrust, firing, until the game is over; answers every box."""
     waves = 1
@@ -622,6 +700,8 @@ def run(args):
         answer_about(screen, deadline)
         main = answer_first_wave(screen, deadline)
         play_both(screen, main, palette, deadline, args.screenshot)
+        pause_and_resume(screen, main, palette, deadline)
+        full_screen(screen, procs, main, deadline)
         asked = play_to_the_end(screen, main, deadline)
         try:
             rc = program.wait(max(1, min(20, deadline.left())))
