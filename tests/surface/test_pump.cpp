@@ -113,16 +113,37 @@ protected:
     HWND wnd = 0;
 };
 
+// Directly, and as the game runs its frames: from the handler of a posted
+// message (a tick), inside Qt's delivery of posted events.
 TEST_F(FramePump, AMessageToOurWindowIsTakenRightAfterTheSpriteThatPostedIt)
 {
     sprites[Poster]->OnDraw = [this] { PostMessage(wnd, WM_PROBE, 0, 0); };
-    box->Paint();
-    // Handled once the poster has moved too, and before the next sprite draws:
-    // the handler sees the board between two sprites, as the frame left it.
-    const auto msg = Where("msg");
-    ASSERT_LT(msg + 1, std::ptrdiff_t(log.size())) << testing::PrintToString(log);
-    EXPECT_EQ(log[size_t(msg - 1)], "m30");
-    EXPECT_EQ(log[size_t(msg + 1)], "d29");
+    bool painted = false;
+    const HWND ticks = AllocateHWnd([&](TMessage&) {
+        box->Paint();
+        painted = true;
+    });
+    for (const bool fromAMessage : {false, true}) {
+        SCOPED_TRACE(fromAMessage ? "from a posted message" : "directly");
+        log.clear();
+        if (fromAMessage) {
+            PostMessage(ticks, WM_USER, 0, 0);
+            const auto giveUp = Clock::now() + std::chrono::seconds(5);
+            while (!painted && Clock::now() < giveUp)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(painted);
+        } else {
+            box->Paint();
+        }
+        // Handled once the poster has moved too, and before the next sprite
+        // draws: the handler sees the board between two sprites, as the
+        // frame left it.
+        const auto msg = Where("msg");
+        ASSERT_LT(msg + 1, std::ptrdiff_t(log.size())) << testing::PrintToString(log);
+        EXPECT_EQ(log[size_t(msg - 1)], "m30");
+        EXPECT_EQ(log[size_t(msg + 1)], "d29");
+    }
+    DeallocateHWnd(ticks);
 }
 
 TEST_F(FramePump, AMessageFromAnotherThreadIsTakenAtTheNextSprite)
