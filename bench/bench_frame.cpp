@@ -415,7 +415,8 @@ void Present(benchmark::State& state)
 {
     ShipsOnly();
     TheGame->main->Timer1->SetEnabled(false);
-    RunStill(state, Scene{"empty", 2}, [] { TheGame->main->ftTimer(nullptr); }, false);
+    // The board's own frame: the tick handler paints only while the timer runs.
+    RunStill(state, Scene{"empty", 2}, [] { TheGame->board().Paint(); }, false);
     TheGame->main->Timer1->SetEnabled(true);
 }
 
