@@ -29,6 +29,9 @@ bool ValidGuid(const QString& guid)
 constexpr Uint32 FirstPadEvent = SDL_JOYAXISMOTION;
 constexpr Uint32 LastPadEvent = SDL_JOYAXISMOTION + 0xFF;
 
+static_assert(TPadInput::ButtonA == SDL_CONTROLLER_BUTTON_A && TPadInput::ButtonB == SDL_CONTROLLER_BUTTON_B &&
+              TPadInput::ButtonStart == SDL_CONTROLLER_BUTTON_START);
+
 } // namespace
 
 TPadBindings TPadBindings::Defaults()

@@ -70,6 +70,12 @@ public:
     // on its own.
     static constexpr int DeadZone = 8000;
 
+    // SDL's numbers for the buttons that answer boxes, for code that does
+    // not speak SDL.
+    static constexpr int ButtonA = 0;
+    static constexpr int ButtonB = 1;
+    static constexpr int ButtonStart = 6;
+
     TPadInput();
     ~TPadInput();
     TPadInput(const TPadInput&) = delete;

@@ -1,8 +1,11 @@
 #include "shell/padhost.h"
 
 #include "platform/appsettings.h"
+#include "shell/padbox.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 
 TPadHost::TPadHost(QWidget* board, const std::array<TLegend, PlayerCount>& legends, QObject* parent)
@@ -18,6 +21,11 @@ TPadHost::TPadHost(QWidget* board, const std::array<TLegend, PlayerCount>& legen
     notice_->setAlignment(Qt::AlignCenter);
     notice_->hide();
 
+    // The window's message boxes (a wave, game over, Play Again?) become
+    // answerable from the pads when they are first shown.
+    if (auto* window = qobject_cast<QWidget*>(parent))
+        window->installEventFilter(this);
+
     input_->Load(*OpenAppSettings());
     // Pads that are there at start are no news.
     input_->Poll();
@@ -25,6 +33,16 @@ TPadHost::TPadHost(QWidget* board, const std::array<TLegend, PlayerCount>& legen
 }
 
 TPadHost::~TPadHost() = default;
+
+bool TPadHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished) {
+        auto* box = qobject_cast<QMessageBox*>(static_cast<QChildEvent*>(event)->child());
+        if (box && !box->findChild<TPadBoxAnswer*>(QString(), Qt::FindDirectChildrenOnly))
+            new TPadBoxAnswer(box, this);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 TFrameKeys TPadHost::Read(TFrameKeys keyboard)
 {

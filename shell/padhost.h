@@ -2,7 +2,8 @@
 // the pads beside the keyboard and folds them into the frame's keys; a pad
 // plugged in during a game is announced in a short line on the board, a pad
 // pulled out from under a player is said there too and asks for the pause;
-// the legends beside the board name the pad's buttons for a player on a pad.
+// the legends beside the board name the pad's buttons for a player on a pad;
+// the window's message boxes can be answered from a player's pad (padbox.h).
 //
 // Ownership: the host is a child of the main window. It owns the pad input
 // layer and the notice label (a child of the board); it only refers to the
@@ -61,6 +62,9 @@ public:
     void SetKeyboardLegends(const std::array<std::array<QString, PlayerActionCount>, PlayerCount>& lines);
     // One player's legend lines on a pad, in the panel's order.
     static std::array<QString, PlayerActionCount> PadLegend(const TPadBindings& bindings);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TPadInput> input_;

@@ -3,6 +3,8 @@
 #include "game/ship.h"
 #include "platform/appsettings.h"
 #include "shell/controls.h"
+#include "shell/gamebox.h"
+#include "shell/padbox.h"
 #include "shell/padhost.h"
 #include "tests/input/virtualpad.h"
 #include "tests/shell/gamewindows.h"
@@ -32,7 +34,9 @@ protected:
         // dialog by the test.
         QObject::connect(&answer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && onBox)
+                std::exchange(onBox, nullptr)(*box);
+            else if (box && !onBox)
                 box->accept();
             else if (auto* controls = qobject_cast<TfrmControls*>(modal); controls && onControls)
                 std::exchange(onControls, nullptr)(*controls);
@@ -59,6 +63,8 @@ protected:
     QTemporaryDir dir;
     QTimer answer;
     std::function<void(TfrmControls&)> onControls;
+    // Set: the next message box is the test's to answer.
+    std::function<void(QMessageBox&)> onBox;
     TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
 };
 
@@ -182,6 +188,57 @@ TEST_F(PadGame, PlayersChooseAPadInControlsDuringAGame)
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
     Frame();
     EXPECT_EQ(windows.main->Ship2->Spin, spCounterClockwise);
+}
+
+TEST_F(PadGame, APlayersPadAnswersTheBoxesOnlyWithAFreshPress)
+{
+    TVirtualPad pad, stranger("Stranger Pad");
+    {
+        TPadInput pads;
+        pads.Poll();
+        pads.SetPlayerPad(2, pad.Guid());
+        pads.Save(*OpenAppSettings());
+    }
+    Start();
+    // Fire still held from play as the box comes up.
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    Frame();
+    auto answerWith = [&](int button) {
+        return [&, button](QMessageBox& box) {
+            auto* answer = box.findChild<TPadBoxAnswer*>();
+            ASSERT_NE(answer, nullptr);
+            // Let go and pressed again at once: too soon, and it starts the
+            // guard again.
+            pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+            answer->Poll();
+            pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+            answer->Poll();
+            pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+            for (int i = 0; i < TPadBoxAnswer::GuardPolls; ++i)
+                answer->Poll();
+            EXPECT_TRUE(box.isVisible());
+            // A pad nobody is on answers nothing.
+            stranger.Button(button, true);
+            answer->Poll();
+            stranger.Button(button, false);
+            EXPECT_TRUE(box.isVisible());
+            pad.Button(button, true);
+            answer->Poll();
+            pad.Button(button, false);
+            answer->Poll();
+            if (box.isVisible()) {
+                ADD_FAILURE() << "the box was not answered";
+                box.reject();
+            }
+        };
+    };
+    onBox = answerWith(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(AskGameQuestion(windows.main.get(), QStringLiteral("Play Again?")));
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    onBox = answerWith(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(AskGameQuestion(windows.main.get(), QStringLiteral("Play Again?")));
+    onBox = answerWith(SDL_CONTROLLER_BUTTON_START);
+    ShowGameMessage(windows.main.get(), QStringLiteral("Get Ready for Wave 2"));
 }
 
 } // namespace
