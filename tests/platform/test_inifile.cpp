@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,4 +331,34 @@ TEST_F(IniFileTest, LeftoversOfKilledSavesAreRemoved)
     QStringList found = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     found.sort();
     EXPECT_EQ(found, expected);
+}
+
+// A save killed at any moment leaves the old file or the new one, whole, and
+// the next start clears what it left.
+TEST_F(IniFileTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
+{
+    // A value of some size, so that a kill often lands inside a save.
+    const QString x(1 << 20, u'x'), y(1 << 20, u'y');
+    const QByteArray asX = "[S]\nv=" + x.toLatin1() + "\n", asY = "[S]\nv=" + y.toLatin1() + "\n";
+    WriteFile(ini, asX);
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves for ever, each time the other value.
+            for (;;) {
+                TIniFile file(ini);
+                file.WriteString("S", "v", file.ReadString("S", "v", "").startsWith(u'x') ? y : x);
+                file.UpdateFile();
+            }
+        }
+        ::usleep(useconds_t(20000 + 7000 * round));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const QByteArray left = ReadFile(ini);
+        EXPECT_TRUE(left == asX || left == asY) << "round " << round << ": " << left.size() << " bytes";
+        TIniFile::RemoveLeftovers(ini);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"VORLAN.INI"});
+    }
 }
