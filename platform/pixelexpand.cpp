@@ -146,3 +146,23 @@ void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t cou
     static const ExpandFn chosen = HaveAVX2() ? ExpandIndexed8AVX2 : ExpandIndexed8Portable;
     chosen(src, dst, count, lut);
 }
+
+void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrdiff_t dstStride, std::size_t count,
+                          int nx, int ny, const std::uint32_t lut[256])
+{
+    // Expanded into the row's last count pixels, then spread from the left:
+    // pixel x goes to x*nx .. x*nx+nx-1, which stays left of every pixel
+    // still to be read, so no scratch row is needed.
+    std::uint32_t* expanded = dst + std::ptrdiff_t(count) * (nx - 1);
+    ExpandIndexed8(src, expanded, count, lut);
+    if (nx > 1) {
+        std::uint32_t* out = dst;
+        for (std::size_t x = 0; x < count; ++x) {
+            const std::uint32_t v = expanded[x];
+            for (int k = 0; k < nx; ++k)
+                *out++ = v;
+        }
+    }
+    for (int k = 1; k < ny; ++k)
+        std::memcpy(dst + k * dstStride, dst, count * std::size_t(nx) * sizeof(std::uint32_t));
+}

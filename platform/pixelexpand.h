@@ -11,6 +11,13 @@
 void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                     const std::uint32_t lut[256]);
 
+// One row of count indices as an nx x ny block of pixels per index: the
+// first of the ny output rows starts at dst, the next ones follow every
+// dstStride pixels. Each row of dst must hold count * nx pixels. Used to draw
+// a frame at a whole multiple of its size in one pass.
+void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrdiff_t dstStride, std::size_t count,
+                          int nx, int ny, const std::uint32_t lut[256]);
+
 // The forms ExpandIndexed8 chooses from (once, by what the processor
 // supports), exposed so that tests can hold them to the plain loop and
 // benchmarks can time each.

@@ -12,11 +12,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #define WING_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+// Beyond this the whole-pixel image would be large for little gain; Qt scales
+// such a board at paint time instead.
+constexpr int MaxWholeScale = 8;
 
 // Copies SrcWidth x SrcHeight pixels of Source's bitmap from (SrcX, SrcY),
 // image coordinates with the top row 0 whatever the memory order, onto the
@@ -36,7 +41,13 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
     const int targetH = h == SrcHeight ? Height : std::max(1, int(std::int64_t(Height) * h / SrcHeight));
     const QRect target(X, Y, targetW, targetH);
 
-    QImage* image = PresentationImage(Dest, Source, QSize(w, h), target);
+    // A whole multiple on both axes (the board shown in whole pixels) is
+    // drawn at its final size in this one pass, so that the paint event only
+    // copies it; any other size is scaled there.
+    const int nx = targetW % w == 0 ? targetW / w : 0;
+    const int ny = targetH % h == 0 ? targetH / h : 0;
+    const bool whole = nx >= 1 && ny >= 1 && nx <= MaxWholeScale && ny <= MaxWholeScale && (nx > 1 || ny > 1);
+    QImage* image = PresentationImage(Dest, Source, whole ? QSize(w * nx, h * ny) : QSize(w, h), target);
     if (!image)
         return false;
 
@@ -53,7 +64,13 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
 
     auto* out = reinterpret_cast<std::uint32_t*>(image->bits());
     const std::ptrdiff_t outStep = image->bytesPerLine() / 4;
-    if (bitmap.TopDown && SrcX == 0 && w == bitmap.Width && outStep == w) {
+    if (whole) {
+        for (int r = 0; r < h; ++r) {
+            const int row = bitmap.TopDown ? SrcY + r : bitmap.Height - 1 - (SrcY + r);
+            ExpandIndexed8Scaled(bitmap.Bits + std::ptrdiff_t(row) * bitmap.Width + SrcX,
+                                 out + std::ptrdiff_t(r) * ny * outStep, outStep, std::size_t(w), nx, ny, colors);
+        }
+    } else if (bitmap.TopDown && SrcX == 0 && w == bitmap.Width && outStep == w) {
         // Whole rows, same order on both sides: one run over the block.
         ExpandIndexed8(bitmap.Bits + std::ptrdiff_t(SrcY) * bitmap.Width, out, std::size_t(w) * h, colors);
     } else {
