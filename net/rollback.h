@@ -75,6 +75,10 @@ public:
     std::optional<TCheck> TakeOutgoingCheck();
     bool AddRemoteCheck(const TCheck& check);
     bool Desynced() const { return desynced; }
+    // Frames before this are known to have ended the same on both sides:
+    // both have sent their checksums up to there and they matched. A game
+    // over before this is over on both.
+    std::uint32_t AgreedFrames() const { return desynced ? 0 : compared * CheckEvery; }
 
     std::uint32_t Frame() const { return frame; }
     // Frames before this have both players' keys known for good and have

@@ -1,8 +1,12 @@
 #include "shell/commandline.h"
 
+#include "net/netmessages.h"
+#include "net/session.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -54,6 +58,26 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+bool ParseHostAndPort(const QString& Text, QString* Host, std::uint16_t* Port)
+{
+    // A name or a dotted address, and perhaps a port: nothing else reaches
+    // the resolver.
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9](?:[A-Za-z0-9.-]{0,252}))(?::([0-9]{1,5}))?$"));
+    const auto m = form.match(Text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    std::uint16_t port = net::DefaultPort;
+    if (m.hasCaptured(2)) {
+        const int p = m.captured(2).toInt();
+        if (p < 1 || p > 65535)
+            return false;
+        port = std::uint16_t(p);
+    }
+    *Host = m.captured(1);
+    *Port = port;
+    return true;
+}
+
 TCommandLine ParseCommandLine(const QStringList& Arguments)
 {
     TCommandLine result;
@@ -72,7 +96,19 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
                                                    "and whether every checksum matched; exit status 0 only when the "
                                                    "record reproduces its own scores."),
                                     QStringLiteral("FILE"));
-    const std::vector<QCommandLineOption> ours{help, version, replay, verify};
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Host a game with another machine on PORT (27960 when left out); "
+                                                 "you are player 1."),
+                                  QStringLiteral("PORT"));
+    const QCommandLineOption join(QStringLiteral("join"),
+                                  QStringLiteral("Join the game hosted at HOST (a name or an address, perhaps with "
+                                                 ":PORT); you are player 2."),
+                                  QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption code(QStringLiteral("code"),
+                                  QStringLiteral("The join code the host shows (asked for when left out); with "
+                                                 "--host, the code to use instead of a fresh one."),
+                                  QStringLiteral("CODE"));
+    const std::vector<QCommandLineOption> ours{help, version, replay, verify, host, join, code};
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -98,7 +134,21 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         result.Errors = QStringLiteral("%1: %2\n\n").arg(program, why) + HelpText(program, ours);
         return result;
     };
-    if (!parser.parse(Arguments))
+    // --host takes its port only when one follows: a bare --host hosts on
+    // the usual port.
+    QStringList arguments = Arguments;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != QStringLiteral("--host") && arguments[i] != QStringLiteral("-host"))
+            continue;
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (i + 1 < arguments.size() && digits.match(arguments[i + 1]).hasMatch()) {
+            arguments[i] += QStringLiteral("=") + arguments[i + 1];
+            arguments.removeAt(i + 1);
+        } else {
+            arguments[i] += QStringLiteral("=") + QString::number(net::DefaultPort);
+        }
+    }
+    if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
@@ -111,9 +161,36 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
     } else if (parser.isSet(replay) && parser.isSet(verify)) {
         return refuse(QStringLiteral("--replay and --verify cannot be used together."));
+    } else if ((parser.isSet(host) || parser.isSet(join)) && (parser.isSet(replay) || parser.isSet(verify))) {
+        return refuse(QStringLiteral("A game with another machine cannot be a record's too (--host, --join with "
+                                     "--replay, --verify)."));
+    } else if (parser.isSet(host) && parser.isSet(join)) {
+        return refuse(QStringLiteral("--host and --join cannot be used together."));
     } else {
         result.Replay = parser.value(replay);
         result.Verify = parser.value(verify);
+        if (parser.isSet(host)) {
+            bool ok = false;
+            const int port = parser.value(host).toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return refuse(QStringLiteral("--host takes a port from 1 to 65535."));
+            result.HostPort = port;
+        }
+        if (parser.isSet(join)) {
+            QString address;
+            std::uint16_t port = 0;
+            if (!ParseHostAndPort(parser.value(join), &address, &port))
+                return refuse(QStringLiteral("--join takes a host name or address, perhaps with :PORT (1 to 65535)."));
+            result.JoinAddress = address;
+            result.JoinPort = port;
+        }
+        if (parser.isSet(code)) {
+            if (!net::JoinCodeFromText(parser.value(code).toStdString()))
+                return refuse(QStringLiteral("--code takes the six letters and digits the host shows."));
+            if (!parser.isSet(host) && !parser.isSet(join))
+                return refuse(QStringLiteral("--code goes with --host or --join."));
+            result.JoinCode = parser.value(code);
+        }
     }
     return result;
 }

@@ -14,6 +14,7 @@
 #include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/padhost.h"
+#include "shell/onlineplay.h"
 #include "shell/records.h"
 #include "shell/palette.h"
 #include "shell/score.h"
@@ -117,6 +118,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     SetWorld(world_.get());
     AddGalleryEntry();
+    AddOnlineEntry();
     AddPlayerCommands();
     AddPauseCommands();
     setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
@@ -168,6 +170,8 @@ void TfrmMain::FormShow()
     Timer1->SetEnabled(true);
     if (playback_)
         playback_->Begin(Game);
+    else if (onlineAtStart_)
+        QTimer::singleShot(0, this, [this] { ShowOnlineDialog(); });
     else
         NewGame();
 }
@@ -203,10 +207,14 @@ void TfrmMain::ftTimer(QObject*)
         return;
     InTick = true;
     try {
-        // A record played faster runs several frames a tick.
+        // A record played faster runs several frames a tick; a game online
+        // runs as many as the other side allows.
         const int frames = playback_ ? replaySpeed_ : 1;
-        for (int i = 0; i < frames && Timer1->Enabled(); ++i)
-            board->Paint();
+        if (online_)
+            OnlineTick();
+        else
+            for (int i = 0; i < frames && Timer1->Enabled(); ++i)
+                board->Paint();
     } catch (...) {
         // A frame that fails (the plug-in missing, say) fails again at every
         // tick, and each tick's error box would open while the first is still
@@ -221,6 +229,14 @@ void TfrmMain::ftTimer(QObject*)
 void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
 {
     // The rules run only while the frames do: not while a box is up.
+    if (online_) {
+        // Every frame the rollback runs has its rules: one left out would
+        // part the two games.
+        if (Game.InPlay && Game.Record.FrameCount() == 0)
+            Game.Record.StartDate = QDateTime::currentMSecsSinceEpoch();
+        Game.PostPaint(onlineKeys_);
+        return;
+    }
     if (!Timer1->Enabled() && !replayStep_)
         return;
     if (playback_) {
@@ -239,9 +255,15 @@ TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(Binding
 
 void TfrmMain::AnnounceWave(Integer AWave)
 {
-    // A record plays on without the players' boxes.
+    // A record plays on without the players' boxes; a game online shows a
+    // banner, once, when the wave's frame is first run.
     if (playback_)
         return;
+    if (online_) {
+        if (!OnlineReplaying())
+            ShowBanner(QStringLiteral("Get Ready for Wave ") + QString::number(AWave), 2500);
+        return;
+    }
     Timer1->SetEnabled(false);
     ShowShipBadges();
     // Waiting for the players before the first wave of a game: the best
@@ -255,6 +277,8 @@ void TfrmMain::AnnounceWave(Integer AWave)
 void TfrmMain::WaveReady(Integer AWave)
 {
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(AWave));
+    if (online_)
+        return;
     if (playback_) {
         UpdateReplayTitle();
         return;
@@ -272,8 +296,9 @@ void TfrmMain::UpdatePanels()
 
 void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 {
-    // A record's game ends in its own frame; the playback says so.
-    if (playback_)
+    // A record's game ends in its own frame; the playback says so. A game
+    // online is over once both sides agree it is (onlineplay.cpp).
+    if (playback_ || online_)
         return;
     Timer1->SetEnabled(false);
     if (!closingGame_)
@@ -298,6 +323,10 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    if (online_) {
+        OnlineClose(event);
+        return;
+    }
     // Between games (or before the first) there is nothing to lose, nor in
     // a record being played.
     if (!Game.InPlay || playback_) {

@@ -20,6 +20,7 @@
 #include "input/keybindings.h"
 #include "platform/types.h"
 #include "shell/framehold.h"
+#include "shell/onlinedialog.h"
 #include "shell/pause.h"
 #include "shell/viewmode.h"
 
@@ -30,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+class QCloseEvent;
 class QLabel;
 class QTimer;
 class TChronomer;
@@ -121,6 +123,15 @@ public:
     QString ProgramPath;
     bool Replaying() const { return playback_ != nullptr; }
     const TPlayback* Playback() const { return playback_.get(); }
+
+    // --- online play (onlineplay.cpp)
+    // F3 and the context menu: the "Play online" dialog, then a game with
+    // the other machine; the local game in play, if any, ends first. At
+    // start (--host, --join) the dialog opens at the first display instead
+    // of a local game.
+    void ShowOnlineDialog();
+    void RequestOnlineAtStart(const TOnlineRequest& Request);
+    bool PlayingOnline() const { return online_ != nullptr; }
 
     // The gallery, at any time (F2, or the window's context menu): modal,
     // with the game's frames held while it is open.
@@ -215,6 +226,29 @@ private:
     void ToggleReplayPause();
     void StepReplay();
     std::unique_ptr<TPlayback> playback_;
+
+    // A game with another machine: the session, the rollback over this
+    // window's game, and how it ends (onlineplay.cpp).
+    struct TOnline;
+    std::unique_ptr<TOnline> online_;
+    std::unique_ptr<TOnlineRequest> onlineAtStart_;
+    void AddOnlineEntry();
+    void StartOnline(std::unique_ptr<net::TNetSession> Session);
+    void OnlineTick();
+    void OnlineFrame(TFrameKeys Keys, bool Present);
+    bool OnlineReplaying() const;
+    // Closing the window asks whether to leave; the game ends at the next
+    // frame, outside the frame that may be running now.
+    void OnlineClose(QCloseEvent* Event);
+    TFrameKeys onlineKeys_;
+    // The other side's or this side's end: the record cut back to the frames
+    // both had, the local player's score offered, a desync's record kept
+    // for diagnosis, and a local game begun again.
+    void FinishOnline();
+    void ShowBanner(const QString& Text, int Ms);
+    // Online, the boxes of a game are banners over the board: the other
+    // machine's frames don't wait for this one's boxes.
+    bool OnlineBanners() const { return online_ != nullptr; }
     int replaySpeed_ = 1;
     bool replayPaused_ = false;
     bool replayStep_ = false;

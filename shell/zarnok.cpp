@@ -80,6 +80,17 @@ int main(int argc, char** argv)
     windows.main->ProgramPath = QCoreApplication::applicationFilePath();
     if (replay)
         windows.main->StartReplay(std::move(*replay));
+    if (commandLine.HostPort > 0 || !commandLine.JoinAddress.isEmpty()) {
+        TOnlineRequest online;
+        online.Host = commandLine.HostPort > 0;
+        online.Port = std::uint16_t(online.Host ? commandLine.HostPort : net::DefaultPort);
+        if (!online.Host)
+            online.Address = commandLine.JoinAddress + QStringLiteral(":") + QString::number(commandLine.JoinPort);
+        online.Code = commandLine.JoinCode;
+        // Joining needs the code: without it the dialog asks first.
+        online.StartAtOnce = online.Host || !online.Code.isEmpty();
+        windows.main->RequestOnlineAtStart(online);
+    }
     windows.main->show();
     // Once the window is up, so that finding a device never holds it back.
     QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });

@@ -56,4 +56,50 @@ TEST(CommandLine, EachLineExitsOrStartsAsAUserExpects)
     EXPECT_EQ(ParseCommandLine({"zarnok", "--verify", "-odd.zrec"}).Verify, "-odd.zrec");
 }
 
+// Hosting and joining: what each line asks for, and what is refused
+// before anything reaches the network or the resolver.
+TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
+{
+    struct Online {
+        QStringList args;
+        int hostPort;        // -1: not hosting
+        const char* address; // "" when not joining
+        int joinPort;
+        const char* code;
+        const char* refused; // "" when accepted
+    } const cases[] = {
+        {{"--host"}, 27960, "", 0, "", ""},
+        {{"--host", "4000"}, 4000, "", 0, "", ""},
+        {{"--host=4001"}, 4001, "", 0, "", ""},
+        {{"--host", "--code", "k7m-qx2"}, 27960, "", 0, "k7m-qx2", ""},
+        {{"--join", "127.0.0.1"}, -1, "127.0.0.1", 27960, "", ""},
+        {{"--join", "game.example.org:5000", "--code", "K7MQX2"}, -1, "game.example.org", 5000, "K7MQX2", ""},
+        {{"--host", "0"}, -1, "", 0, "", "--host takes a port"},
+        {{"--host", "70000"}, -1, "", 0, "", "--host takes a port"},
+        {{"--join"}, -1, "", 0, "", "Missing value after '--join'"},
+        {{"--join", "host:0"}, -1, "", 0, "", "--join takes"},
+        {{"--join", "a;b"}, -1, "", 0, "", "--join takes"},
+        {{"--join", "-oProxyCommand=x"}, -1, "", 0, "", "--join takes"},
+        {{"--join", "h", "--code", "ABC"}, -1, "", 0, "", "--code takes"},
+        {{"--code", "K7MQX2"}, -1, "", 0, "", "--code goes with"},
+        {{"--host", "--join", "h"}, -1, "", 0, "", "cannot be used together"},
+        {{"--host", "--replay", "a.zrec"}, -1, "", 0, "", "cannot be a record's"},
+    };
+    for (const Online& c : cases) {
+        const TCommandLine line = ParseCommandLine(QStringList{QStringLiteral("zarnok")} + c.args);
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
+        if (*c.refused) {
+            EXPECT_TRUE(line.Exit) << what;
+            EXPECT_EQ(line.ExitCode, UsageExitCode) << what;
+            EXPECT_TRUE(line.Errors.contains(QString::fromUtf8(c.refused))) << what << "\n" << line.Errors.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(line.Exit) << what << "\n" << line.Errors.toStdString();
+        EXPECT_EQ(line.HostPort, c.hostPort) << what;
+        EXPECT_EQ(line.JoinAddress, QString::fromUtf8(c.address)) << what;
+        EXPECT_EQ(line.JoinPort, c.joinPort) << what;
+        EXPECT_EQ(line.JoinCode, QString::fromUtf8(c.code)) << what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,161 @@
+#include "shell/onlinedialog.h"
+
+#include "shell/commandline.h"
+#include "shell/records.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <random>
+
+namespace {
+// How often the session is serviced while waiting.
+constexpr int PollMs = 10;
+} // namespace
+
+TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules, QWidget* Parent)
+    : QDialog(Parent), rules_(Rules)
+{
+    setObjectName(QStringLiteral("dlgOnline"));
+    setWindowTitle(QStringLiteral("Play online"));
+    auto* layout = new QVBoxLayout(this);
+    host_ = new QRadioButton(QStringLiteral("&Host a game (you are player 1)"), this);
+    join_ = new QRadioButton(QStringLiteral("&Join a game (you are player 2)"), this);
+    auto* form = new QFormLayout;
+    port_ = new QSpinBox(this);
+    port_->setRange(1, 65535);
+    port_->setValue(Request.Port);
+    address_ = new QLineEdit(Request.Address, this);
+    address_->setPlaceholderText(QStringLiteral("host or host:port"));
+    address_->setMaxLength(260);
+    code_ = new QLineEdit(Request.Code, this);
+    code_->setPlaceholderText(QStringLiteral("the host's six characters"));
+    code_->setMaxLength(16);
+    form->addRow(QStringLiteral("Port to host on:"), port_);
+    form->addRow(QStringLiteral("Host's address:"), address_);
+    form->addRow(QStringLiteral("Join code:"), code_);
+    shownCode_ = new QLabel(this);
+    shownCode_->setObjectName(QStringLiteral("lblJoinCode"));
+    shownCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont big = shownCode_->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    shownCode_->setFont(big);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("lblStatus"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    start_ = buttons->addButton(QStringLiteral("&Start"), QDialogButtonBox::AcceptRole);
+    layout->addWidget(host_);
+    layout->addWidget(join_);
+    layout->addLayout(form);
+    layout->addWidget(shownCode_);
+    layout->addWidget(status_);
+    layout->addWidget(new QLabel(QStringLiteral("The host needs a port the other player can reach: no "
+                                                "router is opened for you (see the online page of the manual)."),
+                                 this));
+    layout->addWidget(buttons);
+    (Request.Host ? host_ : join_)->setChecked(true);
+    const auto follow = [this] {
+        port_->setEnabled(host_->isChecked() && !session_);
+        address_->setEnabled(join_->isChecked() && !session_);
+        code_->setEnabled(join_->isChecked() && !session_);
+    };
+    connect(host_, &QRadioButton::toggled, this, follow);
+    follow();
+    connect(start_, &QPushButton::clicked, this, [this] { Start(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    if (Request.StartAtOnce)
+        QTimer::singleShot(0, this, [this] { Start(); });
+}
+
+TOnlineDialog::~TOnlineDialog() = default;
+
+QString TOnlineDialog::ShownCode() const { return shownCode_->text(); }
+QString TOnlineDialog::Status() const { return status_->text(); }
+
+void TOnlineDialog::Start()
+{
+    if (session_)
+        return;
+    net::TSessionSetup setup;
+    setup.GameVersion = records::GameVersion().toStdString();
+    setup.RulesChecksum = rules_;
+    std::string error;
+    if (host_->isChecked()) {
+        if (const auto code = net::JoinCodeFromText(code_->text().toStdString()); code && !code_->text().isEmpty())
+            hostCode_ = *code;
+        else
+            hostCode_ = net::NewJoinCode();
+        setup.JoinCode = hostCode_;
+        // The host chooses the seed, from the system's entropy like the code.
+        setup.Seed = std::uint32_t(std::random_device{}());
+        session_ = net::TNetSession::Host(std::uint16_t(port_->value()), setup, &error);
+        if (session_) {
+            shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
+            status_->setText(QStringLiteral("Tell the other player this code. Waiting on port %1 for them to join...")
+                                 .arg(session_->Port()));
+        }
+    } else {
+        QString address;
+        std::uint16_t port = 0;
+        if (!ParseHostAndPort(address_->text(), &address, &port))
+            return Fail(QStringLiteral("The host's address should be a name or an address, perhaps with :port."));
+        const auto code = net::JoinCodeFromText(code_->text().toStdString());
+        if (!code)
+            return Fail(QStringLiteral("The join code is the six letters and digits the host's game shows."));
+        setup.JoinCode = *code;
+        session_ = net::TNetSession::Join(address.toStdString(), port, setup, &error);
+        if (session_)
+            status_->setText(QStringLiteral("Joining %1, port %2...").arg(address).arg(port));
+    }
+    if (!session_)
+        return Fail(QString::fromStdString(error));
+    start_->setEnabled(false);
+    host_->setEnabled(false);
+    join_->setEnabled(false);
+    port_->setEnabled(false);
+    address_->setEnabled(false);
+    code_->setEnabled(false);
+    poll_.start(PollMs);
+}
+
+void TOnlineDialog::Poll()
+{
+    if (!session_)
+        return;
+    session_->Service();
+    switch (session_->State()) {
+    case net::TNetSession::TState::Playing:
+        poll_.stop();
+        accept();
+        break;
+    case net::TNetSession::TState::Ended:
+        Fail(QString::fromStdString(session_->EndReason()));
+        break;
+    case net::TNetSession::TState::Connecting:
+        break;
+    }
+}
+
+void TOnlineDialog::Fail(const QString& Why)
+{
+    poll_.stop();
+    session_.reset();
+    shownCode_->clear();
+    status_->setText(Why);
+    start_->setEnabled(true);
+    host_->setEnabled(true);
+    join_->setEnabled(true);
+    port_->setEnabled(host_->isChecked());
+    address_->setEnabled(join_->isChecked());
+    code_->setEnabled(join_->isChecked());
+}

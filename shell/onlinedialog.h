@@ -1,0 +1,62 @@
+// TOnlineDialog: "Play online": host a game and show the join code, or join
+// one with the host's address and code; then wait, servicing the session,
+// until the other game is there (accepted), the session fails (said in the
+// dialog, which stays open to try again) or the player cancels.
+//
+// Nothing the other game sends is shown: the texts are the session's own.
+//
+// Ownership: the dialog owns the session it starts until TakeSession()
+// hands it over.
+#pragma once
+
+#include "net/session.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QPushButton;
+
+struct TOnlineRequest {
+    bool Host = true;
+    std::uint16_t Port = net::DefaultPort;
+    QString Address;   // joining only
+    QString Code;      // joining: the host's code; hosting: empty for a fresh one
+    bool StartAtOnce = false; // from the command line: no choosing first
+};
+
+class TOnlineDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Rules: the checksum of this game's rules, for the hello.
+    TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules, QWidget* Parent = nullptr);
+    ~TOnlineDialog() override;
+
+    std::unique_ptr<net::TNetSession> TakeSession() { return std::move(session_); }
+    // The code shown while hosting (for tests).
+    QString ShownCode() const;
+    QString Status() const;
+
+private:
+    void Start();
+    void Poll();
+    void Fail(const QString& Why);
+
+    std::uint32_t rules_;
+    QRadioButton* host_ = nullptr;
+    QRadioButton* join_ = nullptr;
+    QSpinBox* port_ = nullptr;
+    QLineEdit* address_ = nullptr;
+    QLineEdit* code_ = nullptr;
+    QLabel* shownCode_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QTimer poll_;
+    std::unique_ptr<net::TNetSession> session_;
+    net::TJoinCode hostCode_{};
+};

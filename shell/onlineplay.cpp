@@ -1,0 +1,237 @@
+// The main window's part in a game with another machine.
+//
+// The host is player 1, the other machine player 2; each plays with its own
+// keyboard (either player's keys) or pad. Every tick the window hands its
+// player's keys to the rollback, which runs the frames the other side's
+// keys allow: a frame run again is drawn but not presented and not heard;
+// while the other side is too far behind, no frame runs and a banner says
+// so. The boxes of a local game (the wave, game over) are banners here: the
+// other machine would not wait for them.
+//
+// The end: the game is over for both once both sides' checksums agree past
+// its last frame; a quit, a lost connection or a desync ends it at once.
+// Either way each side offers its own player's score to its own gallery and
+// keeps the record of the whole game, both players' keys as they were
+// played for good, so that it verifies like any other; a desync's record is
+// kept and named for diagnosis.
+#include "shell/onlineplay.h"
+
+#include "components/chronome.h"
+#include "components/stringhl.h"
+#include "game/rulesdata.h"
+#include "pictures/lkuptabl.h"
+#include "platform/random.h"
+#include "shell/framehold.h"
+#include "shell/gamebox.h"
+#include "shell/padhost.h"
+#include "shell/records.h"
+#include "shell/score.h"
+#include "surface/wingpnt.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScopeGuard>
+
+#include <cstdio>
+
+namespace {
+// Ticks without a frame before the players are told the game waits.
+constexpr int WaitsBeforeBanner = 5;
+} // namespace
+
+void TfrmMain::AddOnlineEntry()
+{
+    auto* online = new QAction(QStringLiteral("Play online..."), this);
+    online->setObjectName(QStringLiteral("actOnline"));
+    online->setShortcut(QKeySequence(Qt::Key_F3));
+    online->setShortcutContext(Qt::WindowShortcut);
+    connect(online, &QAction::triggered, this, [this] {
+        if (!online_ && !playback_ && !InTick)
+            ShowOnlineDialog();
+    });
+    addAction(online);
+}
+
+void TfrmMain::RequestOnlineAtStart(const TOnlineRequest& Request)
+{
+    onlineAtStart_ = std::make_unique<TOnlineRequest>(Request);
+}
+
+void TfrmMain::ShowOnlineDialog()
+{
+    TOnlineRequest request;
+    if (onlineAtStart_) {
+        request = *onlineAtStart_;
+        onlineAtStart_.reset();
+    }
+    TFrameHold hold(*Timer1);
+    // A local game in play ends as a closed window ends it: both scores
+    // offered, its record kept.
+    if (Game.InPlay) {
+        if (!AskGameQuestion(this, QStringLiteral("End this game and play online?")))
+            return;
+        closingGame_ = true;
+        const auto done = qScopeGuard([this] { closingGame_ = false; });
+        Game.EndOfGame();
+    }
+    TOnlineDialog dialog(request, RulesChecksum(strPoints->Strings(), *LookupTable1), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        // Back to a game at this machine.
+        if (!Game.InPlay)
+            Game.NewGame();
+        return;
+    }
+    StartOnline(dialog.TakeSession());
+}
+
+void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
+{
+    auto o = std::make_unique<TOnline>();
+    o->Session = std::move(Session);
+    // Both sides begin the same game from the host's seed.
+    SetRandSeed(o->Session->Seed());
+    online_ = std::move(o);
+    Game.NewGame();
+    online_->Sim = std::make_unique<net::TGameSimulation>(
+        Game, [this](TFrameKeys keys, bool present) { OnlineFrame(keys, present); });
+    online_->Play = std::make_unique<net::TNetPlay>(*online_->Session, *online_->Sim);
+    connect(&online_->Service, &QTimer::timeout, this, [this] {
+        if (online_ && !InTick && !Timer1->Enabled())
+            online_->Session->Service();
+    });
+    online_->Service.start(50);
+    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - online, player %1").arg(online_->Session->LocalPlayer()));
+    Timer1->SetEnabled(true);
+}
+
+bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && online_->Sim->Replaying(); }
+
+void TfrmMain::OnlineFrame(TFrameKeys Keys, bool Present)
+{
+    onlineKeys_ = Keys;
+    board->Paint(Present);
+}
+
+void TfrmMain::OnlineTick()
+{
+    TOnline& o = *online_;
+    if (o.Leaving) {
+        o.Play->Quit();
+        FinishOnline();
+        return;
+    }
+    // Either player's keys, or either pad: this machine has one player.
+    const TFrameKeys keys = Pads->Read(ReadKeyboard());
+    const auto local = std::uint8_t((keys.Bits | keys.Bits >> PlayerActionCount) & ((1u << PlayerActionCount) - 1));
+    const net::TNetPlay::TTick tick = o.Play->Tick(local);
+    if (tick == net::TNetPlay::TTick::Waiting) {
+        if (++o.Waits == WaitsBeforeBanner)
+            ShowBanner(QStringLiteral("Waiting for the other player..."), 0);
+    } else if (o.Waits != 0) {
+        if (o.Waits >= WaitsBeforeBanner)
+            ShowBanner(QString(), 0);
+        o.Waits = 0;
+    }
+    const bool over = !Game.InPlay && o.Play->Rollback().AgreedFrames() >= Game.Record.FrameCount();
+    if (over || tick == net::TNetPlay::TTick::Ended)
+        FinishOnline();
+}
+
+void TfrmMain::OnlineClose(QCloseEvent* Event)
+{
+    Event->ignore();
+    if (online_->Leaving)
+        return;
+    TFrameHold hold(*Timer1);
+    if (!AskGameQuestion(this, QStringLiteral("Leave the game with the other player?")))
+        return;
+    online_->Leaving = true;
+    online_->CloseAfter = true;
+}
+
+void TfrmMain::FinishOnline()
+{
+    TOnline& o = *online_;
+    Timer1->SetEnabled(false);
+    o.Service.stop();
+    const net::TRollback& rollback = o.Play->Rollback();
+    const bool desync = rollback.Desynced() || o.Session->EndReason().find("different ways") != std::string::npos;
+    const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
+    QString why = over ? QStringLiteral("* * G A M E   O V E R * *") : QString::fromStdString(o.Play->EndReason());
+    if (!over) {
+        // The frames since the last both sides had were run on a guess: the
+        // game goes back to where both agree, and ends there.
+        const std::uint32_t confirmed = rollback.ConfirmedFrames();
+        if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(net::TSimulation::SlotCount))
+            o.Sim->LoadState(int(confirmed % net::TSimulation::SlotCount));
+        if (Game.InPlay) {
+            closingGame_ = true;
+            const auto done = qScopeGuard([this] { closingGame_ = false; });
+            Game.EndOfGame();
+        }
+    }
+    if (!over)
+        o.Session->Quit(net::TQuitReason::Quit, "");
+    else if (o.Session->State() != net::TNetSession::TState::Ended)
+        o.Session->Quit(net::TQuitReason::GameOver, "");
+    const int player = o.Session->LocalPlayer();
+    const bool closeAfter = o.CloseAfter;
+    ShowBanner(QString(), 0);
+    // The play goes first, so that the sound has its listener back.
+    o.Play.reset();
+    o.Sim.reset();
+
+    QString lines[2], names[2];
+    if (desync) {
+        TGameRecord record = Game.Record;
+        record.GameVersion = records::GameVersion().toStdString();
+        QString error;
+        const QString file = records::Save(record, &error);
+        why = QStringLiteral("The two games went different ways and were stopped. This machine's record of the game "
+                             "was kept for diagnosis as %1; the other machine kept its own.")
+                  .arg(file.isEmpty() ? error : file);
+    } else {
+        lines[player - 1] =
+            Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
+        KeepRecord(lines, names);
+    }
+    online_.reset();
+    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
+    if (closeAfter) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    ShowGameMessage(this, why);
+    if (!desync)
+        ExecGuarded(*Scores);
+    // A game at this machine again.
+    Timer1->SetEnabled(true);
+    Game.NewGame();
+}
+
+void TfrmMain::ShowBanner(const QString& Text, int Ms)
+{
+    auto* banner = findChild<QLabel*>(QStringLiteral("lblBanner"));
+    if (!banner) {
+        banner = new QLabel(board);
+        banner->setObjectName(QStringLiteral("lblBanner"));
+        banner->setTextFormat(Qt::PlainText);
+        banner->setAlignment(Qt::AlignCenter);
+        banner->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 160); font-weight: bold;"));
+        banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (Text.isEmpty()) {
+        banner->hide();
+        return;
+    }
+    banner->setText(Text);
+    banner->setGeometry(0, board->height() / 2 - 20, board->width(), 40);
+    banner->show();
+    banner->raise();
+    if (Ms > 0)
+        QTimer::singleShot(Ms, banner, [banner, Text] {
+            if (banner->text() == Text)
+                banner->hide();
+        });
+}

@@ -1,0 +1,30 @@
+// What the main window keeps while its game is played with another
+// machine: the session, the rollback over the window's game, the banner
+// over the board and how the game is to end.
+//
+// Ownership: owned by the window (TfrmMain::online_). The session outlives
+// the play and the rollback's simulation, which refer to it and to the
+// window's game.
+#pragma once
+
+#include "net/gamesimulation.h"
+#include "net/netplay.h"
+#include "net/session.h"
+#include "shell/main.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+struct TfrmMain::TOnline {
+    std::unique_ptr<net::TNetSession> Session;
+    std::unique_ptr<net::TGameSimulation> Sim;
+    std::unique_ptr<net::TNetPlay> Play;
+    // Keeps the connection alive while the frames are held (a box is up).
+    QTimer Service;
+    // Ticks in a row the other side has not let a frame run.
+    int Waits = 0;
+    bool Leaving = false;      // the player asked to leave
+    bool CloseAfter = false;   // ... by closing the window
+};
