@@ -117,8 +117,9 @@ void TfrmMain::ApplicationStateChanged(Qt::ApplicationState State)
 void TfrmMain::PauseGame()
 {
     // Between games there is nothing to hold; a record played back has its
-    // own pause.
-    if (!Game.InPlay || playback_)
+    // own pause; a game with another machine cannot wait for one side (its
+    // window in the background is as much in play as the other).
+    if (!Game.InPlay || playback_ || online_)
         return;
     const bool wasPaused = pause_.Paused();
     pause_.Start(Ship1 && !Ship1->OutOfPlay, Ship2 && !Ship2->OutOfPlay);
