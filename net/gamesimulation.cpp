@@ -33,6 +33,19 @@ void TGameSimulation::Advance(TFrameKeys keys, bool replaying)
 
 std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
 
+void TGameSimulation::EndAtConfirmed(const TRollback& rollback)
+{
+    const std::uint32_t confirmed = rollback.ConfirmedFrames();
+    // The state before frame `confirmed` was saved when that frame was run,
+    // and is kept until SlotCount frames later.
+    if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(SlotCount)) {
+        LoadState(int(confirmed % SlotCount));
+        Reconcile();
+    }
+    if (game_.InPlay)
+        game_.EndOfGame();
+}
+
 void TGameSimulation::Reconcile()
 {
     replayed_ = false;

@@ -40,6 +40,12 @@ public:
     void Advance(TFrameKeys keys, bool replaying) override;
     std::uint32_t Checksum() override;
 
+    // Takes the game back to the last frame whose keys both sides had for
+    // good (the rollback's ConfirmedFrames) and ends it there, as a game
+    // ended mid-game ends: its record then holds only what both agree on.
+    // A game already over stays as it is.
+    void EndAtConfirmed(const TRollback& Rollback);
+
     // The listener the game's events go on to (null: none).
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }
     // True inside a frame run again: the window shows no box for it.

@@ -159,18 +159,10 @@ void TfrmMain::FinishOnline()
     const bool desync = rollback.Desynced() || o.Session->EndReason().find("different ways") != std::string::npos;
     const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
     QString why = over ? QStringLiteral("* * G A M E   O V E R * *") : QString::fromStdString(o.Play->EndReason());
-    if (!over) {
-        // The frames since the last both sides had were run on a guess: the
-        // game goes back to where both agree, and ends there.
-        const std::uint32_t confirmed = rollback.ConfirmedFrames();
-        if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(net::TSimulation::SlotCount))
-            o.Sim->LoadState(int(confirmed % net::TSimulation::SlotCount));
-        if (Game.InPlay) {
-            closingGame_ = true;
-            const auto done = qScopeGuard([this] { closingGame_ = false; });
-            Game.EndOfGame();
-        }
-    }
+    // The frames since the last both sides had were run on a guess: the
+    // game goes back to where both agree, and ends there.
+    if (!over)
+        o.Sim->EndAtConfirmed(rollback);
     if (!over)
         o.Session->Quit(net::TQuitReason::Quit, "");
     else if (o.Session->State() != net::TNetSession::TState::Ended)

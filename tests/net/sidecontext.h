@@ -32,6 +32,7 @@ public:
     void LoadState(int slot) override { TInside in(*this); Game->LoadState(slot); }
     void Advance(TFrameKeys keys, bool replaying) override { TInside in(*this); Game->Advance(keys, replaying); }
     std::uint32_t Checksum() override { TInside in(*this); return Game->Checksum(); }
+    void EndAtConfirmed(const TRollback& r) { TInside in(*this); Game->EndAtConfirmed(r); }
 
     THeadlessGame Headless;
     std::unique_ptr<TGameSimulation> Game;

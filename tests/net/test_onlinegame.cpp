@@ -115,10 +115,16 @@ TEST(OnlineGame, TwoSidesOverABadLinePlayTheOfflineGame)
     EXPECT_FALSE(peerPlay.Rollback().Desynced());
     EXPECT_GT(offline.Headless.Game.PlayerScore[1] + offline.Headless.Game.PlayerScore[2], 0);
 
-    // Each side's record holds the keys its game ran in the end, its own and
-    // the other's: played back offline it agrees all the way.
-    for (TSide* side : {&hostSide, &peerSide}) {
+    // Each side ends its game where both had the keys, as a window does when
+    // the other side goes: its record then holds the keys both agreed on,
+    // its own and the other's, and played back offline it agrees all the
+    // way to the end.
+    const std::pair<TSide*, const TNetPlay*> sides[] = {{&hostSide, &hostPlay}, {&peerSide, &peerPlay}};
+    for (auto [side, play] : sides) {
+        side->EndAtConfirmed(play->Rollback());
         const TGameRecord& record = side->Headless.Game.Record;
+        EXPECT_FALSE(side->Headless.Game.InPlay);
+        EXPECT_LE(record.FrameCount(), play->Rollback().ConfirmedFrames());
         THeadlessGame replay(assets);
         replay.PlayOn = false;
         TPlayback playback(record);
