@@ -23,11 +23,16 @@ constexpr int BoardMargin = 8;
 
 void TfrmMain::ShowControlsDialog()
 {
-    // The frames stop while the players choose keys, and start again only
-    // if they were running.
+    // Mid-game the game pauses first: once the dialog is closed the players
+    // say ready with their (perhaps new) fire keys, and have their hands
+    // back on the keys before play goes on.
+    if (!GamePaused())
+        PauseGame();
     TFrameHold hold(*Timer1);
     if (ShowControls(this, Bindings, &Pads->Input()))
         UpdateLegends();
+    if (GamePaused())
+        ShowPause();
 }
 
 void TfrmMain::UpdateLegends()

@@ -159,6 +159,10 @@ TEST_F(MainView, KeysSavedInTheControlsDialogAreShownAndPlayed)
     };
     Main().findChild<QAction*>("actControls")->trigger();
     EXPECT_FALSE(timerWhileOpen);
+    // The game waits for the players, who are asked with the keys they have now.
+    ASSERT_TRUE(Main().GamePaused());
+    EXPECT_EQ(Main().PauseLines()[1], "Player 1: press X when ready");
+    Main().ResumeGame();
     EXPECT_TRUE(Main().Timer1->Enabled());
     EXPECT_EQ(Legend("Label4"), "Up Arrow = Thrust");
     // "Delete = Hyperspace" would be cut off.
