@@ -182,6 +182,8 @@ TEST_F(PadGame, PlayersChooseAPadInControlsDuringAGame)
     };
     windows.main->ShowControlsDialog();
     ASSERT_TRUE(shown);
+    // The dialog paused the game; P plays on.
+    windows.main->ResumeGame();
 
     EXPECT_EQ(Label("Label12")->text(), "A = Fire");
     EXPECT_EQ(Label("Label5")->text(), "X = Fire");
