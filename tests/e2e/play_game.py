@@ -7,8 +7,10 @@ directory, and everything reaches it as real key presses through that server
 same way a player reads it: window captions, and the pixels of the window
 (xwd). The run goes: the About box, the first wave's box, a few seconds of
 play by both players (checked from the picture), then bad play on purpose
-until the game is over, a name for each player who earned a place, the
-gallery, "Play Again?" answered No, a clean exit and the gallery line on disk.
+until the game is over, with Escape (player 1's hyperspace key) held through
+its end and into the boxes, which must take none of it; a name for each
+player who earned a place, the gallery, "Play Again?" answered No, a clean
+exit and the gallery line on disk.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no X server can be started here;
 never on CI, where that is a failure).
@@ -238,6 +240,14 @@ class Screen:
         if down:
             self.xdotool("keydown", *down)
         self.held = keys
+
+    def repeat(self, key):
+        """One auto-repeat of a held key, as the X server makes them on a
+        desktop: a release and a press at the same moment (one request, so
+        one timestamp), which the program reads as a repeat. XTest presses
+        do not repeat by themselves."""
+        if key in self.held:
+            self.xdotool("keyup", key, "keydown", key)
 
     def release_all(self):
         self.hold(())
@@ -542,12 +552,45 @@ def full_screen(screen, procs, main, deadline):
     time.sleep(0.5)
 
 
-def play_to_the_end(screen, main, deadline):
-    """Flies both ships about at full thrust, firing, until the game is over; answers every box."""
+def box_stays(screen, wid, doing, deadline, seconds=1.2):
+    """A box with Escape held (auto-repeating) must stay up and the program run."""
+    limit = Deadline(min(seconds, deadline.left()))
+    while limit.left() > 0:
+        screen.program_alive(doing)
+        for _ in range(4):
+            screen.repeat("Escape")
+            time.sleep(0.04)
+        if wid not in screen.windows():
+            raise Failure("%s: the box closed while Escape was held" % doing)
+
+
+def play_to_the_end(screen, main, palette, deadline, games=3):
+    """Plays until a game ends with Escape held through its end, and answers every box.
+
+    Escape is player 1's hyperspace key and also the key that cancels a box,
+    so the end of a game is played the way that used to lose names: player 2
+    waits in hyperspace (F12 held) while player 1 flies at full thrust into
+    the rocks; once player 1 is out, player 1's hand stays on Escape while
+    player 2 flies on to the end. The game over box and the name prompt must
+    take none of it. Should player 2 go out first, that game is not the one
+    wanted and another is played."""
+    for game in range(1, games + 1):
+        result = play_one_game(screen, main, palette, deadline, game, last=game == games)
+        if result is not None:
+            return result
+    raise Failure("in %d games player 1 never went out first, so Escape was never held through an end" % games)
+
+
+def play_one_game(screen, main, palette, deadline, game, last):
     waves = 1
     asked = {}
+    names = NAMES if game == 1 else {p: "%s %d" % (n, game) for p, n in NAMES.items()}
     gallery_seen = False
     step = 0
+    ship1_seen = time.monotonic()
+    escape_phase = False
+    escape_let_go = False
+    held_through_end = False
     while True:
         deadline.check("playing the game to its end")
         screen.program_alive("playing the game to its end")
@@ -559,36 +602,68 @@ def play_to_the_end(screen, main, deadline):
             if screen.focused() != main:
                 screen.release_all()
                 screen.focus(main, deadline)
-            # Full thrust on a course that changes now and then, so that the
-            # ships sweep the field and meet the rocks. Firing stays rare:
-            # missiles fly ahead and would clear the way.
-            step += 1
-            keys = {"z", "Shift_L"}
-            if step % 12 < 2:
-                keys.add("a")
-            if step % 17 < 3:
-                keys.add("l")
-            screen.hold(keys)
-            if step % 25 == 0:
+            # A ship away after a hit comes back within about five seconds;
+            # one not seen for seven is out of play.
+            now = time.monotonic()
+            frame = Frame(screen.grab(main), palette)
+            if dimmed_board(frame.board):
+                # Paused (the window lost the keyboard a moment): both
+                # players say ready, and the time away does not count.
                 screen.tap("x", "Control_L", seconds=0.06)
-            time.sleep(0.1)
+                ship1_seen = now
+                time.sleep(0.2)
+                continue
+            if frame.shows_ship(1):
+                ship1_seen = now
+            elif not escape_phase and now - ship1_seen > 7:
+                escape_phase = True
+                log("player 1 is out; Escape stays held from now to the end of the game")
+            # Full thrust on a course that changes now and then, so that the
+            # ship sweeps the field and meets the rocks.
+            step += 1
+            if escape_phase:
+                keys = {"Escape", "Shift_L"}
+                if step % 17 < 3:
+                    keys.add("l")
+                fire = "Control_L"
+            else:
+                keys = {"z", "F12"}
+                if step % 12 < 2:
+                    keys.add("a")
+                fire = "x"
+            screen.hold(keys)
+            screen.repeat("Escape")
+            if step % 15 == 0:
+                screen.tap(fire, seconds=0.06)
+            time.sleep(0.05)
             continue
 
-        screen.release_all()
         wid, name = next(iter(others.items()))
+        # Held until a name has to be typed; pressed again after that it would
+        # be a fresh press, which rightly answers a box.
+        if escape_phase and not escape_let_go and name != GALLERY_CAPTION:
+            screen.hold({"Escape"})
+            box_stays(screen, wid, "box %r" % name, deadline)
+            log("box %r stayed up with Escape held" % name)
+        if not escape_phase or escape_let_go:
+            screen.release_all()
         match = re.fullmatch(r"Player ([12])", name)
         if match:
             player = int(match.group(1))
             if player in asked or (player == 1 and 2 in asked):
                 raise Failure("the name prompt for player %d came again or out of order" % player)
-            asked[player] = NAMES[player]
-            log("name prompt %r; typing %r" % (name, NAMES[player]))
+            asked[player] = names[player]
+            screen.release_all()
+            escape_let_go = True
+            log("name prompt %r; typing %r" % (name, names[player]))
             screen.focus_box(wid, deadline)
             screen.key("ctrl+a")
-            screen.xdotool("type", "--delay", "40", NAMES[player])
+            screen.xdotool("type", "--delay", "40", names[player])
             screen.key("Return")
             screen.wait_for(lambda ws: wid not in ws, "waiting for the name prompt to close", deadline, 10)
         elif name == GALLERY_CAPTION:
+            screen.release_all()
+            escape_let_go = True
             gallery_seen = True
             picture = screen.grab(wid)
             picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
@@ -598,12 +673,20 @@ def play_to_the_end(screen, main, deadline):
             screen.wait_for(lambda ws: wid not in ws, "waiting for the gallery to close", deadline, 10)
         elif screen.transient_for(wid) == main:
             if gallery_seen:
-                log("'Play Again?' box; answering No")
+                screen.release_all()
+                if held_through_end or last:
+                    log("'Play Again?' box; answering No")
+                    screen.focus_box(wid, deadline)
+                    screen.key("n")
+                    return asked if held_through_end else None
+                log("player 2 went out first; 'Play Again?' answered Yes for another game")
                 screen.focus_box(wid, deadline)
-                screen.key("n")
-                return asked
+                screen.key("y")
+                answer_new_game(screen, main, deadline)
+                return None
             # The next wave's box or the game over box; which one shows in
             # what follows it: a new caption, or the names and the gallery.
+            # A fresh press answers it, with Escape still held.
             screen.focus_box(wid, deadline)
             screen.key("Return")
             after = screen.wait_for(
@@ -614,11 +697,23 @@ def play_to_the_end(screen, main, deadline):
                 waves += 1
                 log("wave %d announced and answered" % waves)
             elif len(after) > 1:
-                log("game over box answered")
+                held_through_end = escape_phase
+                log("game over box answered" + (" (Escape held through it)" if escape_phase else ""))
             else:
                 raise Failure("after a box the caption reads %r (wave %d was in play)" % (caption, waves))
         else:
             raise Failure("an unexpected window %r showed up" % name)
+
+
+def answer_new_game(screen, main, deadline):
+    """After 'Play Again?' Yes: the new game's first wave box, answered."""
+    box = screen.wait_for(lambda ws: (boxes_over(screen, main, ws) or [None])[0],
+                          "waiting for the new game's first wave box", deadline, 10)
+    screen.focus_box(box, deadline)
+    screen.key("Return")
+    wanted = WAVE_CAPTION + "1"
+    screen.wait_for(lambda ws: box not in ws and ws.get(main) == wanted,
+                    "waiting for the new game to begin (caption %r)" % wanted, deadline, 10)
 
 
 def check_gallery_file(config, asked):
@@ -702,7 +797,7 @@ def run(args):
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, deadline)
-        asked = play_to_the_end(screen, main, deadline)
+        asked = play_to_the_end(screen, main, palette, deadline)
         try:
             rc = program.wait(max(1, min(20, deadline.left())))
         except subprocess.TimeoutExpired:
