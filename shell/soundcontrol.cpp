@@ -1,12 +1,14 @@
 #include "shell/soundcontrol.h"
 
 #include "audio/sound.h"
+#include "shell/main.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
-TSoundControl::TSoundControl(TSound& sound, QWidget* window) : Sound(sound), Window(window)
+TSoundControl::TSoundControl(TSound& sound, QWidget* window, QObject* parent)
+    : QObject(parent), Sound(sound), Window(window)
 {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -40,4 +42,11 @@ bool TSoundControl::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ConnectSound(TSound& sound, TfrmMain& main)
+{
+    main.Game.SetEvents(&sound);
+    main.OnPauseChanged = [&sound](bool paused) { sound.SetHeld(TSound::hoPaused, paused); };
+    new TSoundControl(sound, &main, &main);
 }

@@ -71,9 +71,7 @@ int main(int argc, char** argv)
     TSound sound;
     sound.LoadSettings();
     TProgramWindows windows;
-    windows.main->Game.SetEvents(&sound);
-    windows.main->OnPauseChanged = [&sound](bool paused) { sound.SetHeld(TSound::hoPaused, paused); };
-    TSoundControl soundControl(sound, windows.main.get());
+    ConnectSound(sound, *windows.main);
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 

@@ -3,6 +3,8 @@
 #include "audio/sound.h"
 #include "platform/appsettings.h"
 #include "shell/soundcontrol.h"
+#include "tests/shell/gamewindows.h"
+#include "tests/support/gameplay.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -83,6 +85,26 @@ TEST_F(SoundControl, TheProgramInTheBackgroundHoldsTheSound)
     EXPECT_TRUE(sound.Held());
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(sound.Held());
+}
+
+TEST(ConnectSound, TheMainWindowsGameAndPauseReachTheSound)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath("zarnok.ini"));
+    TSound sound;
+    {
+        TBoxAnswerer answerer;
+        TGameWindows windows(dir.filePath("VORLAN.INI"));
+        windows.NewMain(5);
+        ConnectSound(sound, *windows.main);
+        EXPECT_EQ(windows.main->Game.Events(), &sound);
+
+        windows.main->PauseGame();
+        EXPECT_TRUE(sound.Held());
+        windows.main->ResumeGame();
+        EXPECT_FALSE(sound.Held());
+    }
+    SetAppSettingsFileName(QString());
 }
 
 } // namespace
