@@ -550,6 +550,15 @@ def full_screen(screen, procs, main, deadline):
         except subprocess.TimeoutExpired:
             wm.kill()
     time.sleep(0.5)
+    # With the window manager gone the keyboard went nowhere for a moment,
+    # and the game pauses when it loses the keyboard: P plays on, as a
+    # player coming back would press it.
+    screen.focus(main, deadline)
+    first = screen.grab(main)
+    time.sleep(0.2)
+    if screen.grab(main).rgb == first.rgb:
+        screen.tap("p")
+        log("the game had paused while the keyboard was away; P plays on")
 
 
 def box_stays(screen, wid, doing, deadline, seconds=1.2):
