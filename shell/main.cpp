@@ -255,6 +255,9 @@ TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(Binding
 
 void TfrmMain::AnnounceWave(Integer AWave)
 {
+    // Whoever plays (the players, a record, a game online), the panels show
+    // whose ship is whose.
+    ShowShipBadges();
     // A record plays on without the players' boxes; a game online shows a
     // banner, once, when the wave's frame is first run.
     if (playback_)
@@ -265,7 +268,6 @@ void TfrmMain::AnnounceWave(Integer AWave)
         return;
     }
     Timer1->SetEnabled(false);
-    ShowShipBadges();
     // Waiting for the players before the first wave of a game: the best
     // games play meanwhile.
     std::unique_ptr<TAttract> attract;
