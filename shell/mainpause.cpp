@@ -6,6 +6,7 @@
 #include "components/chronome.h"
 #include "game/ship.h"
 #include "shell/padhost.h"
+#include "shell/playershortcut.h"
 #include "surface/wingpnt.h"
 
 #include "platform/keystate.h"
@@ -50,7 +51,7 @@ void TfrmMain::AddPauseCommands()
 {
     auto* pause = new QAction(QStringLiteral("Pause"), this);
     pause->setObjectName(QStringLiteral("actPause"));
-    pause->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+    pause->setShortcuts(WithPlayersModifiers({QKeyCombination(Qt::Key_P), QKeyCombination(Qt::Key_Pause)}));
     pause->setShortcutContext(Qt::WindowShortcut);
     // Holding P must not flicker the pause on and off.
     pause->setAutoRepeat(false);

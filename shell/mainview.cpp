@@ -6,6 +6,7 @@
 #include "shell/controls.h"
 #include "shell/framehold.h"
 #include "shell/padhost.h"
+#include "shell/playershortcut.h"
 #include "surface/wingpnt.h"
 #include "ui_main.h"
 
@@ -105,14 +106,14 @@ void TfrmMain::AddPlayerCommands()
 {
     auto* controls = new QAction(QStringLiteral("Controls..."), this);
     controls->setObjectName(QStringLiteral("actControls"));
-    controls->setShortcut(QKeySequence(Qt::Key_F1));
+    controls->setShortcuts(WithPlayersModifiers(QKeyCombination(Qt::Key_F1)));
     connect(controls, &QAction::triggered, this, [this] { ShowControlsDialog(); });
 
     auto* full = new QAction(QStringLiteral("Full screen"), this);
     full->setObjectName(QStringLiteral("actFullScreen"));
     full->setCheckable(true);
-    full->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
-                        QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    full->setShortcuts(WithPlayersModifiers({QKeyCombination(Qt::Key_F11), Qt::ALT | Qt::Key_Return,
+                                             Qt::ALT | Qt::Key_Enter}));
     connect(full, &QAction::triggered, this, [this] { ToggleFullScreen(); });
 
     // The submenu belongs to the window, which outlives every action in it.

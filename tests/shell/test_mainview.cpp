@@ -226,6 +226,11 @@ TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
     QTest::keyClick(&Main(), Qt::Key_Return, Qt::AltModifier);
     EXPECT_FALSE(Main().windowState() & Qt::WindowFullScreen);
     EXPECT_FALSE(full->isChecked());
+    // With player 2 thrusting (Shift) and firing (Control) as well.
+    QTest::keyClick(&Main(), Qt::Key_F11, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(Main().windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(&Main(), Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_FALSE(Main().windowState() & Qt::WindowFullScreen);
     // Enter alone is a key like any other.
     QTest::keyClick(&Main(), Qt::Key_Return);
     EXPECT_FALSE(Main().windowState() & Qt::WindowFullScreen);
@@ -237,6 +242,19 @@ TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
     };
     QTest::keyClick(&Main(), Qt::Key_F1);
     EXPECT_TRUE(opened);
+}
+
+TEST_F(MainView, PPausesWhileThePlayersHoldShiftOrControl)
+{
+    NewMain();
+    ASSERT_TRUE(ShowActive());
+    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                       Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QTest::keyClick(&Main(), Qt::Key_P, held);
+        EXPECT_TRUE(Main().GamePaused()) << int(held);
+        QTest::keyClick(&Main(), Qt::Key_Pause, held);
+        EXPECT_FALSE(Main().GamePaused()) << int(held);
+    }
 }
 
 TEST_F(MainView, TheViewChosenInTheMenuPlacesTheBoardAndIsKeptForTheNextRun)
