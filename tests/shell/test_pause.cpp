@@ -265,6 +265,26 @@ TEST_F(Paused, MinimisingPauses)
     main().showNormal();
 }
 
+TEST_F(Paused, AKeyHeldWhenTheProgramWentAwayIsUpWhenPlayGoesOn)
+{
+    main().Timer1->SetEnabled(true);
+    Key(Qt::Key_Z, true);
+    main().ftTimer(nullptr);
+    ASSERT_TRUE(main().Ship1->Thrusting);
+    // The release goes to another program.
+    QEvent away(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &away);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(WaitUntil([this] { return main().GamePaused(); }));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Tap(Qt::Key_X);
+    Tap(Qt::Key_Control);
+    main().PausePoll(TPause::CountMs);
+    ASSERT_FALSE(main().GamePaused());
+    main().ftTimer(nullptr);
+    EXPECT_FALSE(main().Ship1->Thrusting);
+}
+
 TEST_F(Paused, TheListenerHearsThePauseBeginAndEnd)
 {
     QList<bool> heard;
