@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Leaving Zarnok in the middle of a game, the two ways a session ends.
+
+1. The title bar's close (Alt+F4 under openbox): the program asks "End this
+   game?"; No plays on, and no frame runs while it asks; Yes asks each player
+   who scored for a name, saves the gallery and ends the program.
+2. SIGTERM, as at logout: the program ends on its own, at once, with exit
+   code 0, and the gallery file is written.
+
+Same private X server and helpers as play_game.py; exit codes 0 passed,
+1 failed, 77 skipped.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import play_game as pg  # noqa: E402
+from play_game import Deadline, Failure, Frame, Skipped, log  # noqa: E402
+
+QUESTION = "End this game?"
+
+
+def start_program(procs, program, work, display, name):
+    config = os.path.join(work, name, "config")
+    data = os.path.join(work, name, "data")
+    runtime = os.path.join(work, name, "runtime")
+    os.makedirs(config)
+    os.makedirs(data)
+    os.makedirs(runtime, mode=0o700)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
+    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
+               XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
+    log_file = open(os.path.join(work, name + ".log"), "wb")
+    proc = procs.start("zarnok (%s)" % name, [program], cwd=work, env=env, stdout=log_file,
+                       stderr=subprocess.STDOUT)
+    return proc, env, config
+
+
+def score_some(screen, main, deadline, seconds=12):
+    """Both players turn on the spot and fire, so that rocks break and both
+    likely score; no thrust, so that they seldom die."""
+    screen.focus(main, deadline)
+    screen.hold({"a", "l"})
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        screen.program_alive("firing at the rocks")
+        others = pg.boxes_over(screen, main, screen.windows())
+        if others:
+            # The next wave: answered as a player would.
+            screen.release_all()
+            screen.focus_box(others[0], deadline)
+            screen.key("Return")
+            time.sleep(0.3)
+            screen.focus(main, deadline)
+            screen.hold({"a", "l"})
+            continue
+        screen.tap("x", "Control_L", seconds=0.06)
+        time.sleep(0.15)
+    screen.release_all()
+
+
+def question_box(screen, main, deadline):
+    def up(ws):
+        boxes = pg.boxes_over(screen, main, ws)
+        return boxes[0] if boxes else None
+    return screen.wait_for(up, "waiting for the %r question" % QUESTION, deadline, 10)
+
+
+def close_and_answer(screen, main, palette, deadline):
+    screen.focus(main, deadline)
+    screen.key("alt+F4")
+    box = question_box(screen, main, deadline)
+    first = Frame(screen.grab(main), palette)
+    time.sleep(0.8)
+    if Frame(screen.grab(main), palette).board.rgb != first.board.rgb:
+        raise Failure("the board moved while %r was asked" % QUESTION)
+    log("%r asked, the board still" % QUESTION)
+    screen.focus_box(box, deadline)
+    screen.key("n")
+    screen.wait_for(lambda ws: box not in ws, "waiting for No to close the question", deadline, 5)
+    a = Frame(screen.grab(main), palette)
+    time.sleep(0.3)
+    if Frame(screen.grab(main), palette).board.rgb == a.board.rgb:
+        raise Failure("after No the game did not go on")
+    log("No: the game goes on")
+
+    screen.focus(main, deadline)
+    screen.key("alt+F4")
+    box = question_box(screen, main, deadline)
+    screen.focus_box(box, deadline)
+    screen.key("y")
+    log("Yes: the game ends")
+    asked = {}
+    while screen.program.poll() is None:
+        deadline.check("waiting for the program to end after Yes")
+        prompts = {w: n for w, n in screen.windows().items() if n in ("Player 1", "Player 2")}
+        if not prompts:
+            time.sleep(0.1)
+            continue
+        wid, name = next(iter(prompts.items()))
+        player = int(name[-1])
+        if player in asked:
+            raise Failure("the name prompt for player %d came twice" % player)
+        asked[player] = pg.NAMES[player]
+        log("name prompt %r; typing %r" % (name, asked[player]))
+        screen.focus_box(wid, deadline)
+        screen.key("ctrl+a")
+        screen.xdotool("type", "--delay", "40", asked[player])
+        screen.key("Return")
+        screen.wait_for(lambda ws: wid not in ws, "waiting for the name prompt to close", deadline, 10)
+    return asked
+
+
+def run(args):
+    deadline = Deadline(args.timeout)
+    procs = pg.Processes()
+    work = tempfile.mkdtemp(prefix="zarnok-e2e-close-")
+    screen = None
+    try:
+        display = pg.start_xserver(procs, work, deadline)
+        if not shutil.which("openbox"):
+            raise Skipped("openbox is not installed (Debian package openbox; `make deps` installs it)")
+        palette = pg.Palette(args.palette)
+
+        # 1. The title bar's close, mid-game.
+        program, env, config = start_program(procs, args.program, work, display, "close")
+        screen = pg.Screen(env, program, work)
+        pg.answer_about(screen, deadline)
+        main = pg.answer_first_wave(screen, deadline)
+        # The title bar's close needs a window manager; only for this part,
+        # as the About box must be the only window at the start.
+        wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        score_some(screen, main, deadline)
+        asked = close_and_answer(screen, main, palette, deadline)
+        rc = program.wait(10)
+        wm.terminate()
+        wm.wait(5)
+        if rc != 0:
+            raise Failure("after Yes the program ended with exit code %d" % rc)
+        if not asked:
+            raise Failure("neither player scored in the time given, so nothing could be kept")
+        pg.check_gallery_file(config, asked)
+
+        # 2. SIGTERM, mid-game.
+        program, env, config = start_program(procs, args.program, work, display, "sigterm")
+        screen = pg.Screen(env, program, work)
+        pg.answer_about(screen, deadline)
+        main = pg.answer_first_wave(screen, deadline)
+        time.sleep(1.0)
+        program.send_signal(signal.SIGTERM)
+        try:
+            rc = program.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within 10 s of SIGTERM")
+        if rc != 0:
+            raise Failure("after SIGTERM the program ended with exit code %d" % rc)
+        if not os.path.exists(os.path.join(config, "VORLAN.INI")):
+            raise Failure("after SIGTERM no VORLAN.INI was written")
+        pg.check_gallery_file(config, {})
+        log("SIGTERM: exit code 0, the gallery saved")
+        log("PASSED")
+        return 0
+    except Failure as failure:
+        print("FAILED: %s" % failure, flush=True)
+        if screen is not None:
+            shot = screen.save_screen("failure-close.png")
+            if shot:
+                print("the screen at that moment: %s" % shot)
+        return 1
+    finally:
+        procs.stop_all()
+        for name in ("close", "sigterm"):
+            path = os.path.join(work, name + ".log")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    output = f.read().decode(errors="replace").strip()
+                if output:
+                    print("--- the program's output (%s) ---\n%s" % (name, output[-2000:]))
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True, help="the built zarnok program")
+    parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
+                        help="the picture that gives the board its palette")
+    parser.add_argument("--timeout", type=float, default=120, help="seconds before giving up (default 120)")
+    args = parser.parse_args()
+
+    def stop(signum, _frame):
+        raise SystemExit("stopped by signal %d" % signum)
+
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, stop)
+    try:
+        return run(args)
+    except Skipped as skipped:
+        if os.environ.get("CI"):
+            print("FAILED (on CI the end-to-end test must run): %s" % skipped, flush=True)
+            return 1
+        print("SKIPPED: %s" % skipped, flush=True)
+        return pg.SKIP
+
+
+if __name__ == "__main__":
+    sys.exit(main())
