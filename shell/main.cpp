@@ -279,8 +279,10 @@ void TfrmMain::AnnounceWave(Integer AWave)
 void TfrmMain::WaveReady(Integer AWave)
 {
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(AWave));
-    if (online_)
+    if (online_) {
+        setWindowTitle(windowTitle() + OnlineTitle());
         return;
+    }
     if (playback_) {
         UpdateReplayTitle();
         return;

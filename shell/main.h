@@ -237,6 +237,8 @@ private:
     void OnlineTick();
     void OnlineFrame(TFrameKeys Keys, bool Present);
     bool OnlineReplaying() const;
+    // " - online, player N" for the caption.
+    QString OnlineTitle() const;
     // Closing the window asks whether to leave; the game ends at the next
     // frame, outside the frame that may be running now.
     void OnlineClose(QCloseEvent* Event);

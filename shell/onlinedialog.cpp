@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -31,6 +32,12 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     port_ = new QSpinBox(this);
     port_->setRange(1, 65535);
     port_->setValue(Request.Port);
+    delay_ = new QSpinBox(this);
+    delay_->setRange(0, net::MaxInputDelay);
+    delay_->setValue(std::clamp(Request.InputDelay, 0, net::MaxInputDelay));
+    delay_->setSuffix(QStringLiteral(" frames"));
+    delay_->setToolTip(QStringLiteral("How long a key takes to act, for both players: more gives fewer "
+                                      "corrections on a slow line, less feels quicker."));
     address_ = new QLineEdit(Request.Address, this);
     address_->setPlaceholderText(QStringLiteral("host or host:port"));
     address_->setMaxLength(260);
@@ -38,6 +45,7 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     code_->setPlaceholderText(QStringLiteral("the host's six characters"));
     code_->setMaxLength(16);
     form->addRow(QStringLiteral("Port to host on:"), port_);
+    form->addRow(QStringLiteral("Input delay:"), delay_);
     form->addRow(QStringLiteral("Host's address:"), address_);
     form->addRow(QStringLiteral("Join code:"), code_);
     shownCode_ = new QLabel(this);
@@ -65,6 +73,7 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     (Request.Host ? host_ : join_)->setChecked(true);
     const auto follow = [this] {
         port_->setEnabled(host_->isChecked() && !session_);
+        delay_->setEnabled(host_->isChecked() && !session_);
         address_->setEnabled(join_->isChecked() && !session_);
         code_->setEnabled(join_->isChecked() && !session_);
     };
@@ -98,6 +107,7 @@ void TOnlineDialog::Start()
         setup.JoinCode = hostCode_;
         // The host chooses the seed, from the system's entropy like the code.
         setup.Seed = std::uint32_t(std::random_device{}());
+        setup.InputDelay = std::uint8_t(delay_->value());
         session_ = net::TNetSession::Host(std::uint16_t(port_->value()), setup, &error);
         if (session_) {
             shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
@@ -123,6 +133,7 @@ void TOnlineDialog::Start()
     host_->setEnabled(false);
     join_->setEnabled(false);
     port_->setEnabled(false);
+    delay_->setEnabled(false);
     address_->setEnabled(false);
     code_->setEnabled(false);
     poll_.start(PollMs);
@@ -156,6 +167,7 @@ void TOnlineDialog::Fail(const QString& Why)
     host_->setEnabled(true);
     join_->setEnabled(true);
     port_->setEnabled(host_->isChecked());
+    delay_->setEnabled(host_->isChecked());
     address_->setEnabled(join_->isChecked());
     code_->setEnabled(join_->isChecked());
 }

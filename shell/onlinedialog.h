@@ -28,6 +28,7 @@ struct TOnlineRequest {
     QString Address;   // joining only
     QString Code;      // joining: the host's code; hosting: empty for a fresh one
     bool StartAtOnce = false; // from the command line: no choosing first
+    int InputDelay = 2;       // hosting: frames before a key takes effect, 0..4
 };
 
 class TOnlineDialog : public QDialog {
@@ -51,6 +52,7 @@ private:
     QRadioButton* host_ = nullptr;
     QRadioButton* join_ = nullptr;
     QSpinBox* port_ = nullptr;
+    QSpinBox* delay_ = nullptr;
     QLineEdit* address_ = nullptr;
     QLineEdit* code_ = nullptr;
     QLabel* shownCode_ = nullptr;

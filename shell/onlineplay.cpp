@@ -101,8 +101,12 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
             online_->Session->Service();
     });
     online_->Service.start(50);
-    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - online, player %1").arg(online_->Session->LocalPlayer()));
     Timer1->SetEnabled(true);
+}
+
+QString TfrmMain::OnlineTitle() const
+{
+    return online_ ? QStringLiteral(" - online, player %1").arg(online_->Session->LocalPlayer()) : QString();
 }
 
 bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && online_->Sim->Replaying(); }
