@@ -82,6 +82,15 @@ def run(args):
         env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_SESSION_TYPE="x11")
         procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                     stderr=subprocess.DEVNULL)
+        # The window manager first: a window mapped while it starts up may be
+        # left unmanaged and unseen.
+        limit = pg.Deadline(min(20, deadline.left()))
+        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                                capture_output=True, text=True).stdout:
+            if limit.left() <= 0:
+                raise pg.Failure("the window manager (openbox) did not start")
+            time.sleep(0.05)
+        pg.log("openbox is up")
         palette = pg.Palette(args.palette)
         port = str(free_udp_port())
 
@@ -140,6 +149,9 @@ def run(args):
     except pg.Failure as failure:
         print("FAILED: %s" % failure, flush=True)
         screen = host or joiner
+        if screen is not None:
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=screen.env, capture_output=True, text=True)
+            print("the windows at that moment:\n" + tree.stdout[-3000:], flush=True)
         if screen is not None:
             shot = screen.save_screen("failure.png")
             if shot:
