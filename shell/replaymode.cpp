@@ -58,6 +58,9 @@ void TfrmMain::ToggleReplayPause()
         return;
     replayPaused_ = !replayPaused_;
     Timer1->SetEnabled(!replayPaused_);
+    // The hums of the record's ships and saucers hold with it.
+    if (OnPauseChanged)
+        OnPauseChanged(replayPaused_);
     UpdateReplayTitle();
 }
 

@@ -10,6 +10,7 @@
 #include "tests/shell/gamewindows.h"
 #include "tests/support/gameplay.h"
 
+#include <QAction>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,46 @@ TEST(Replay, TheWindowPlaysARecordToTheSameWorldAtAnySize)
         ends[i] = main.Game.Checksum();
     }
     EXPECT_EQ(ends[0], ends[1]);
+}
+
+TEST(Replay, TheWatcherSetsThePace)
+{
+    QString error;
+    const auto record = records::Load(Committed, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QTemporaryDir dir;
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.ReplaceMain();
+    TfrmMain& main = *windows.main;
+    main.Timer1->SetInterval(60000);
+    std::vector<bool> held;
+    main.OnPauseChanged = [&](bool paused) { held.push_back(paused); };
+    main.StartReplay(*record);
+    main.FormShow();
+    const auto act = [&](const char* name) {
+        auto* action = main.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    };
+    main.ftTimer(nullptr);
+    EXPECT_EQ(main.Playback()->Frame(), 1u);
+    act("actReplayFour");
+    main.ftTimer(nullptr);
+    EXPECT_EQ(main.Playback()->Frame(), 5u);
+    act("actReplayNormal");
+
+    // Paused: the frames and the sound hold; the full stop plays one frame.
+    act("actReplayPause");
+    EXPECT_FALSE(main.Timer1->Enabled());
+    main.ftTimer(nullptr);
+    EXPECT_EQ(main.Playback()->Frame(), 5u);
+    act("actReplayStep");
+    act("actReplayStep");
+    EXPECT_EQ(main.Playback()->Frame(), 7u);
+    EXPECT_TRUE(main.windowTitle().contains(QLatin1String("Paused"))) << main.windowTitle().toStdString();
+    act("actReplayPause");
+    EXPECT_TRUE(main.Timer1->Enabled());
+    EXPECT_EQ(held, (std::vector<bool>{true, false}));
 }
 
 TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
