@@ -127,6 +127,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    FinishRecordChecks();
     FormDestroy();
     Timer1->SetEnabled(false);
     // Leaves another window's world in place; World() would throw here when

@@ -216,6 +216,9 @@ private:
     // record; a new record is checked in the background.
     void HookGalleryRecords();
     void VerifyInBackground(const QString& Path, const QStringList& Lines);
+    // Lets the checks still running finish (a few seconds at most), so that a
+    // game the players leave at once still gets its mark.
+    void FinishRecordChecks();
     // The records of the gallery's verified lines, best first.
     QStringList AttractRecords() const;
 

@@ -118,11 +118,19 @@ void TfrmMain::HookGalleryRecords()
     };
 }
 
+void TfrmMain::FinishRecordChecks()
+{
+    for (QProcess* check : findChildren<QProcess*>(QStringLiteral("recordCheck"), Qt::FindDirectChildrenOnly))
+        if (check->state() != QProcess::NotRunning)
+            check->waitForFinished(5000);
+}
+
 void TfrmMain::VerifyInBackground(const QString& Path, const QStringList& Lines)
 {
     if (ProgramPath.isEmpty())
         return;
     auto* check = new QProcess(this);
+    check->setObjectName(QStringLiteral("recordCheck"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     check->setProcessEnvironment(environment);
