@@ -1,0 +1,102 @@
+// The "Play online" dialog as two players use it on one machine's loopback:
+// the host's dialog shows its code and waits; a joiner with a wrong code or
+// an address that is not one is told so and may try again; the right code,
+// typed loosely, lets both dialogs through with a session in play.
+#include "shell/onlinedialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+std::uint16_t FreeUdpPort()
+{
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+bool Until(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+TOnlineRequest Joining(std::uint16_t port, const char* code, const char* address = "127.0.0.1")
+{
+    TOnlineRequest r;
+    r.Host = false;
+    r.Address = QString::fromLatin1(address) + QStringLiteral(":") + QString::number(port);
+    r.Code = QString::fromLatin1(code);
+    r.StartAtOnce = true;
+    return r;
+}
+
+TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
+{
+    const std::uint16_t port = FreeUdpPort();
+    TOnlineRequest hosting;
+    hosting.Port = port;
+    hosting.Code = QStringLiteral("K7MQX2");
+    hosting.StartAtOnce = true;
+    TOnlineDialog host(hosting, 42);
+    host.open();
+    ASSERT_TRUE(Until([&] { return !host.ShownCode().isEmpty(); })) << host.Status().toStdString();
+    EXPECT_EQ(host.ShownCode(), QStringLiteral("K7MQX2"));
+    EXPECT_TRUE(host.Status().contains(QString::number(port)));
+
+    struct {
+        TOnlineRequest request;
+        std::uint32_t rules;
+        const char* says;
+    } const refused[] = {
+        {Joining(port, "AAAAAA"), 42, "did not accept the join code"},
+        {Joining(port, "K7MQX2"), 43, "other rules"},
+        {Joining(port, "K7MQ"), 42, "six letters and digits"},
+        {Joining(port, "K7MQX2", "a;b"), 42, "should be a name or an address"},
+    };
+    for (const auto& c : refused) {
+        TOnlineDialog joiner(c.request, c.rules);
+        joiner.open();
+        EXPECT_TRUE(Until([&] { return joiner.Status().contains(QString::fromLatin1(c.says)); }))
+            << c.says << ": " << joiner.Status().toStdString();
+        EXPECT_EQ(joiner.result(), QDialog::Rejected);
+        EXPECT_FALSE(joiner.TakeSession());
+    }
+    EXPECT_EQ(host.result(), QDialog::Rejected) << "the host stopped waiting";
+
+    TOnlineDialog joiner(Joining(port, "k7m qx2"), 42);
+    joiner.open();
+    ASSERT_TRUE(Until([&] { return host.result() == QDialog::Accepted && joiner.result() == QDialog::Accepted; }))
+        << joiner.Status().toStdString();
+    const auto hostSession = host.TakeSession();
+    const auto joinSession = joiner.TakeSession();
+    ASSERT_TRUE(hostSession && joinSession);
+    EXPECT_EQ(hostSession->State(), net::TNetSession::TState::Playing);
+    EXPECT_EQ(joinSession->State(), net::TNetSession::TState::Playing);
+    EXPECT_EQ(joinSession->Seed(), hostSession->Seed());
+    EXPECT_EQ(joinSession->LocalPlayer(), 2);
+}
+
+} // namespace
