@@ -306,6 +306,9 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     if (playback_ || online_)
         return;
     Timer1->SetEnabled(false);
+    // The game ends within a frame: the one in which it ended stays behind
+    // the boxes (a replay of its record ends on the same picture).
+    board->PresentNow();
     if (!closingGame_)
         ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
     QString lines[2], names[2];

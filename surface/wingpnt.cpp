@@ -536,6 +536,7 @@ void TWinGPaintBox::Paint(bool Present)
     const QPointer<TWinGPaintBox> alive(this);
     // The loop has just run: it called us.
     FPump.Restart();
+    FPresenting = Present;
 
     if (AutoBlank)
         FillBits(FSurfaceBits, FBufferSize, AutoBlankColor);
@@ -606,6 +607,12 @@ void TWinGPaintBox::CopyBackground()
         const Byte* src = dib->Bits.get() + (picH - 1 - y) * picW;
         std::memcpy(FSurfaceBits + MemoryRow(y) * FStride, src, std::size_t(cols));
     }
+}
+
+void TWinGPaintBox::PresentNow()
+{
+    if (FPresenting)
+        PresentFrame();
 }
 
 void TWinGPaintBox::PresentFrame()

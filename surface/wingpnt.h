@@ -227,6 +227,11 @@ public:
     // screen keeps the frame last presented.
     void Paint(bool Present = true);
 
+    // Shows the frame being painted now, before its end: a handler that
+    // puts a box up mid-frame (the end of a game) leaves that frame behind
+    // the box, not the one before. Nothing in a frame that is not shown.
+    void PresentNow();
+
     // Place and size in the parent; the width is rounded down to a multiple
     // of 8. In design mode (and without a BackgroundDIB) the buffer size
     // follows the control.
@@ -381,6 +386,7 @@ private:
     void BuildPalette();
     void CopyBackground();
     void PresentFrame();
+    bool FPresenting = false;
     void UpdateClipRect();
     void ScaleMouse(int X, int Y);
     // Memory row of screen row Y in the buffer as it was created.

@@ -265,6 +265,15 @@ class Screen:
     def grab(self, wid):
         return xshot.grab(wid, self.env)
 
+    def geometry(self, wid):
+        """Where a window lies on the screen: x, y, width, height."""
+        shell = self.xdotool("getwindowgeometry", "--shell", str(wid)).stdout
+        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        try:
+            return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        except (KeyError, ValueError):
+            raise Failure("xdotool gave no geometry for window %d: %r" % (wid, shell))
+
     def save_screen(self, name):
         try:
             path = os.path.join(self.artifacts, name)
@@ -600,6 +609,7 @@ def play_one_game(screen, main, palette, deadline, game, last):
     escape_phase = False
     escape_let_go = False
     held_through_end = False
+    end_view = None
     while True:
         deadline.check("playing the game to its end")
         screen.program_alive("playing the game to its end")
@@ -687,7 +697,7 @@ def play_one_game(screen, main, palette, deadline, game, last):
                     log("'Play Again?' box; answering No")
                     screen.focus_box(wid, deadline)
                     screen.key("n")
-                    return asked if held_through_end else None
+                    return (asked, end_view) if held_through_end else None
                 log("player 2 went out first; 'Play Again?' answered Yes for another game")
                 screen.focus_box(wid, deadline)
                 screen.key("y")
@@ -696,6 +706,9 @@ def play_one_game(screen, main, palette, deadline, game, last):
             # The next wave's box or the game over box; which one shows in
             # what follows it: a new caption, or the names and the gallery.
             # A fresh press answers it, with Escape still held.
+            # The board is taken before the answer: at the game over box it
+            # shows the game's last frame, which its record must play to.
+            view = View(screen, main, wid)
             screen.focus_box(wid, deadline)
             screen.key("Return")
             after = screen.wait_for(
@@ -707,6 +720,7 @@ def play_one_game(screen, main, palette, deadline, game, last):
                 log("wave %d announced and answered" % waves)
             elif len(after) > 1:
                 held_through_end = escape_phase
+                end_view = view
                 log("game over box answered" + (" (Escape held through it)" if escape_phase else ""))
             else:
                 raise Failure("after a box the caption reads %r (wave %d was in play)" % (caption, waves))
@@ -723,6 +737,37 @@ def answer_new_game(screen, main, deadline):
     wanted = WAVE_CAPTION + "1"
     screen.wait_for(lambda ws: box not in ws and ws.get(main) == wanted,
                     "waiting for the new game to begin (caption %r)" % wanted, deadline, 10)
+
+
+class View:
+    """The main window's picture with the box that is up over it, and where
+    that box lies in the picture (a box covers part of the board)."""
+
+    def __init__(self, screen, main, box):
+        self.picture = screen.grab(main)
+        mx, my, _, _ = screen.geometry(main)
+        bx, by, bw, bh = screen.geometry(box)
+        self.box = (bx - mx, by - my, bw, bh)
+
+
+def board_difference(recorded, replayed):
+    """Where the boards of two views differ, outside both boxes: (pixels compared, differing)."""
+    a, b = recorded.picture, replayed.picture
+    if (a.width, a.height) != (b.width, b.height):
+        raise Failure("the replay's window is %dx%d, the game's was %dx%d" % (b.width, b.height, a.width,
+                                                                             a.height))
+    boxes = [recorded.box, replayed.box]
+    right, bottom = a.width - BOARD_MARGIN - PANEL_WIDTH, a.height - BOARD_MARGIN
+    compared = differing = 0
+    for y in range(BOARD_MARGIN, bottom):
+        covered = [(bx, bx + bw) for bx, by, bw, bh in boxes if by <= y < by + bh]
+        for x in range(BOARD_MARGIN, right):
+            if any(left <= x < end for left, end in covered):
+                continue
+            compared += 1
+            if a.pixel(x, y) != b.pixel(x, y):
+                differing += 1
+    return compared, differing
 
 
 def check_gallery_file(config, asked):
@@ -768,6 +813,52 @@ def check_game_recorded(data):
         if f.read(4) != b"ZREC":
             raise Failure("the game's record %s is not a record" % records[0])
     log("the game was recorded as %s" % records[0])
+    return os.path.join(folder, records[0])
+
+
+def check_verify(program, env, record):
+    result = subprocess.run([program, "--verify", record], env=env, capture_output=True, text=True, timeout=120)
+    if result.returncode != 0:
+        raise Failure("zarnok --verify on the game's own record exited %d:\n%s%s" % (
+            result.returncode, result.stdout, result.stderr))
+    log("zarnok --verify: " + "; ".join(result.stdout.strip().splitlines()[-2:]))
+
+
+def check_replay(procs, program, env, work, record, end_view, artifacts, deadline):
+    """Plays the record in the window, four times as fast, and checks that it
+    ends on the board the game ended on, and that its window then closes."""
+    replay_log = open(os.path.join(work, "replay.log"), "wb")
+    proc = procs.start("zarnok --replay", [program, "--replay", record], cwd=work, env=env, stdout=replay_log,
+                       stderr=subprocess.STDOUT)
+    screen = Screen(env, proc, artifacts)
+    main = screen.wait_for(lambda ws: find_main(screen, ws), "waiting for the replay's window", deadline)
+    screen.wait_for(lambda ws: ws.get(main, "").startswith("Zarnok - Replay"),
+                    "waiting for the replay's caption", deadline, 10)
+    screen.focus(main, deadline)
+    screen.key("4")
+    screen.wait_for(lambda ws: ws.get(main, "").endswith(" - x4"), "waiting for the replay to play at x4",
+                    deadline, 10)
+    started = time.monotonic()
+    box = screen.wait_for(lambda ws: boxes_over(screen, main, ws), "waiting for the replay's end", deadline,
+                          max(10, deadline.left() - 15))[0]
+    log("the replay ended after %.1f s at x4" % (time.monotonic() - started))
+    replayed = View(screen, main, box)
+    compared, differing = board_difference(end_view, replayed)
+    if differing:
+        end_view.picture.save_png(os.path.join(artifacts, "game-end.png"))
+        replayed.picture.save_png(os.path.join(artifacts, "replay-end.png"))
+        raise Failure("the replay's last frame differs from the game's in %d of %d pixels of the board "
+                      "(game-end.png, replay-end.png)" % (differing, compared))
+    log("the replay's last frame matches the game's (%d pixels of the board compared)" % compared)
+    screen.focus_box(box, deadline)
+    screen.key("Return")
+    try:
+        rc = proc.wait(max(1, min(20, deadline.left())))
+    except subprocess.TimeoutExpired:
+        raise Failure("the replay's window did not close after its end was told")
+    if rc != 0:
+        raise Failure("zarnok --replay ended with exit code %d" % rc)
+    log("the replay closed with exit code 0")
 
 
 def run(args):
@@ -806,7 +897,7 @@ def run(args):
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, deadline)
-        asked = play_to_the_end(screen, main, palette, deadline)
+        asked, end_view = play_to_the_end(screen, main, palette, deadline)
         try:
             rc = program.wait(max(1, min(20, deadline.left())))
         except subprocess.TimeoutExpired:
@@ -817,7 +908,11 @@ def run(args):
         if not asked:
             raise Failure("neither player scored, so no name was asked and the gallery file shows nothing new")
         check_gallery_file(config, asked)
-        check_game_recorded(data)
+        record = check_game_recorded(data)
+        if end_view is None:
+            raise Failure("the board was not seen as the game over box came up")
+        check_verify(args.program, env, record)
+        check_replay(procs, args.program, env, work, record, end_view, artifacts, deadline)
         log("PASSED")
         return 0
     except Failure as failure:
