@@ -40,7 +40,12 @@ bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
         if (Playing()) {
             // The key that stops the show answers nothing.
             if (Event->type() != QEvent::ShortcutOverride) {
-                Stop();
+                // A frame lets the event loop run: the game it is drawing
+                // goes only once the frame is over.
+                if (inFrame_)
+                    stopAfterFrame_ = true;
+                else
+                    Stop();
                 swallowRelease_ = Event->type() == QEvent::KeyPress;
             }
             Event->accept();
@@ -109,15 +114,22 @@ void TAttract::NextRecord()
 
 void TAttract::Frame()
 {
-    if (!playback_)
+    if (!playback_ || stopAfterFrame_)
         return;
+    inFrame_ = true;
     game_->Frame(playback_->NextKeys());
+    inFrame_ = false;
+    if (stopAfterFrame_) {
+        Stop();
+        return;
+    }
     if (playback_->AfterFrame(game_->Game) != TPlayback::TState::Playing)
         NextRecord();
 }
 
 void TAttract::Stop()
 {
+    stopAfterFrame_ = false;
     if (!Playing())
         return;
     frames_.stop();

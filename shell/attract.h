@@ -57,4 +57,6 @@ private:
     std::unique_ptr<TPlayback> playback_;
     std::uint32_t seed_ = 0;
     bool swallowRelease_ = false;
+    bool inFrame_ = false;
+    bool stopAfterFrame_ = false;
 };

@@ -4,6 +4,9 @@
 #include "game/world.h"
 #include "platform/random.h"
 #include "shell/attract.h"
+#include "surface/wingpnt.h"
+
+#include <QKeyEvent>
 
 #include <QLineEdit>
 #include <QTest>
@@ -51,6 +54,28 @@ TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
     // Gone with the box: nothing plays any more.
     QTest::keyClick(edit, Qt::Key_C);
     EXPECT_EQ(edit->text(), "ac");
+}
+
+TEST(Attract, AKeyThatArrivesWhileAFrameIsDrawnStopsTheShowAfterThatFrame)
+{
+    QWidget window;
+    window.resize(513, 321);
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    edit->setFocus();
+
+    TAttract attract(&window, {Committed}, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
+    auto* board = window.findChild<TWinGPaintBox*>();
+    ASSERT_NE(board, nullptr);
+    // A frame runs the event loop before it ends: the key is taken there,
+    // with the frame's game still in use.
+    board->OnWinGPaint = [edit](TWinGPaintBox*) {
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !attract.Playing(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(edit->text(), "") << "the key that stopped the show answered the box";
 }
 
 TEST(Attract, NoRecordsNoShow)
