@@ -140,4 +140,57 @@ TEST(OnlineGame, TwoSidesOverABadLinePlayTheOfflineGame)
     testing::Test::RecordProperty("rollbacks", int(hostPlay.Rollback().Rollbacks() + peerPlay.Rollback().Rollbacks()));
 }
 
+// Both players flying flat out lose their ships within a couple of thousand
+// frames. The game is over for good on a side once both sides' checksums
+// agree past its last frame, which is when the window ends it: by then
+// both records are the same record, the game played offline.
+TEST(OnlineGame, AGameOverIsOverOnBothOnceBothAgreeOnIt)
+{
+    TSessionSetup setup;
+    setup.GameVersion = "test";
+    setup.RulesChecksum = RulesOfTheShippedGame();
+    setup.JoinCode = NewJoinCode();
+    setup.Seed = 4242;
+    std::string error;
+    auto host = TNetSession::Host(0, setup, &error);
+    ASSERT_TRUE(host) << error;
+    TUdpProxy relay(host->Port(), {0, 20, 10, 5}, 23);
+    auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
+    ASSERT_TRUE(peer) << error;
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
+
+    const THeadlessAssets assets = SourceAssets();
+    TSide hostSide(assets, host->Seed()), peerSide(assets, peer->Seed());
+    TNetPlay hostPlay(*host, hostSide), peerPlay(*peer, peerSide);
+    const auto over = [](TSide& side, const TNetPlay& play) {
+        const TGame& game = side.Headless.Game;
+        return !game.InPlay && play.Rollback().AgreedFrames() >= game.Record.FrameCount();
+    };
+    constexpr auto Thrust = std::uint8_t(1u << int(TPlayerAction::Thrust));
+    const auto deadline = TClock::now() + std::chrono::seconds(120);
+    while (!(over(hostSide, hostPlay) && over(peerSide, peerPlay)) && TClock::now() < deadline) {
+        ASSERT_NE(hostPlay.Tick(Thrust), TNetPlay::TTick::Ended) << hostPlay.EndReason();
+        ASSERT_NE(peerPlay.Tick(Thrust), TNetPlay::TTick::Ended) << peerPlay.EndReason();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(over(hostSide, hostPlay) && over(peerSide, peerPlay));
+
+    const TGameRecord& a = hostSide.Headless.Game.Record;
+    const TGameRecord& b = peerSide.Headless.Game.Record;
+    EXPECT_GT(a.FrameCount(), 500u);
+    EXPECT_EQ(a.FrameCount(), b.FrameCount());
+    EXPECT_EQ(a.Runs(), b.Runs());
+    EXPECT_EQ(a.Checks, b.Checks);
+    EXPECT_EQ(a.FinalCheck, b.FinalCheck);
+    EXPECT_EQ(a.Scores[0], b.Scores[0]);
+    EXPECT_EQ(a.Scores[1], b.Scores[1]);
+
+    TSide offline(assets, setup.Seed);
+    for (std::uint32_t f = 0; f < a.FrameCount(); ++f)
+        offline.Advance(hostPlay.Rollback().ConfirmedKeys(f), false);
+    EXPECT_FALSE(offline.Headless.Game.InPlay);
+    EXPECT_EQ(offline.Headless.Game.Record.FinalCheck, a.FinalCheck);
+    EXPECT_EQ(offline.Headless.Game.Record.Checks, a.Checks);
+}
+
 } // namespace
