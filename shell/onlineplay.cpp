@@ -188,8 +188,14 @@ void TfrmMain::FinishOnline()
                              "was kept for diagnosis as %1; the other machine kept its own.")
                   .arg(file.isEmpty() ? error : file);
     } else {
+        // Both scores of the game reach this machine's gallery; only this
+        // machine's player is asked for a name here (the other one is asked
+        // on theirs).
         lines[player - 1] =
             Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
+        const int other = 3 - player;
+        names[other - 1] = QStringLiteral("Player %1 (online)").arg(other);
+        lines[other - 1] = Scores->AddNamedScore(PlayerScore[other], names[other - 1]);
         KeepRecord(lines, names);
     }
     online_.reset();

@@ -139,15 +139,21 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(QStringLiteral("???"));
     const QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : QStringLiteral("???");
+    if (Name)
+        *Name = name;
+    return AddNamedScore(Score, name);
+}
 
+QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
+{
+    if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
+        return {};
     // 64-bit so that no score overflows the key; every score the game can
     // reach gives the designed nine-digit key.
-    QString line = IntToStr(999999999LL - Score) + u';' + IntToStr(Score) + u';' + name + u';' + ShortDateText();
+    QString line = IntToStr(999999999LL - Score) + u';' + IntToStr(Score) + u';' + Name + u';' + ShortDateText();
     line.truncate(kMaxLine);
     ui->lbScore->addItem(line);
     RecomputeTopScores();
-    if (Name)
-        *Name = name;
     return line;
 }
 

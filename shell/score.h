@@ -46,6 +46,9 @@ public:
     // added (and in *Name the name entered), or empty when the score found no
     // place.
     QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr);
+    // The same with a name known already (no box): a player on another
+    // machine, whose name was asked there.
+    QString AddNamedScore(Longint Score, const QString& Name);
     // Set by whoever keeps the games' records (the main window): whether a
     // line's record has been played back to its own scores (the line is then
     // marked), and how to play a line's record (a double click on it, or R).

@@ -117,6 +117,18 @@ struct Gallery : ::testing::Test {
     }
 };
 
+TEST_F(Gallery, APlayerOnAnotherMachineGoesInWithTheirNameAndNoBox)
+{
+    WriteGallery({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    TfrmScores f(nullptr, ini);
+    NameBoxes boxes({});
+    EXPECT_EQ(f.AddNamedScore(40, QStringLiteral("Player 2 (online)")), QString());
+    EXPECT_EQ(f.AddNamedScore(650, QStringLiteral("Player 2 (online)")),
+              QStringLiteral("999999349;650;Player 2 (online);") + Today());
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(f.TopScores[3], 650);
+}
+
 TEST_F(Gallery, EmptyGalleryGameOf1500To0)
 {
     {
