@@ -595,7 +595,7 @@ def play_to_the_end(screen, main, palette, deadline, games=3):
     for game in range(1, games + 1):
         result = play_one_game(screen, main, palette, deadline, game, last=game == games)
         if result is not None:
-            return result
+            return result + (game,)
     raise Failure("in %d games player 1 never went out first, so Escape was never held through an end" % games)
 
 
@@ -804,16 +804,19 @@ def check_gallery_file(config, asked):
         log("VORLAN.INI holds %s" % ";".join(mine[0]))
 
 
-def check_game_recorded(data):
+def check_game_recorded(data, games):
     folder = os.path.join(data, "Zarnok", "replays")
     records = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-    if len(records) != 1:
-        raise Failure("the game played should have left one record in %s, not %r" % (folder, records))
-    with open(os.path.join(folder, records[0]), "rb") as f:
-        if f.read(4) != b"ZREC":
-            raise Failure("the game's record %s is not a record" % records[0])
-    log("the game was recorded as %s" % records[0])
-    return os.path.join(folder, records[0])
+    if len(records) != games:
+        raise Failure("the %d games played should have left as many records in %s, not %r" % (games, folder,
+                                                                                           records))
+    for name in records:
+        with open(os.path.join(folder, name), "rb") as f:
+            if f.read(4) != b"ZREC":
+                raise Failure("the game's record %s is not a record" % name)
+    # Named by the time each game began: the last game's is the last.
+    log("the games were recorded as %s" % ", ".join(records))
+    return os.path.join(folder, records[-1])
 
 
 def check_verify(program, env, record):
@@ -897,7 +900,7 @@ def run(args):
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, deadline)
-        asked, end_view = play_to_the_end(screen, main, palette, deadline)
+        asked, end_view, games = play_to_the_end(screen, main, palette, deadline)
         try:
             rc = program.wait(max(1, min(20, deadline.left())))
         except subprocess.TimeoutExpired:
@@ -908,7 +911,7 @@ def run(args):
         if not asked:
             raise Failure("neither player scored, so no name was asked and the gallery file shows nothing new")
         check_gallery_file(config, asked)
-        record = check_game_recorded(data)
+        record = check_game_recorded(data, games)
         if end_view is None:
             raise Failure("the board was not seen as the game over box came up")
         check_verify(args.program, env, record)
