@@ -7,6 +7,7 @@
 #include "game/rulesdata.h"
 #include "net/netplay.h"
 #include "net/session.h"
+#include "tests/net/servicewait.h"
 #include "tests/net/sidecontext.h"
 #include "tests/net/udpproxy.h"
 #include "tests/support/gameplay.h"
@@ -22,19 +23,6 @@ namespace {
 
 using namespace net;
 using TClock = std::chrono::steady_clock;
-
-bool Until(const std::function<bool()>& done, std::initializer_list<TNetSession*> sessions, int ms)
-{
-    const auto end = TClock::now() + std::chrono::milliseconds(ms);
-    while (TClock::now() < end) {
-        for (auto* s : sessions)
-            s->Service();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 std::uint32_t RulesOfTheShippedGame()
 {

@@ -5,6 +5,7 @@
 // the same as played offline.
 #include "net/netplay.h"
 #include "net/session.h"
+#include "tests/net/servicewait.h"
 #include "tests/net/toygame.h"
 #include "tests/net/udpproxy.h"
 
@@ -32,20 +33,6 @@ TSessionSetup SetupOf(TJoinCode code = Code, std::string version = "1.0", std::u
     s.Seed = 0xBEEF;
     s.InputDelay = 3;
     return s;
-}
-
-// Services the sessions until `done` or a few seconds have passed.
-bool Until(const std::function<bool()>& done, std::initializer_list<TNetSession*> sessions, int ms = 5000)
-{
-    const auto end = TClock::now() + std::chrono::milliseconds(ms);
-    while (TClock::now() < end) {
-        for (auto* s : sessions)
-            s->Service();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 std::unique_ptr<TNetSession> NewHost()
