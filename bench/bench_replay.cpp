@@ -2,6 +2,7 @@
 // again headless from its record and compared at every checksum, as a share
 // of the hour it took to play. The baseline is the hour itself; the floor is
 // the same frames run without the record (no cursor, no comparisons).
+#include "bench/qtbench.h"
 #include "game/headless.h"
 #include "game/playback.h"
 #include "platform/random.h"
@@ -86,13 +87,4 @@ BENCHMARK(FramesAlone)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 // The scene is a game in play after a stretch of random keys (rocks broken,
 // missiles flying, a saucer or two); every iteration starts from the same
 // saved state, so each does the same work.
+#include "bench/qtbench.h"
 #include "game/headless.h"
 #include "game/rules.h"
 #include "game/snapshot.h"
@@ -159,15 +160,4 @@ BENCHMARK(OneSave)->Name("Rollback/one save");
 BENCHMARK(OneLoad)->Name("Rollback/one load");
 BENCHMARK(MemcpyState)->Name("Rollback/memcpy of a state (floor)")->Arg(8192);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 // every edge through the clipping DrawLine rather than the outline checked
 // once against the field. Outlines of 12 points within 20 pixels,
 // as a big rock's; every heading in turn.
+#include "bench/qtbench.h"
 #include "pictures/lkuptabl.h"
 #include "sprites/polygon.h"
 #include "surface/wingpnt.h"
@@ -107,15 +108,4 @@ BENCHMARK(Rotate<polygon_detail::RotateFast>)->Name("Rotate/double where exact")
 BENCHMARK(DrawSpriteAsBefore)->Name("Draw/extended turn, each edge clipped (before)");
 BENCHMARK(DrawSprite)->Name("Draw/TPolygonSprite::Draw");
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

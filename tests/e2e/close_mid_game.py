@@ -11,7 +11,6 @@ Same private X server and helpers as play_game.py; exit codes 0 passed,
 1 failed, 77 skipped.
 """
 
-import argparse
 import os
 import shutil
 import signal
@@ -189,28 +188,10 @@ def run(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the built zarnok program")
-    parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
-                        help="the picture that gives the board its palette")
-    parser.add_argument("--timeout", type=float, default=120, help="seconds before giving up (default 120)")
-    args = parser.parse_args()
-
-    def stop(signum, _frame):
-        raise SystemExit("stopped by signal %d" % signum)
-
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, stop)
-    try:
-        return run(args)
-    except Skipped as skipped:
-        if os.environ.get("CI"):
-            print("FAILED (on CI the end-to-end test must run): %s" % skipped, flush=True)
-            return 1
-        print("SKIPPED: %s" % skipped, flush=True)
-        return pg.SKIP
+    parser = pg.argument_parser(__doc__, 120)
+    return pg.main_of(run, parser)
 
 
 if __name__ == "__main__":

@@ -936,15 +936,23 @@ def run(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main():
+
+def argument_parser(doc, timeout):
+    """The options every end-to-end script takes: the program, the picture
+    that gives the board its palette, and how long before giving up."""
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("--program", required=True, help="the built zarnok program")
     parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
                         help="the picture that gives the board its palette")
-    parser.add_argument("--screenshot", help="where to save a screenshot of the game in play (PNG)")
-    parser.add_argument("--artifacts", help="where to keep the gallery's picture and, on failure, the screen")
-    parser.add_argument("--timeout", type=float, default=180, help="seconds before giving up (default 180)")
+    parser.add_argument("--timeout", type=float, default=timeout,
+                        help="seconds before giving up (default %g)" % timeout)
+    return parser
+
+
+def main_of(run, parser):
+    """Runs a script's run(args): cleans up on a terminating signal, and a
+    missing X server skips the test (exit 77) except on CI, where it fails."""
     args = parser.parse_args()
 
     # A terminating signal (an impatient test runner, ^C) still cleans up.
@@ -961,6 +969,13 @@ def main():
             return 1
         print("SKIPPED: %s" % skipped, flush=True)
         return SKIP
+
+
+def main():
+    parser = argument_parser(__doc__, 180)
+    parser.add_argument("--screenshot", help="where to save a screenshot of the game in play (PNG)")
+    parser.add_argument("--artifacts", help="where to keep the gallery's picture and, on failure, the screen")
+    return main_of(run, parser)
 
 
 if __name__ == "__main__":

@@ -12,10 +12,8 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no X server can be started here;
 never on CI, where that is a failure).
 """
 
-import argparse
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -173,30 +171,12 @@ def run(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the built zarnok program")
-    parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
-                        help="the picture that gives the board its palette")
+    parser = pg.argument_parser(__doc__, 120)
     parser.add_argument("--screenshot", help="where to save a screenshot of the two windows (PNG)")
     parser.add_argument("--artifacts", help="where to keep the screen on failure")
-    parser.add_argument("--timeout", type=float, default=120, help="seconds before giving up (default 120)")
-    args = parser.parse_args()
-
-    def stop(signum, _frame):
-        raise SystemExit("stopped by signal %d" % signum)
-
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, stop)
-    try:
-        return run(args)
-    except pg.Skipped as skipped:
-        if os.environ.get("CI"):
-            print("FAILED (on CI the end-to-end test must run): %s" % skipped, flush=True)
-            return 1
-        print("SKIPPED: %s" % skipped, flush=True)
-        return pg.SKIP
+    return pg.main_of(run, parser)
 
 
 if __name__ == "__main__":
