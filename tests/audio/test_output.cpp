@@ -4,6 +4,7 @@
 #include "audio/effects.h"
 #include "audio/mixer.h"
 #include "audio/output.h"
+#include "tests/audio/diskaudio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,18 +80,9 @@ TEST(AudioOutput, TheDiskDriverWritesSilenceBeforeAnEventAndSoundAfter)
         after = mixer.FramesRendered();
     }
 
-    QFile file(raw);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    std::vector<std::int16_t> samples(std::size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = DiskSamples(raw);
     ASSERT_GE(samples.size(), after);
-    auto peak = [&](std::size_t from, std::size_t to) {
-        int p = 0;
-        for (std::size_t i = from; i < to; ++i)
-            p = std::max(p, std::abs(int(samples[i])));
-        return p;
-    };
+    auto peak = [&](std::size_t from, std::size_t to) { return PeakOf(samples, from, to); };
     EXPECT_EQ(peak(0, before), 0);
     EXPECT_GT(peak(before, after), 9000) << "the shot, at its level";
 }

@@ -10,8 +10,8 @@
 #include "platform/appsettings.h"
 #include "platform/random.h"
 #include "tests/game/testworld.h"
+#include "tests/audio/diskaudio.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,18 +96,9 @@ TEST(SoundOfAGame, ShotsAndBrokenRocksReachTheOutputAndNothingBefore)
     }
     SetAppSettingsFileName(QString());
 
-    QFile file(raw);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    std::vector<std::int16_t> samples(std::size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = DiskSamples(raw);
     ASSERT_GE(samples.size(), heardUntil);
-    auto peak = [&](std::size_t from, std::size_t to) {
-        int p = 0;
-        for (std::size_t i = from; i < to; ++i)
-            p = std::max(p, std::abs(int(samples[i])));
-        return p;
-    };
+    auto peak = [&](std::size_t from, std::size_t to) { return PeakOf(samples, from, to); };
     EXPECT_EQ(peak(0, quietUntil), 0) << "nothing is heard before the shot";
     EXPECT_GT(peak(quietUntil, heardUntil), 3000) << "the shot and the burst at the default level";
 }
