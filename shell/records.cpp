@@ -37,6 +37,30 @@ QString KeyOf(const QString& galleryLine)
 const char* const LinkGroup = "Replays";
 const char* const VerifiedGroup = "Verified";
 
+// The marks as the settings file holds them, read once: the gallery asks for
+// each line it draws, and a drawing must not read a file.
+struct TVerifiedMarks {
+    QString file;
+    std::set<QString> keys;
+    bool read = false;
+};
+
+TVerifiedMarks& Marks()
+{
+    static TVerifiedMarks marks;
+    if (!marks.read || marks.file != AppSettingsFileName()) {
+        marks.file = AppSettingsFileName();
+        marks.keys.clear();
+        auto settings = OpenAppSettings();
+        settings->beginGroup(QLatin1String(VerifiedGroup));
+        for (const QString& key : settings->childKeys())
+            if (settings->value(key, false).toBool())
+                marks.keys.insert(key);
+        marks.read = true;
+    }
+    return marks;
+}
+
 } // namespace
 
 QString Folder()
@@ -135,14 +159,13 @@ void SetVerified(const QString& galleryLine, bool verified)
         settings->setValue(KeyOf(galleryLine), true);
     else
         settings->remove(KeyOf(galleryLine));
+    if (verified)
+        Marks().keys.insert(KeyOf(galleryLine));
+    else
+        Marks().keys.erase(KeyOf(galleryLine));
 }
 
-bool Verified(const QString& galleryLine)
-{
-    auto settings = OpenAppSettings();
-    settings->beginGroup(QLatin1String(VerifiedGroup));
-    return settings->value(KeyOf(galleryLine), false).toBool();
-}
+bool Verified(const QString& galleryLine) { return Marks().keys.count(KeyOf(galleryLine)) != 0; }
 
 void Prune(const QStringList& galleryLines)
 {
@@ -170,6 +193,7 @@ void Prune(const QStringList& galleryLines)
             settings->endGroup();
             settings->beginGroup(QLatin1String(VerifiedGroup));
             settings->remove(key);
+            Marks().keys.erase(key);
             settings->endGroup();
             settings->beginGroup(QLatin1String(LinkGroup));
         }
