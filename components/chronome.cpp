@@ -3,6 +3,7 @@
 #include "chronome/chronome.h"
 #include "platform/appexcept.h"
 #include "platform/promptwake.h"
+#include "platform/ticktaker.h"
 #include "platform/sysutils.h"
 
 #include <type_traits>
@@ -13,6 +14,7 @@ static_assert(std::is_same_v<Word, ushort>);
 TChronomer::TChronomer(QObject* owner) : QObject(owner)
 {
     FWindowHandle = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });
+    FTaker = TTickTaker::OfThisThread();
     FResolution = 10;
     FTimerID = 0;
     FEnabled = false;
@@ -36,6 +38,9 @@ void TChronomer::SetEnabled(bool Value)
         FTimerID = SETCHRONOMER(FWindowHandle, FResolution, FInterval);
         if (FTimerID == 0)
             throw EOutOfResources(QStringLiteral("No Chronomers available."));
+        // The library's identifiers are the service's. Where this thread
+        // cannot take them, the ticks come from the service's thread.
+        FTaker->Take(FTimerID);
         // Ticks are handled on this thread: have it run as soon as one is
         // posted, even with every processor busy, while the timer runs.
         if (!FPromptWakeups) {

@@ -1,14 +1,16 @@
 // TChronomer: a timer component with millisecond accuracy. It calls OnTimer
 // every Interval ms while Enabled, from the program's message loop.
 //
-// Ownership: the component owns its hidden window and the library timer it
-// started; both go with it (the timer first, so no tick is posted to a window
-// that is gone). OnTimer is only referred to; whoever assigns it keeps its
+// Ownership: the component owns its hidden window, the library timer it
+// started and the taker of its ticks; all go with it (the timer first, so no
+// tick is posted to a window that is gone). OnTimer is only referred to; whoever assigns it keeps its
 // object alive while the component can call it.
 //
-// All of it runs on the user-interface thread, which, while a timer runs,
-// holds prompt wake-ups (platform/promptwake.h) so that a tick posted to it
-// is handled on time even when every processor is busy.
+// All of it runs on the user-interface thread. While a timer runs, that
+// thread takes the timer's ticks itself (platform/ticktaker.h), so that a
+// tick wakes one thread rather than two, and it holds prompt wake-ups
+// (platform/promptwake.h), so that a tick is handled on time even when every
+// processor is busy.
 #pragma once
 
 #include "platform/messages.h"
@@ -16,6 +18,10 @@
 #include "platform/types.h"
 
 #include <QObject>
+
+#include <memory>
+
+class TTickTaker;
 
 class TChronomer : public QObject {
     Q_OBJECT
@@ -70,4 +76,6 @@ private:
     HWND FWindowHandle;
     // A hold on prompt wake-ups for this thread, taken while a timer runs.
     bool FPromptWakeups = false;
+    // This thread's own wait for the ticks, shared with its other timers.
+    std::shared_ptr<TTickTaker> FTaker;
 };

@@ -1,6 +1,7 @@
 #include "platform/messagepump.h"
 
 #include "platform/messages.h"
+#include "platform/mmsystem.h"
 
 #include <QCoreApplication>
 
@@ -46,7 +47,8 @@ bool TMessagePump::Poll()
 bool TMessagePump::Look()
 {
     const std::int64_t now = NowNs();
-    if (now >= FDeadline)
+    // A tick this thread takes itself is not posted until its loop runs.
+    if (now >= FDeadline || now >= TakenTickDeadline())
         return true;
     // Look again after about a sixteenth of a slice at the pace of the calls
     // since the last look, growing the stride no faster than doubling it; a

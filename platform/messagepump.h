@@ -4,7 +4,8 @@
 //
 // Poll() is meant to be called often, between units of the work. It enters
 // the event loop only when a message posted with PostMessage waits for one of
-// this thread's windows (a timer tick, say), or when a time slice has passed
+// this thread's windows (a timer tick, say), when a tick this thread takes
+// itself (platform/ticktaker.h) is due, or when a time slice has passed
 // since the loop last ran; the slice bounds how long anything else (input,
 // repaints, Qt's own posted events and timers) waits. Between those it costs
 // an atomic load and a read of the monotonic clock.

@@ -1,5 +1,8 @@
 #include "platform/mmsystem.h"
 
+#include "platform/ticktaker.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 #include <sched.h>
@@ -48,7 +52,13 @@ struct TTimer {
     std::int64_t Next = 0; // the next deadline, on the phase of the start
     LPTIMECALLBACK Callback = nullptr;
     DWORD_PTR User = 0;
+    TTickTaker* Taker = nullptr; // the thread that takes its ticks, if any
 };
+
+// The earliest deadline of a tick this thread takes, kept by the thread
+// itself (it arms its takers), so that a loop it runs only now and then can
+// look without a lock.
+thread_local std::int64_t TakenHere = kNever;
 
 class TService {
 public:
@@ -137,7 +147,50 @@ public:
             return MMSYSERR_INVALPARAM;
         t->Id = 0;
         t->Callback = nullptr;
+        if (TTickTaker* taker = std::exchange(t->Taker, nullptr))
+            ArmTaker(taker);
         return TIMERR_NOERROR;
+    }
+
+    MMRESULT Take(UINT id, TTickTaker* taker)
+    {
+        std::lock_guard guard(Lock);
+        TTimer* t = Find(id);
+        if (t == nullptr || taker == nullptr)
+            return MMSYSERR_INVALPARAM;
+        t->Taker = taker;
+        ArmTaker(taker);
+        ArmService(); // now its grace later
+        return TIMERR_NOERROR;
+    }
+
+    // On the taker's thread, whose loop found its descriptor due.
+    void TakeDue(TTickTaker* taker)
+    {
+        std::lock_guard guard(Lock);
+        const std::int64_t now = Now();
+        for (TTimer& t : Timers)
+            if (t.Id != 0 && t.Taker == taker && t.Next <= now)
+                Fire(t);
+        ArmTaker(taker);
+        ArmService();
+    }
+
+    // On the taker's thread, as the taker goes: its timers' ticks come from
+    // the service's thread again, on time.
+    void Forget(TTickTaker* taker)
+    {
+        std::lock_guard guard(Lock);
+        bool had = false;
+        for (TTimer& t : Timers)
+            if (t.Taker == taker) {
+                t.Taker = nullptr;
+                had = true;
+            }
+        if (had) {
+            ArmService();
+            TakenHere = EarliestTakenOn(std::this_thread::get_id());
+        }
     }
 
     void SetFaults(const TTimerServiceFaults& faults)
@@ -162,6 +215,60 @@ private:
             return nullptr;
         TTimer& t = Timers[id & ((1u << kSlotBits) - 1)];
         return t.Id == id ? &t : nullptr;
+    }
+
+    // Arms a taker's descriptor for the earliest deadline of its timers (or
+    // disarms it). Lock held.
+    void ArmTaker(TTickTaker* taker)
+    {
+        if (taker->Thread() != std::this_thread::get_id()) {
+            // Only the taker's own thread keeps what it waits for (and what
+            // its pump looks at): have it look at the table now.
+            Arm(taker->Descriptor(), 1);
+            return;
+        }
+        std::int64_t earliest = kNever;
+        for (const TTimer& t : Timers)
+            if (t.Id != 0 && t.Taker == taker && t.Next < earliest)
+                earliest = t.Next;
+        Arm(taker->Descriptor(), earliest);
+        TakenHere = EarliestTakenOn(taker->Thread());
+    }
+
+    std::int64_t EarliestTakenOn(std::thread::id thread) const
+    {
+        std::int64_t earliest = kNever;
+        for (const TTimer& t : Timers)
+            if (t.Id != 0 && t.Taker != nullptr && t.Taker->Thread() == thread && t.Next < earliest)
+                earliest = t.Next;
+        return earliest;
+    }
+
+    // When the service's thread must next look: at a deadline of its own, or
+    // a taken tick's grace after its deadline. Lock held.
+    std::int64_t ServiceWake() const
+    {
+        std::int64_t earliest = kNever;
+        for (const TTimer& t : Timers)
+            if (t.Id != 0)
+                earliest = std::min(earliest, t.Taker != nullptr ? t.Next + TakenTickGraceNs : t.Next);
+        return earliest;
+    }
+
+    void ArmService()
+    {
+        if (TimerFd >= 0)
+            Arm(TimerFd, ServiceWake());
+    }
+
+    static void Arm(int fd, std::int64_t at)
+    {
+        itimerspec when{};
+        if (at != kNever) {
+            when.it_value.tv_sec = at / 1'000'000'000;
+            when.it_value.tv_nsec = at % 1'000'000'000;
+        }
+        timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr);
     }
 
     // Makes the thread look at the table again now. It waits on nothing but
@@ -209,15 +316,11 @@ private:
 
         std::unique_lock lock(Lock);
         while (!Stopping) {
-            const std::int64_t earliest = FireDue();
-            itimerspec when{};
-            if (earliest != kNever) {
-                when.it_value.tv_sec = earliest / 1'000'000'000;
-                when.it_value.tv_nsec = earliest % 1'000'000'000;
-            }
+            FireDue();
             // One descriptor, one wait: a start or the exit re-arms it to
-            // expire at once (see Wake), so nothing is missed while unlocked.
-            timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+            // expire at once (see Wake), and a taker pushes it on as it takes
+            // its ticks, so nothing is missed while unlocked.
+            ArmService();
             lock.unlock();
             std::uint64_t expirations;
             while (read(TimerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
@@ -226,31 +329,30 @@ private:
         }
     }
 
-    // Calls back every timer whose deadline has passed and moves it to its
-    // next deadline; returns the earliest deadline left. Lock held.
-    std::int64_t FireDue()
+    // Calls back every timer whose deadline has passed, and every taken one
+    // its taker has let pass its grace. Lock held.
+    void FireDue()
     {
         const std::int64_t now = Now();
-        for (TTimer& t : Timers) {
-            if (t.Id == 0 || t.Next > now)
-                continue;
-            const UINT id = t.Id;
-            t.Callback(id, 0, t.User, 0, 0);
-            if (t.Id != id)
-                continue; // killed from inside its own callback
-            // Next phase point still ahead: one period on, or further when
-            // the thread woke late or the callback took long and whole periods
-            // went by. Those are skipped rather than fired in a burst.
-            t.Next += t.Period;
-            const std::int64_t after = Now();
-            if (t.Next <= after)
-                t.Next += ((after - t.Next) / t.Period + 1) * t.Period;
-        }
-        std::int64_t earliest = kNever;
-        for (const TTimer& t : Timers)
-            if (t.Id != 0 && t.Next < earliest)
-                earliest = t.Next;
-        return earliest;
+        for (TTimer& t : Timers)
+            if (t.Id != 0 && (t.Taker != nullptr ? t.Next + TakenTickGraceNs : t.Next) <= now)
+                Fire(t);
+    }
+
+    // Calls one timer back and moves it to its next deadline. Lock held.
+    void Fire(TTimer& t)
+    {
+        const UINT id = t.Id;
+        t.Callback(id, 0, t.User, 0, 0);
+        if (t.Id != id)
+            return; // killed from inside its own callback
+        // Next phase point still ahead: one period on, or further when the
+        // thread woke late or the callback took long and whole periods went
+        // by. Those are skipped rather than fired in a burst.
+        t.Next += t.Period;
+        const std::int64_t after = Now();
+        if (t.Next <= after)
+            t.Next += ((after - t.Next) / t.Period + 1) * t.Period;
     }
 
     // Recursive, because a callback runs with it held and may start or kill
@@ -285,6 +387,11 @@ MMRESULT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK fptc, DWORD_PTR dwUser, 
 }
 
 MMRESULT timeKillEvent(UINT uTimerID) { return Service().KillEvent(uTimerID); }
+
+MMRESULT timeTakeTicks(UINT uTimerID, TTickTaker* Taker) { return Service().Take(uTimerID, Taker); }
+std::int64_t TakenTickDeadline() { return TakenHere; }
+void TakeDueTicks(TTickTaker* Taker) { Service().TakeDue(Taker); }
+void ForgetTickTaker(TTickTaker* Taker) { Service().Forget(Taker); }
 
 void SetTimerServiceFaults(const TTimerServiceFaults& faults) { Service().SetFaults(faults); }
 int TimerServicePeriodsInUse() { return Service().PeriodsInUse(); }

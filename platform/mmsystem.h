@@ -8,7 +8,8 @@
 // late does not shift the ones after it, and ticks missed while the thread
 // could not run are skipped, never fired in a burst.
 //
-// Callbacks run on the service thread with the service's lock held. After
+// Callbacks run on the service thread with the service's lock held (or on a
+// thread that takes the timer's ticks itself, see below, with it held too). After
 // timeKillEvent returns, that timer's callback is not running and will not run
 // again (unless the callback itself called timeKillEvent, which is allowed). A
 // callback may start and kill timers; it must not wait for another thread that
@@ -16,6 +17,8 @@
 #pragma once
 
 #include "platform/wintypes.h"
+
+#include <cstdint>
 
 using MMRESULT = UINT;
 
@@ -52,6 +55,23 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
 
 // TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs.
 MMRESULT timeKillEvent(UINT uTimerID);
+
+// Our own addition: a thread that runs a Qt event loop may take a timer's
+// ticks itself, calling it back from its own loop (platform/ticktaker.h).
+// The service's thread calls back a taken tick the taker has not taken this
+// long after its deadline.
+constexpr std::int64_t TakenTickGraceNs = 500'000;
+class TTickTaker;
+// TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs or there is
+// no taker. A timer is taken until it is killed or its taker goes.
+MMRESULT timeTakeTicks(UINT uTimerID, TTickTaker* Taker);
+// The earliest deadline (CLOCK_MONOTONIC, ns) of a tick the calling thread
+// takes, or INT64_MAX: for work that runs the thread's loop only now and
+// then (platform/messagepump.h), to let a due tick in.
+std::int64_t TakenTickDeadline();
+// For TTickTaker, on its own thread: its descriptor came due; it goes.
+void TakeDueTicks(TTickTaker* Taker);
+void ForgetTickTaker(TTickTaker* Taker);
 
 // The service thread's name, as debuggers and /proc show it.
 constexpr const char* TimerServiceThreadName = "zk-timer";

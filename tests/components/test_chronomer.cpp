@@ -16,6 +16,8 @@
 #include <QMetaProperty>
 
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -124,6 +126,23 @@ TEST(Chronomer, TheTicksThreadHoldsPromptWakeupsOnlyWhileTheTimerRuns)
         EXPECT_EQ(HeldWakeups(), TWakeups::Unchanged) << "destroyed while running";
     }
     SetRealTimeRefused(false);
+}
+
+// The ticks wake only the component's thread, which waits for their
+// deadline in its own loop while the timer runs.
+TEST(Chronomer, ItsThreadWaitsForTheTicksItselfWhileTheTimerRuns)
+{
+    constexpr auto never = std::numeric_limits<std::int64_t>::max();
+    TChronomer timer;
+    TCounter counter;
+    timer.OnTimer = counter.Handler();
+    timer.SetInterval(2);
+    EXPECT_EQ(TakenTickDeadline(), never);
+    timer.SetEnabled(true);
+    EXPECT_NE(TakenTickDeadline(), never);
+    EXPECT_TRUE(WaitUntil([&] { return counter.Calls >= 3; }));
+    timer.SetEnabled(false);
+    EXPECT_EQ(TakenTickDeadline(), never);
 }
 
 TEST(Chronomer, SwitchedOnWithoutAHandlerStartsNothing)

@@ -1,0 +1,181 @@
+// A thread that takes its timers' ticks itself: they are called back on it,
+// from its own loop; while it is busy the service's thread calls them back
+// instead, each once; a killed timer, a taker gone or a thread without a loop
+// leave everything to the service; and work that pumps now and then lets a
+// taken tick in.
+#include "platform/messagepump.h"
+#include "platform/messages.h"
+#include "platform/mmsystem.h"
+#include "platform/ticktaker.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Which thread called each tick back.
+struct TCalls {
+    std::mutex Lock;
+    std::vector<std::thread::id> Threads;
+    HWND Window = 0; // posted to on each tick, when set
+
+    int Count()
+    {
+        std::lock_guard g(Lock);
+        return int(Threads.size());
+    }
+    // Ticks called back on this thread among the first From..end.
+    int Here(int From = 0)
+    {
+        std::lock_guard g(Lock);
+        int n = 0;
+        for (size_t k = size_t(From); k < Threads.size(); ++k)
+            n += Threads[k] == std::this_thread::get_id();
+        return n;
+    }
+};
+
+void Called(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
+{
+    auto* calls = reinterpret_cast<TCalls*>(user);
+    std::lock_guard g(calls->Lock);
+    calls->Threads.push_back(std::this_thread::get_id());
+    if (calls->Window != 0)
+        PostMessage(calls->Window, WM_USER, 0, 0);
+}
+
+UINT Start(TCalls& calls, UINT delay)
+{
+    return timeSetEvent(delay, 1, Called, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC);
+}
+
+// Lets this thread's loop wait, idle, for a while.
+void RunLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Spin(std::int64_t ns)
+{
+    const std::int64_t end = Now() + ns;
+    while (Now() < end) {
+    }
+}
+
+TEST(TickTaker, ALoopsThreadTakesItsTimersTicksUntilTheTimerIsKilled)
+{
+    auto taker = TTickTaker::OfThisThread();
+    EXPECT_EQ(TTickTaker::OfThisThread(), taker) << "the thread's timers share one taker";
+
+    // What a pump looks at: the next deadline this thread takes.
+    TCalls slow;
+    const UINT slowId = Start(slow, 1000);
+    ASSERT_TRUE(taker->Take(slowId));
+    EXPECT_GT(TakenTickDeadline(), Now());
+    EXPECT_LE(TakenTickDeadline(), Now() + 1000 * kMs);
+    EXPECT_EQ(timeKillEvent(slowId), TIMERR_NOERROR);
+    EXPECT_EQ(TakenTickDeadline(), kNever);
+    EXPECT_FALSE(taker->Take(slowId)) << "a killed timer cannot be taken";
+
+    TCalls calls;
+    const UINT id = Start(calls, 2);
+    ASSERT_TRUE(taker->Take(id));
+    RunLoop(100);
+    const int ticks = calls.Count();
+    EXPECT_GE(ticks, 10);
+    // The loop waits idle here, so it takes them (the service's thread only
+    // steps in for a tick this thread has let pass its grace).
+    EXPECT_GE(calls.Here(), ticks / 2) << calls.Here() << " of " << ticks << " taken here";
+
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+    const int atKill = calls.Count();
+    RunLoop(20);
+    EXPECT_EQ(calls.Count(), atKill) << "ticked after its kill returned";
+}
+
+TEST(TickTaker, WhileItsThreadIsBusyTheServiceCallsEachTickOnce)
+{
+    auto taker = TTickTaker::OfThisThread();
+    TCalls calls;
+    const std::int64_t start = Now();
+    const UINT id = Start(calls, 2);
+    ASSERT_TRUE(taker->Take(id));
+
+    // Not in the loop: nobody here watches the deadline.
+    Spin(40 * kMs);
+    const int whileBusy = calls.Count();
+    EXPECT_GE(whileBusy, 5) << "ticks were lost to a busy thread";
+    EXPECT_EQ(calls.Here(), 0);
+
+    RunLoop(60);
+    EXPECT_GE(calls.Here(whileBusy), 1) << "the thread took none once it was back in its loop";
+    timeKillEvent(id);
+    // Taken or not, one call back per deadline at most.
+    EXPECT_LE(calls.Count(), (Now() - start) / (2 * kMs) + 1);
+}
+
+TEST(TickTaker, WithoutATakerOrALoopTheServiceCallsBack)
+{
+    TCalls calls;
+    const UINT id = Start(calls, 2);
+    ASSERT_NE(id, 0u);
+    std::thread([id] {
+        TTickTaker loopless;
+        EXPECT_FALSE(loopless.Take(id)) << "a thread without an event loop would never take them";
+    }).join();
+    {
+        TTickTaker gone;
+        ASSERT_TRUE(gone.Take(id));
+    }
+    EXPECT_EQ(TakenTickDeadline(), kNever);
+    const int before = calls.Count();
+    RunLoop(40);
+    EXPECT_GE(calls.Count() - before, 5);
+    EXPECT_EQ(calls.Here(), 0) << "a taker that went still took ticks";
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+}
+
+TEST(TickTaker, WorkThatPumpsNowAndThenLetsATakenTickIn)
+{
+    // A slice far longer than the work: only a due tick makes the pump run
+    // the loop, and then this thread takes it and handles its message.
+    TCalls calls;
+    int handled = 0;
+    calls.Window = AllocateHWnd([&](TMessage& m) { handled += m.Msg == WM_USER; });
+    auto taker = TTickTaker::OfThisThread();
+    const UINT id = Start(calls, 5);
+    ASSERT_TRUE(taker->Take(id));
+    TMessagePump pump(10'000 * kMs);
+    const std::int64_t end = Now() + 60 * kMs;
+    while (Now() < end)
+        pump.Poll();
+    timeKillEvent(id);
+    EXPECT_GE(handled, 5);
+    EXPECT_GE(calls.Here(), 1) << "the pump let no taken tick in";
+    DeallocateHWnd(calls.Window);
+}
+
+} // namespace
