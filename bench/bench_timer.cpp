@@ -7,7 +7,9 @@
 //
 // The timer service's own thread (ticks taken in its callback, before any
 // message) is measured too, to tell its share of the jitter from the wake-up
-// of the user-interface thread.
+// of the user-interface thread. Through the component, the user-interface
+// thread takes its ticks itself (one wake-up a tick); through the library
+// alone, they are posted from the service's thread (two), as before.
 //
 // A full run takes about 90 s (nine runs of 500 ticks); pass --short for
 // 100 ticks each (about 20 s), or --ticks=N.
@@ -207,8 +209,9 @@ void RunLoop(TRun& run, const std::function<void()>& start, const std::function<
     run.CpuNs = CpuNs() - cpu0;
 }
 
-// Through the library alone, as the component used to start it: the tick's
-// thread keeps the scheduling it has.
+// Through the library alone, as the component used to start it: the ticks
+// are posted from the service's thread, and the tick's thread keeps the
+// scheduling it has.
 TRun ChronomeLibraryRun(int timers)
 {
     TRun run;
@@ -240,8 +243,8 @@ TRun ChronomeLibraryRun(int timers)
 }
 
 // Through the component, as the game has it: while its timer runs, the
-// thread that takes the ticks holds prompt wake-ups when the system grants
-// them.
+// thread that handles the ticks takes them itself from its loop, and holds
+// prompt wake-ups when the system grants them.
 TRun ChronomeRun(int timers)
 {
     TRun run;

@@ -218,7 +218,7 @@ private:
     }
 
     // Arms a taker's descriptor for the earliest deadline of its timers (or
-    // disarms it). Lock held.
+    // disarms it), which also clears its expirations. Lock held.
     void ArmTaker(TTickTaker* taker)
     {
         if (taker->Thread() != std::this_thread::get_id()) {

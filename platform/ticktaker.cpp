@@ -5,8 +5,6 @@
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
-#include <cstdint>
-
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -49,9 +47,7 @@ bool TTickTaker::Take(UINT TimerId)
 
 void TTickTaker::Due()
 {
-    // Read, so the descriptor stops reading as ready; it may already have
-    // been armed anew, and then there is nothing to read, which is as good.
-    std::uint64_t expirations;
-    [[maybe_unused]] const ssize_t n = read(FFd, &expirations, sizeof expirations);
+    // No read: arming the descriptor anew, which taking always does, clears
+    // its expirations, and with them its readiness.
     TakeDueTicks(this);
 }

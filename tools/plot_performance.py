@@ -418,7 +418,7 @@ def timer_table(path):
         runs[b.get("run_name", b["name"]).split("/iterations")[0]] = b
     labels = {
         "Tick/Chronome": "Chronome through the timer component (the game's timer)",
-        "Tick/ChronomeLibrary": "Chronome, the library alone (the thread as it is, as before)",
+        "Tick/ChronomeLibrary": "Chronome, the library alone (posted from the service's thread, the thread as it is: as before)",
         "Tick/TimerService": "the timer service's own thread, before any message",
         "Tick/clock_nanosleep": "a plain clock_nanosleep loop (the floor)",
         "Tick/QTimerPrecise": "QTimer, Qt::PreciseTimer",
