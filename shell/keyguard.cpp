@@ -57,6 +57,8 @@ void TKeyGuard::Arm()
     // lands on, or to none. A key that is really still held shows itself by
     // repeating.
     stale_.reset();
+    releasedKey_ = 0;
+    releasedAt_ = 0;
 }
 
 bool TKeyGuard::InBox(QObject* watched) const
@@ -85,6 +87,14 @@ bool TKeyGuard::ShutOut(int virtualKey, bool autoRepeat, bool counts)
     return virtualKey && stale_.test(size_t(virtualKey));
 }
 
+bool TKeyGuard::RepeatPair(int virtualKey, const QKeyEvent* press) const
+{
+    // Events made up without a time (tests, other programs' synthetic keys)
+    // carry 0, and then nothing is paired. A player cannot let go and press
+    // again within the same millisecond.
+    return virtualKey && virtualKey == releasedKey_ && releasedAt_ != 0 && press->timestamp() == releasedAt_;
+}
+
 bool TKeyGuard::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -101,15 +111,19 @@ bool TKeyGuard::eventFilter(QObject* watched, QEvent* event)
         if (!InBox(watched) || !box_->isVisible())
             break;
         if (release) {
-            if (code && !key->isAutoRepeat())
+            if (code && !key->isAutoRepeat()) {
                 stale_.reset(size_t(code));
+                releasedKey_ = code;
+                releasedAt_ = key->timestamp();
+            }
             break;
         }
         // Only the press itself restarts the guard; its shortcut override
         // comes just before it and is the same touch of the key. Accepting
         // the override keeps the key from any shortcut, so that it arrives
         // here as the press that is then shut out.
-        if (ShutOut(code, key->isAutoRepeat(), event->type() == QEvent::KeyPress)) {
+        const bool repeat = key->isAutoRepeat() || RepeatPair(code, key);
+        if (ShutOut(code, repeat, event->type() == QEvent::KeyPress)) {
             event->accept();
             return true;
         }

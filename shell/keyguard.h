@@ -7,7 +7,11 @@
 // Again?" with No. Once installed on a box, the guard lets a key through
 // only when it is pressed afresh:
 // - an auto-repeat is never let through, and a key seen repeating (held
-//   down since before the box opened) stays shut out until it is let go;
+//   down since before the box opened) stays shut out until it is let go.
+//   A release and a press of one key at the same moment are an auto-repeat
+//   too, flagged or not: the X server sends repeats as such pairs, and Qt
+//   now and then delivers one unflagged, which would look like the key let
+//   go and pressed afresh;
 // - for a short while after the box is shown (GuardMs) every press is
 //   shut out, and a press in that while starts the while again, so a key
 //   hammered through the end of a game does not answer the box either.
@@ -25,6 +29,8 @@
 #include <QWidget>
 
 #include <bitset>
+
+class QKeyEvent;
 
 class TKeyGuard : public QObject {
     Q_OBJECT
@@ -49,8 +55,12 @@ private:
     bool InBox(QObject* watched) const;
     // True when the press is to be kept from the box.
     bool ShutOut(int virtualKey, bool autoRepeat, bool counts);
+    // True when the press comes at the very moment its key was let go.
+    bool RepeatPair(int virtualKey, const QKeyEvent* press) const;
 
     QPointer<QWidget> box_;
     qint64 openUntil_ = 0; // presses before this time are shut out
     std::bitset<256> stale_; // keys held or pressed too soon, until let go
+    int releasedKey_ = 0;     // the last key let go in the box,
+    quint64 releasedAt_ = 0;  // and when (window system time; 0 unknown)
 };

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,10 +43,16 @@ QString TextOf(Qt::Key key)
     }
 }
 
-// A key event as the window system delivers it, shortcut override first.
-void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false)
+// A key event as the window system delivers it, shortcut override first,
+// stamped with the window system's time (0: none, as synthetic events come).
+void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, ulong at = 0)
 {
-    QTest::simulateEvent(to, press, key, Qt::NoModifier, TextOf(key), repeat);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, TextOf(key), repeat);
+    event.setTimestamp(at);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    if (press && qt_sendShortcutOverrideEvent(to, at, key, Qt::NoModifier, TextOf(key), repeat))
+        return;
+    QApplication::sendEvent(to, &event);
 }
 
 QString KindOf(QWidget* box)
@@ -113,19 +120,23 @@ private:
         EXPECT_TRUE(box->isVisible()) << "a key hammered through the guard answered it";
 
         // Held: auto-repeats, then a press of a key seen repeating and not
-        // let go since (a repeat the window system failed to mark).
+        // let go since (a repeat the window system failed to mark), and a
+        // repeat that came unmarked as the release and press it is made of,
+        // both at one moment.
         gNow = opened + 1000;
         for (Qt::Key key : {row.answer, row.other, Qt::Key_Z})
             Send(to, key, true, true);
         Send(to, row.other, true);
+        Send(to, row.answer, false, false, 5000);
+        Send(to, row.answer, true, false, 5000);
         EXPECT_TRUE(box->isVisible()) << "a held key answered it";
         if (input) {
             EXPECT_EQ(input->textValue(), QStringLiteral("Tester"));
         }
 
         // Let go, and a fresh press after the guard.
-        Send(to, row.answer, false);
-        Send(to, row.answer, true);
+        Send(to, row.answer, false, false, 5080);
+        Send(to, row.answer, true, false, 5200);
         EXPECT_FALSE(box->isVisible()) << "a fresh press after the guard did not answer it";
         if (box->isVisible())
             qobject_cast<QDialog*>(box)->reject(); // so that a failure does not hang the test
