@@ -242,12 +242,15 @@ class Screen:
         self.held = keys
 
     def repeat(self, key):
-        """One auto-repeat of a held key, as the X server makes them on a
-        desktop: a release and a press at the same moment (one request, so
-        one timestamp), which the program reads as a repeat. XTest presses
-        do not repeat by themselves."""
+        """Sets a held key auto-repeating, as the X server repeats a key held
+        on a desktop: after its delay, a release and a press at one moment
+        (one timestamp), some forty milliseconds apart. The server repeats
+        only the key pressed last, so pressing another key stops it; a press
+        of a key already down sends nothing itself but starts the repeat
+        again. (A release and a press sent from here come a few milliseconds
+        apart, and are read as the key let go and pressed afresh.)"""
         if key in self.held:
-            self.xdotool("keyup", key, "keydown", key)
+            self.xdotool("keydown", key)
 
     def release_all(self):
         self.hold(())
@@ -570,14 +573,16 @@ def full_screen(screen, procs, main, deadline):
         log("the game had paused while the keyboard was away; P plays on")
 
 
-def box_stays(screen, wid, doing, deadline, seconds=1.2):
-    """A box with Escape held (auto-repeating) must stay up and the program run."""
+def box_stays(screen, wid, doing, deadline, seconds=2.0):
+    """A box with Escape held (auto-repeating) must stay up and the program
+    run. The repeats come from the X server itself, after its delay, as a
+    player's would; now and then the program is handed one as a plain
+    release and press, which must not answer the box either."""
+    screen.repeat("Escape")
     limit = Deadline(min(seconds, deadline.left()))
     while limit.left() > 0:
         screen.program_alive(doing)
-        for _ in range(4):
-            screen.repeat("Escape")
-            time.sleep(0.04)
+        time.sleep(0.1)
         if wid not in screen.windows():
             raise Failure("%s: the box closed while Escape was held" % doing)
 
@@ -651,7 +656,6 @@ def play_one_game(screen, main, palette, deadline, game, last):
                     keys.add("a")
                 fire = "x"
             screen.hold(keys)
-            screen.repeat("Escape")
             if step % 15 == 0:
                 screen.tap(fire, seconds=0.06)
             time.sleep(0.05)
