@@ -426,6 +426,12 @@ void PrintSummary()
                     busy->Wakeups, busy->DelayP99Us, busy->WithinMsPct);
         std::printf("\n");
     }
+    // A thread that only wakes up costs this much on the machine as it is
+    // now; what a timer adds to it is what its own code can change.
+    if (floorIdle && idle && sixteen)
+        std::printf("\nIdle CPU above the floor of one bare wake-up a tick (%.3f %%): one timer +%.3f %%, sixteen "
+                    "+%.3f %%\n",
+                    floorIdle->CpuPct, idle->CpuPct - floorIdle->CpuPct, sixteen->CpuPct - floorIdle->CpuPct);
     std::printf("\nTargets:\n");
     if (idle) {
         std::printf("  drift under 0.5 ms (%.1f us): %s\n", idle->DriftUs, Verdict(std::fabs(idle->DriftUs) < 500));

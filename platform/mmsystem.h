@@ -59,8 +59,10 @@ MMRESULT timeKillEvent(UINT uTimerID);
 // Our own addition: a thread that runs a Qt event loop may take a timer's
 // ticks itself, calling it back from its own loop (platform/ticktaker.h).
 // The service's thread calls back a taken tick the taker has not taken this
-// long after its deadline.
-constexpr std::int64_t TakenTickGraceNs = 500'000;
+// long after its deadline. Well above what a thread waiting in its loop
+// takes to wake up, even on a loaded virtual machine (half a millisecond at
+// worst there), so that the service's thread does not wake as well.
+constexpr std::int64_t TakenTickGraceNs = 2'000'000;
 class TTickTaker;
 // TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs or there is
 // no taker. A timer is taken until it is killed or its taker goes.
