@@ -13,7 +13,8 @@
 // timeKillEvent returns, that timer's callback is not running and will not run
 // again (unless the callback itself called timeKillEvent, which is allowed). A
 // callback may start and kill timers; it must not wait for another thread that
-// is itself calling into the service.
+// is itself calling into the service, and a callback called by a thread's
+// taker must not destroy that taker.
 #pragma once
 
 #include "platform/wintypes.h"
