@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two everyday commands are `make run` and `make test`; both install what
 # is missing first. The rest wrap the CMake presets.
 PRESET ?= default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/effects.h"
 
 #include "audio/noise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's sound effects: every one is made in code at start-up from a
 // small recipe (effects.cpp holds the one table to change them), so the game
 // ships no sample files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TMixer: plays the effects of a TEffectBank, mixed into one 16-bit mono
 // stream for the audio callback.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TAudioNoise: the sound's own random numbers.
 //
 // The game's generator (platform/random.h) must never be touched from here:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/output.h"
 
 #include "audio/mixer.h"

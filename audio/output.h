@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TAudioOutput: a TMixer played through SDL2's audio device.
 //
 // SDL is started for audio only (the pads share the process and start their

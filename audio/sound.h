@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TSound: the game's sound. It hears the rules' events (TGameEvents) and
 // turns them into effects on the mixer, keeps the player's volume and mute,
 // and holds every voice still while the game is paused or the window is in

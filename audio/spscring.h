@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TSpscRing: a fixed-size queue from exactly one producer thread to exactly
 // one consumer thread, with neither ever waiting for the other.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time from a sound asked for to the callback that mixed it, on SDL's
 // dummy driver (which runs the callback on the clock as a device would,
 // every 256 frames = 5.8 ms): the share of the event-to-speaker latency that

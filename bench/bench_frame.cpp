@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of the real game, whole and taken apart: the board's Paint with
 // every sprite's Draw and Move, the message pump, the rules with the
 // collision pass, and presenting, on a typical wave and on crowds of 100,

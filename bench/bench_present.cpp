@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What it costs to show a frame at 1x, 2x and 3x, beside the floor of
 // copying an already expanded frame one to one: the one pass that turns the
 // 8-bit buffer into 32-bit pixels, then the paint event's draw of that image

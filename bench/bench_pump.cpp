@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What it costs to ask "does the event loop have anything to do?" between
 // two sprites, with nothing pending: a full pass of the loop (what the frame
 // did after every sprite) beside the cheaper checks that could decide

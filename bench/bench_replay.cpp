@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking a record (what zarnok --verify does): a game of an hour, played
 // again headless from its record and compared at every checksum, as a share
 // of the hour it took to play. The baseline is the hour itself; the floor is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a rollback costs: the game's state taken back eight frames (the
 // most the network play allows) and the eight frames run again, each saved
 // as the rollback saves it, as a share of the 20 ms frame; beside one

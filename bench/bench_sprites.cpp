@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing one polygon sprite: the turn of its outline in extended precision
 // (the reference) beside the double form taken wherever it is exact, and
 // the whole Draw beside the same work done as it used to be: that turn, and

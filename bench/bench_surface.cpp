@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The surface's drawing routines beside their floors (memset, memcpy, stores
 // of precomputed offsets) and beside SDL2 doing the same job on software
 // surfaces, all in one run. After the runs a table gives every ratio and

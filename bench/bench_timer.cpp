@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tick accuracy of a 20 ms timer delivered to a Qt window: the Chronome
 // library (through the platform's timer service and posted messages) beside a
 // plain clock_nanosleep loop on absolute deadlines (the floor: no message

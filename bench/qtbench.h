@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main() of a benchmark that needs a QApplication (widgets, a paint
 // box): headless unless QT_QPA_PLATFORM says otherwise, then Google
 // Benchmark as usual.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chronome/chronome.h"
 
 #include "chronome/chronome_table.h"

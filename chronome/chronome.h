@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chronome, the timer library: periodic ticks for windows, delivered as a
 // posted WM_CHRONOMER message (wParam = the timer's identifier, lParam = 0).
 //

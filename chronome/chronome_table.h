@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own state, for its white-box tests. None of it is exported
 // from libchronome.so.
 //

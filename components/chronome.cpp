@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/chronome.h"
 
 #include "chronome/chronome.h"

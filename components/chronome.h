@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TChronomer: a timer component with millisecond accuracy. It calls OnTimer
 // every Interval ms while Enabled, from the program's message loop.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/keyhandl.h"
 
 #include "platform/keystate.h"

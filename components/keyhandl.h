@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TKeyboardHandler: is this key held down right now?
 //
 // The game polls it once a frame for each player's keys, so two players can

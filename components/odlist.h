@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TOwnerDrawListBox: a list box whose lines the program draws, with a
 // selection colour of its own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TStringHolder: lines of text carried inside the program, grouped into
 // sections in the manner of a settings file ("[Name]" header lines).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture controls' bitmap reader on arbitrary bytes, and the path a
 // picture takes from there into a DIB at start-up. Every input either loads
 // with the rows and colours the file holds, or is refused with

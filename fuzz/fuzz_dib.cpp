@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DIB component's reader on arbitrary bytes: every file either loads
 // exactly as the reading rules say (headers as in the file, the pixels those
 // at offset 1078, zeros where the file is short, Width x Height = Size) or is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing routines as the paint box drives them, on arbitrary
 // coordinates, colours and pictures: every line goes through ClipLine before
 // LineBits (as DrawLine does), every picture through DrawDIB's margin test

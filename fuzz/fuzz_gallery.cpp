@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high score gallery on an arbitrary VORLAN.INI: the gallery loads (ten
 // places, each a usable line), takes both players' scores with the names
 // they type (or cancel), and saves. The saved file must read back as the

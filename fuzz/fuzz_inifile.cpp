@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings-file editor on arbitrary bytes. Whatever the file holds:
 // - it reads back as the same bytes;
 // - writing every key it holds with its own value changes no byte;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A peer's message on arbitrary bytes: either it is dropped with a reason,
 // or it is a message whose own encoding is exactly the bytes that came.
 #include "net/netmessages.h"

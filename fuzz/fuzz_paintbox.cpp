@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paint box's drawing methods and frame cycle on arbitrary operations:
 // DrawLine with any coordinates, Pixels within the stated ranges, DrawDIB of
 // pictures of many sizes at any place, frames with blanking, a background

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game record reader on arbitrary bytes: either the input is refused
 // with an error text, or it is a record whose own file form reads back as
 // the same record, and whose keys, handed out frame by frame, are exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rock outline reader on arbitrary point lines: a rock of the chosen size
 // is made from a section of whatever lines the input holds. Either the rock
 // is built with one vertex per line, each the line's two numbers less the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: a check that stops the run with a message
 // (an assert would vanish in the optimised fuzz build), a scratch directory
 // for targets whose code under test reads files by name, and the application

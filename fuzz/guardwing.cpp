@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame-buffer plug-in for the paint box fuzz target. Its bitmaps are the
 // shared drawing layer's, as in the real plug-in, but the frame buffer it
 // hands back (*Bits) is memory of its own with a guard zone of a known

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' side of the guard plug-in (guardwing.cpp): where it is,
 // and its two extra entry points. The plug-in is pinned in memory for the
 // whole run (a paint box unloads its own handle when it goes), so the

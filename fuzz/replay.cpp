@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays a fuzz target's committed corpus as ordinary tests: every file of
 // the corpus folder is one test case fed to LLVMFuzzerTestOneInput. A finding
 // the fuzzer once made (a crash, a failed check) stays fixed this way in every

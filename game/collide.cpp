@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/collide.h"
 
 #include "game/explode.h"

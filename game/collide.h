@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collision pass: one visit of the board's sprites per frame that finds
 // every hit between missiles, saucers, rocks and ships and settles it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TExplosion: the mark of a hit, a cloud of 25 single pixels that creep out
 // from one point, each on its own slant and at its own pace, flickering
 // through 16 consecutive palette colours until the explosion's life runs out.

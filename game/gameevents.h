@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameEvents: what happened in a frame of play, for whoever wants to hear it.
 //
 // The rules call these as things happen, in the order they happen within a

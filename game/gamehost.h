@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameHost: what the rules of a game ask of whoever runs them.
 //
 // The main window is the usual host (boxes, its title, its frame timer, the

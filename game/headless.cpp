@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/headless.h"
 
 #include "platform/random.h"

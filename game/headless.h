@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // THeadlessGame: a whole game with no window to show it and no event loop
 // to drive it. The board draws into its offscreen buffer and presents
 // nowhere; the caller hands in each frame's keys and the game plays as

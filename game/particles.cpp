@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/particles.h"
 
 #include "platform/random.h"

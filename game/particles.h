@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TParticle and the two routines every particle cloud follows: a ship's
 // debris and an explosion scatter and creep by the same rules and differ
 // only in the range of their drifts and their colour.

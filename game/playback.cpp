@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/playback.h"
 
 #include "game/rules.h"

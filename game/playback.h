@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPlayback: a game played again from its record, checked as it goes.
 //
 // The game re-records itself while it plays (TGame::Record), so checking is

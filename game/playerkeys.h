@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TFrameKeys: the ten player keys of one frame, as the rules read them.
 //
 // The rules never ask the keyboard: whoever drives a game (the window from

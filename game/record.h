@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameRecord: everything needed to play a game again, and its file form.
 //
 // A game is its generator's seed at the start plus the ten player keys of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TAsteroid: the rocks, polygon sprites of three sizes that drift in a
 // straight line for ever, spin, and wrap at the playfield edges.
 //

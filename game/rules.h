@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGame: one game of two players and every rule that changes it: a new
 // game, a new wave, saucers now and then, the players' keys of a frame, the
 // hits of the collision pass with their points and extra ships, and the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/rulesdata.h"
 
 #include "game/record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules' data in one number: two games whose numbers differ would part
 // at the first rock or saucer, so the host of a network game refuses a peer
 // whose number is not its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/saucer.h"
 
 #include "game/gameevents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TSaucer: a picture sprite that crosses the field once, from one side edge
 // toward the other, firing aimed missiles at the nearest ship in play.
 //

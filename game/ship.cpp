@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/ship.h"
 
 #include "game/world.h"

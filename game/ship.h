@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TShip, the players' ships, and TMissile, the shots of ships and saucers.
 //
 // Both are sprites: once added to a paint box, its sprite list owns them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/snapshot.h"
 
 #include "game/explode.h"

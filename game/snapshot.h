@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameSnapshots: a few saved states of one game, to go back to.
 //
 // A game played over the network runs a frame on a guess of the other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameWorld: the one way a game object, and the rules, reach what a game
 // plays on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TKeyBindings: which key each player's five actions are on.
 //
 // Keys are Windows virtual-key codes, as the key-state table reports them

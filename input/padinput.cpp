@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/padinput.h"
 
 #include <QSettings>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPadInput: game pads through SDL2's game controller API, read once per
 // frame beside the keyboard and folded into the frame's TFrameKeys.
 //

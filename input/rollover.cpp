@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/rollover.h"
 
 #include "platform/keystate.h"

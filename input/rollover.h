@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TRolloverCheck: can this keyboard report both players' keys at once?
 //
 // Many keyboards cannot tell some keys apart when several are held: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/gamesimulation.h"
 
 #include "game/rules.h"

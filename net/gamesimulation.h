@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TGameSimulation: a TGame as the rollback drives it: save and load its
 // state (game/snapshot.h), run one frame with given keys, and its checksum.
 //

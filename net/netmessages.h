@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The messages two games exchange when they play over the network.
 //
 // Everything a peer sends is hostile until ParseMessage() has checked it:

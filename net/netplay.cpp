@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/netplay.h"
 
 namespace net {

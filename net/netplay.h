@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TNetPlay: one side of a game over the network, frame by frame: the
 // session carries the keys and checksums, the rollback keeps the game in
 // step. The window (or a test) calls Tick() once per frame with the local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/rollback.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TRollback: one side of a game played on two machines.
 //
 // Both machines run the same deterministic game. Each sends only its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TNetSession: the connection between two games, over ENet.
 //
 // The host waits on a UDP port for one peer; the peer joins with the host's

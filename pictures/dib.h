@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TDIB: one 256-colour bitmap held in memory, as its file had it.
 //
 // The component owns its pixel block (Bits) from a successful load until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TLookupTable: the sine and cosine of every whole degree 0..360, worked out
 // once at creation so that turning sprites only read an array.
 //

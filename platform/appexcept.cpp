@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/appexcept.h"
 
 #include "platform/sysutils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's standard exception handler: where an event handler's
 // exception goes when the code that raised the event has no better place for
 // it. By default it shows the message in a message box, captioned with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/appsettings.h"
 
 #include "platform/configdir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own settings (key bindings, view, volume, pads, replay
 // references): a QSettings file of Zarnok's own in the user's configuration
 // folder, "Zarnok/zarnok.ini".

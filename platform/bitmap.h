@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBitmap: an 8-bit indexed picture held exactly as it came, for the picture
 // controls and for handing a picture to a TDIB.
 //

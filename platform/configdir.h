@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's folders as the game finds them in the environment it is given.
 //
 // ConfigFolder: where VORLAN.INI and the game's own settings file live.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, bitmaps and palettes: the few drawing-system calls the
 // paint box and its frame-buffer plug-in make, with only the effects they
 // rely on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file "VORLAN.INI" and its like: plain Windows-style settings
 // files ("[Section]" headers, "Key=value" lines) that several programs may
 // share, read and written the way the old profile functions did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asynchronous key state: which keys are held down at this moment,
 // whichever window of the program has the keyboard.
 //

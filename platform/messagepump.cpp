@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/messagepump.h"
 
 #include "platform/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letting the event loop run in the middle of a long piece of work on the
 // application's thread (a frame with thousands of sprites), without paying
 // for a pass of the loop where it has nothing to do.

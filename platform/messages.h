@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window handles and posted messages, the little of the old windowing system
 // that the timer needs: a hidden window whose messages go to a method, and a
 // PostMessage that any thread may call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mmsystem.h"
 
 #include "platform/ticktaker.h"

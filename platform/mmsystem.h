@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multimedia timer, as far as the timer library uses it: the capability
 // query, the system period, and periodic timers that call back on a thread of
 // the service.

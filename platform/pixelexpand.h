@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns 8-bit palette indices into 32-bit pixels through a 256-entry table:
 // the step that presents a finished frame on a true-colour screen.
 //

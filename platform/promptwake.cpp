@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/promptwake.h"
 
 #include <atomic>

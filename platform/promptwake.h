@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompt wake-ups for a thread that takes timer ticks from the event loop.
 //
 // A tick is posted by the timer service's thread and handled by the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one random generator.
 //
 // A 32-bit linear congruential generator, seed' = seed * 134775813 + 1 (mod

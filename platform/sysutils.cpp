@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sysutils.h"
 
 Exception::Exception(QString message)

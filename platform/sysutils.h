@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Errors and the number <-> text conversions every part uses.
 //
 // Every failure of the program is an exception derived from Exception that

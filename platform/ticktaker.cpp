@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ticktaker.h"
 
 #include "platform/mmsystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thread's own wait for the ticks of its timers.
 //
 // A tick through the timer service wakes two threads: the service's, which

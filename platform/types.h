@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer widths the game's arithmetic is written in. Positions, distances,
 // velocities and counters are 16-bit on purpose: several rules of the game
 // rely on their wrap-around, so use these names wherever a value is one of

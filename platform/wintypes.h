@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handful of system value types that window messages and the timer
 // service pass around. Widths follow today's desktop rather than the old
 // 16-bit system: a message parameter is pointer sized, a handle is 32 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/abwing.h"
 
 #include "input/keybindings.h"

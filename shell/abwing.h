@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TfrmAboutWinG: the About box shown once, modally, before anything else of
 // the program exists. It owns only its own controls.
 #pragma once

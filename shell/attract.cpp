@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/attract.h"
 
 #include "game/headless.h"

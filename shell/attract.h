@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TAttract: while the program waits for the players (the first wave's box,
 // "Play Again?"), after a while with no key it plays the best games of the
 // gallery from their records over the playfield, with "Press any key"; any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/commandline.h"
 
 #include "net/netmessages.h"

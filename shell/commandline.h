@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line, read before any window (or a connection to a
 // display) exists, so that `zarnok --help` and `zarnok --version` answer on
 // a terminal with no desktop, and a mistyped option is refused at once.

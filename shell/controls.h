@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TfrmControls: the Controls dialog. Each player's five actions with their
 // key; click an action and press a key to put it there (Escape cancels).
 // A key the bindings refuse is not taken, and the line under the players

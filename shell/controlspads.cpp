@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Controls dialog's side of the game pads: per player "Keyboard" or one
 // of the connected pads, and the pad's buttons caught like keys.
 #include "shell/controls.h"

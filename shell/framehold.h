@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TFrameHold: no frame of the game runs while one of these lives.
 //
 // The frame timer is switched off when the hold is made and switched on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/gamebox.h"
 
 #include "shell/keyguard.h"

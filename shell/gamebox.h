@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boxes the game puts up between frames (a wave announced, the end of a
 // game, the question whether to play again), each with a key guard so that
 // keys still held from play cannot answer it. They are modal and return when

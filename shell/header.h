@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // THeader: a row of column titles above a list, as the gallery shows it:
 // fixed sections that the user can neither resize, move nor click.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/image.h"
 
 #include <QPainter>

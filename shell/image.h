@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TImage: a picture control that holds an 8-bit picture exactly as it came
 // (a TBitmap, never a QPixmap, so the palette indices survive) and sizes
 // itself to it. The control owns its copy of the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/keyguard.h"
 
 #include "platform/keystate.h"

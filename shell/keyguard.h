@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TKeyGuard: keeps keys meant for the game from answering a box that opens
 // while the players' hands are still on the keyboard.
 //

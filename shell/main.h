@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TfrmMain: the game's main window, the host of one game. It holds the
 // playfield (board), the score panels, the components the game objects need
 // (pictures, sine tables, rock outlines, keyboard state, the frame timer) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's pause: P and the Pause key, the pause the program takes
 // on its own in the background, the dimmed board that says who is ready, and
 // the count before play goes on.

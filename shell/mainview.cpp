@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's side that players reach for between games: the Controls
 // dialog, the key legends, full screen and how the board fills the window.
 #include "shell/main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/onlinedialog.h"
 
 #include "shell/commandline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TOnlineDialog: "Play online": host a game and show the join code, or join
 // one with the host's address and code; then wait, servicing the session,
 // until the other game is there (accepted), the session fails (said in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's part in a game with another machine.
 //
 // The host is player 1, the other machine player 2; each plays with its own

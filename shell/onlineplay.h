@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main window keeps while its game is played with another
 // machine: the session, the rollback over the window's game, the banner
 // over the board and how the game is to end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/padbox.h"
 
 #include "shell/attract.h"

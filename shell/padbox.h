@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPadBoxAnswer: lets a player on a pad answer the game's boxes (a wave
 // announced, game over, "Play Again?", the gallery) without the keyboard: A
 // or Start is OK or Yes, B is No.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/padhost.h"
 
 #include "platform/appsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPadHost: the main window's side of the game pads. Once per frame it polls
 // the pads beside the keyboard and folds them into the frame's keys; a pad
 // plugged in during a game is announced in a short line on the board, a pad

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/palette.h"
 
 #include "shell/image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TfrmPalette: the hidden window that carries the three saucer pictures; the
 // first of them also gives the playfield its palette. It is never shown. It
 // owns its picture controls, which own their pictures.

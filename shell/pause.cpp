@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/pause.h"
 
 void TPause::Start(bool player1InPlay, bool player2InPlay)

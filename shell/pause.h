@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPause: the rules of a pause that both players end together.
 //
 // A pause starts with the players who are still in play; each of them says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shortcuts that work while the players hold their keys.
 //
 // Shift and Control are player keys (player 2 thrusts and fires with them by

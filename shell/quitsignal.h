@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Termination signals (SIGTERM at logout, SIGHUP when the terminal goes,
 // SIGINT from ^C) end the program the ordinary way, through the end of its
 // message loop, so that what the program does after the loop (saving the

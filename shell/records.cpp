@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/records.h"
 
 #include "platform/appsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of games on disk: every game's record is written to the
 // user's data folder when the game ends, and the gallery's lines refer to
 // theirs through the game's own settings (never through VORLAN.INI, whose

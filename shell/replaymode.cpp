@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window playing a record (zarnok --replay FILE, or a line of the
 // gallery): the same board and rules as a game, fed the record's keys.
 #include "components/chronome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TfrmScores: the high score gallery. It keeps the ten best scores of all
 // games in the settings file "VORLAN.INI", section "SKARNFEL": it loads them
 // when it is created, takes the players' scores at the end of every game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/shipbadge.h"
 
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TShipBadge: a small outline of a player's ship in the ship's own colour,
 // set beside that player's title on the score panel so that the players can
 // tell whose numbers are whose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/soundcontrol.h"
 
 #include "audio/sound.h"

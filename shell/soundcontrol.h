@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TSoundControl: what the player does to the sound from the main window.
 // M mutes and unmutes (it is no player's key) and the choice is kept in the
 // game's own settings; while the program is in the background every voice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/startup.h"
 
 TProgramWindows::TProgramWindows(const QString& IniFileName)

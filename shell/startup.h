@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TProgramWindows: the program's three windows, made once, in the order the
 // game relies on: the main window, the picture window (which must exist
 // before the main window is first shown) and the gallery (before the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/verify.h"
 
 #include "game/headless.h"

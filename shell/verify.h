@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zarnok --verify FILE: a record played again as fast as the machine can,
 // with no window, to say whether it reproduces its own game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/viewmode.h"
 
 #include "platform/appsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the board fills the room the window gives it: stretched (as the game
 // always did), the largest size of the board's own shape, or the largest
 // whole multiple of its pixels. The choice is kept in the game's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: the About box first, then the three windows (shell/startup.h),
 // then the message loop. The gallery is saved when play is over.
 #include "audio/sound.h"

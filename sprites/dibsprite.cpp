@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sprites/dibsprite.h"
 
 TDIBSprite::TDIBSprite(TDIB* ADIB) : DIB(ADIB)

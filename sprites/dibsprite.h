@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TDIBSprite: a sprite drawn as a 256-colour picture centred on its position,
 // with the picture's transparent colour left out.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPolygonSprite: a sprite drawn as a closed outline of straight edges, that
 // turns to any whole-degree heading and may spin by a fixed step each frame.
 // TVertex: one corner of such an outline and the colour of the edge that

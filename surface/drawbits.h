@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast routines that put pixels into an 8-bit frame buffer, and the line
 // clipper in front of them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "surface/wingpnt.h"
 
 #include <QCoreApplication>

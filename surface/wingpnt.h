@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite surface: TWinGPaintBox, the control every frame is composed on,
 // and TSprite, the base of everything that moves on it.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the game's icon: player 1's ship on the night of the playfield.
 
     tools/icons.py OUTDIR [--ship game/ship.cpp]

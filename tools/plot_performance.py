@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws docs/performance.png and the tables of docs/performance.md from the
 JSON that bench_frame writes (--benchmark_out=FILE --benchmark_out_format=json),
 and, when given, that of bench_sprites (one polygon sprite drawn) and of

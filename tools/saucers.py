@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the three saucer pictures and the playfield palette.
 
     tools/saucers.py [OUTDIR] [--png PREVIEWDIR]

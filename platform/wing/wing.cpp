@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame-buffer plug-in. Its buffers are plain 8-bit bitmaps of the shared
 // drawing layer; presenting a frame expands the requested part through the
 // palette realised in the destination window's device context into that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame-buffer plug-in's interface: five entry points that the paint box
 // looks up by name at run time (QLibrary::resolve), so the plug-in is a
 // separate shared library, found in the game's private library folder

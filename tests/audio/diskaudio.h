@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading what SDL's disk driver wrote (SDL_AUDIODRIVER=disk): the raw
 // 16-bit mono samples the device would have played.
 #pragma once

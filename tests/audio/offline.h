@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders a mixer into memory, as the audio callback would, in the
 // callback's usual block size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each effect as it comes out of the mixer on its own: length, level, pitch
 // and the direction of its sweep.
 #include "offline.h"

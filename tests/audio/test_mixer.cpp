@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer as the callback runs it, rendered into memory: the voice limit,
 // loops, levels, pause, and what a pile-up of loud voices comes out as.
 #include "offline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio callback must never reach the heap: an allocation can take a
 // lock or a page fault and the device would underrun. Every operator new of
 // this test program is counted, and the mixer's busiest paths run between

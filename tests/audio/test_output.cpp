@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer through SDL with no sound card: the disk driver writes what it
 // would play into a file, the dummy driver plays nothing on time, and a
 // driver that cannot open leaves the game silent with one line on stderr.

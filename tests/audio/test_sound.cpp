@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules' events as the player hears them: each one starts the effect it
 // belongs to (compared sample for sample with the mixer playing that effect),
 // loops last as long as what they stand for, and the level and mute are kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole path with no sound card: the rules of a game, the sound hearing
 // them and SDL's disk driver writing what it would play into a file. Before
 // the first shot the file is silent; after the shot and a rock's break it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer library as the program sees it: libchronome.so loaded at start
 // with the real timer service behind it, plus fresh copies of the library
 // loaded while the service is told to fail, for the paths where no timer can

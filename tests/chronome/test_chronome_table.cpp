@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's table seen from inside (the library's source built into this
 // test, with its own load step): which slot a timer takes, and that a tick
 // whose slot was cleared goes nowhere.

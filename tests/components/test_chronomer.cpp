@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TChronomer against the real timer library: its defaults, the writers'
 // stop-and-restart, the failed start that reads as on, ticks of a replaced
 // timer, the exception handler, and what destruction stops.

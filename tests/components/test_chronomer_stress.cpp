@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer component under stress, against the real timer library: all
 // sixteen timers started and stopped from the program's thread in a tight
 // loop while their ticks fly, stops racing ticks that are already queued, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The owner-drawn list box: fixed item height, the background and text
 // colours it chooses, and what it hands to its draw handler. Pixels are read
 // back from grab(), so these see what a player sees.

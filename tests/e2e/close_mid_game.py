@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Leaving Zarnok in the middle of a game, the two ways a session ends.
 
 1. The title bar's close (Alt+F4 under openbox): the program asks "End this

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """One whole game of Zarnok, played the way two people at one keyboard play it.
 
 The program runs on an X server of our own (Xvfb) with an empty configuration

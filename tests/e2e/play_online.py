@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Two copies of Zarnok playing one game over the loopback, as two players would.
 
 Both run on one X server of our own (Xvfb, with openbox), each with its own

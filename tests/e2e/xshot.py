@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Screenshots through xwd, read with the standard library only.
 
 An XWD dump is a big-endian header, a colour table and the pixel rows; a

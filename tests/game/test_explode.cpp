@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/explode.h"
 
 #include "platform/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole game with no window: seeded, fed a list of keys per frame, played
 // for 10,000 frames on the offscreen board. The same seed and keys must end
 // in the same world; one key changed in one frame must not.

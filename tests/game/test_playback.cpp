@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game played from its record: a scripted two-player game with thousands
 // of key changes is recorded by the rules as it is played, then played again
 // from the record's file form on a fresh board; the second run must take the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game record's file form: what is written reads back whole, and any
 // damage is refused with a sentence instead of a crash or a wrong game.
 #include "game/record.h"

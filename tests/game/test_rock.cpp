@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/rock.h"
 
 #include "platform/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of a game on their own: a TGame on the test world, a host that
 // answers at once and a listener that writes down what it hears. Frames here
 // are the rules alone (PostPaint), so nothing moves unless a test moves it.

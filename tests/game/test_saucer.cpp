@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saucer: its kind by wave, its crossing, and its aimed fire.
 #include "game/saucer.h"
 #include "game/ship.h"

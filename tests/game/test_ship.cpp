@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ship's motion, timers and weapons, and the missile's life and look.
 #include "game/ship.h"
 #include "platform/random.h"

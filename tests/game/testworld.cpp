@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/game/testworld.h"
 
 #include "game/ship.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TTestWorld: a small stand-in for the main window, for tests of the game
 // objects. It holds what the main window would: a 368 x 305 wrapping board,
 // the sine tables, the rock outlines and the three saucer pictures (both read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/keybindings.h"
 
 #include "platform/appsettings.h"

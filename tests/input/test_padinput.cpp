@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pad layer driven through virtual pads: what a pad's buttons and stick
 // put into the players' keys of a frame, pads coming and going, two pads, a
 // pad beside the keyboard, and the choices kept across a restart.

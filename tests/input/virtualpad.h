@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pad for tests, made with SDL's virtual joysticks: no device and no
 // /dev/uinput needed. It reports itself as a game controller with every
 // button and axis SDL names, mapped one to one, so a test presses

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game as a user gets it: installed, moved to another prefix, and started
 from a folder of its own with no build tree to lean on.
 

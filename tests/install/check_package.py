@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Debian package as `make package` makes it: its control fields, and no
 error from lintian.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Every program and shared library under the given folders may search only
 folders relative to itself for its libraries.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Services network sessions until a condition holds, for tests that wait on
 // the loopback.
 #pragma once

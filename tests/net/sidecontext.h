@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two headless games in one test process, each a side of a network game.
 // The game objects reach their world through one installed pointer and
 // draw from the program's one generator; so around everything a side does,

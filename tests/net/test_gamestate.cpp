@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game's state saved and loaded for rollback: a game taken back to a
 // saved frame and run on with the same keys must go exactly as it went the
 // first time, frame by frame, whatever was on the board (ships away or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game played by two sides over ENet, through a relay that
 // delays, drops, repeats and reorders datagrams: ten thousand frames of
 // random keys on both sides end with the same checksums on both, equal to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two sides of a network game in one process, joined by a link of the
 // test's own that delays, reorders and repeats messages: both sides must end
 // with the same world as the game played offline with the keys both agreed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two sessions in one process over the loopback, through ENet: the
 // handshake lets in only a peer with the right code, version and rules; a
 // hostile peer is dropped; and a whole game through a relay that delays,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A deterministic stand-in for the game in tests of online play: its whole
 // state is one number that every frame's keys stir, so two sides agree
 // exactly when they ran the same keys.

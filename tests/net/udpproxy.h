@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A UDP relay for tests of online play: the joining game sends to the
 // relay's port, the relay passes each datagram on to the host and back,
 // late by a random time, now and then not at all, twice, or after the one

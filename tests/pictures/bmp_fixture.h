@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small BMP files built byte by byte, so that each test shows the header
 // field it is about.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/bitmap.h"
 #include "tests/pictures/bmp_fixture.h"
 #include "tests/support/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pictures/dib.h"
 #include "tests/pictures/bmp_fixture.h"
 #include "tests/support/paths.h"

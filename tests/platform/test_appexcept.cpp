@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's standard exception handler: the message box it shows by
 // default, and a handler installed in its place.
 #include "platform/appexcept.h"

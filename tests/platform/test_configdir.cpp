@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the configuration folder is, in the environments users and service
 // managers really give the game.
 #include "platform/configdir.h"

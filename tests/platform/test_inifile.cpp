@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings-file editor: what it reads from a shared file, and that a
 // write changes the bytes of the written keys' lines and nothing else.
 #include "platform/inifile.h"

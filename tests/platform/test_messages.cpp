@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window handles and posted messages: delivery, order, the handle checks, and
 // what a destroyed window no longer receives.
 #include "platform/messages.h"

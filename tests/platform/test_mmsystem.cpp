@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer service: what it reports, what it refuses, its ticks on the
 // start's phase, and the promise of timeKillEvent (no callback once it has
 // returned).

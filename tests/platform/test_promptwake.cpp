@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompt wake-ups: what a thread gets, that it gets its own scheduling back,
 // that threads it starts get none of it, and that refusals change nothing.
 #include "platform/promptwake.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thread that takes its timers' ticks itself: they are called back on it,
 // from its own loop; while it is busy the service's thread calls them back
 // instead, each once; a killed timer, a taker gone or a thread without a loop

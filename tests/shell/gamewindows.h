@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's three windows as its start-up makes them (TProgramWindows),
 // for tests that play the real game frame by frame, with the gallery on a
 // settings file of the test's own.

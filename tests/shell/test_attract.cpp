@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attract mode: after a while with no key, the best games of the
 // gallery play over the waiting window; a key stops them, answers nothing,
 // and leaves the waiting game's generator and world as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collision pass's broad phase against the direct pass: on many random
 // scenes both must find the same hits in the same order, which shows in
 // everything the pass leaves behind: who is dead, the scores and ships left,

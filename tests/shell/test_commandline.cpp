@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as a user types it: what ends the program at once (and
 // with which status and text), and what starts the game.
 #include "shell/commandline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Controls dialog, driven by clicks and key events as players would:
 // capturing a key, refusals, Escape, restoring the defaults, saving, and the
 // test of both players' keys held together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Controls dialog with pads: each player's "Keyboard" or pad, a pad's
 // buttons caught like keys, pads coming and going while it is open, and Save
 // putting the players on their pads, kept by GUID.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a game as the players' hands leave it: keys still held or
 // hammered from play must not answer the boxes that follow, and a fresh
 // press after a short while must. The real windows, frames driven by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high score gallery: who is asked for a name, what lines it keeps and
 // in which order, what reaches VORLAN.INI, how it treats a file written by
 // the old program or damaged by hand, and what a refused write leaves.

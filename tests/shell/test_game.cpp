@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-game tests: the real main window, picture window and gallery, driven
 // frame by frame through the timer handler with a fixed seed, keys pressed
 // through the real key-state filter, and every modal box answered here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as players set it up: their own keys (read each frame and
 // shown beside the board), full screen, and how the board fills the window.
 #include "components/chronome.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Play online" dialog as two players use it on one machine's loopback:
 // the host's dialog shows its code and waits; a joiner with a wrong code or
 // an address that is not one is told so and may try again; the right code,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game played with pads: the real main window driven frame by frame, a
 // virtual pad beside the keyboard, pads plugged in and pulled out in play.
 #include "game/ship.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The score panels as the players see them: whose ship is whose, and a
 // window that cannot be made so small that the panels are cut off.
 #include "shell/main.h"

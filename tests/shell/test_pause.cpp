@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause: its rules as a plain value, and the main window under it: no
 // frame runs and no tick piles up, both players say ready with their fire
 // keys, P plays on at once, and the program pauses on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Termination signals end the program through the end of its message loop,
 // whatever modal box is up at the time, so that the gallery is still saved
 // after the loop.

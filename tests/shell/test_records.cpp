@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of games on disk: written whole, read back only from a
 // regular file of a record's size, linked to gallery lines through the
 // game's own settings (which can name only a record file), and the oldest

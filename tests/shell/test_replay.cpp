@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record played again by the program: headless (--verify), saying whether
 // it reproduces its own game, and in the main window, where the same record
 // ends in the same world whatever the window's size.

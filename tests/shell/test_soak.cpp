@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long game: both players hammering random keys for 100,000 frames (about
 // half an hour of play), games played to their end and started again, every
 // modal box answered. Nothing may escape, the board must stay bounded, memory

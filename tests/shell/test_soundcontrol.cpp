@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // M on the playfield mutes and unmutes and is kept; M typed into a box does
 // nothing to the sound; the program in the background holds every voice.
 #include "audio/sound.h"

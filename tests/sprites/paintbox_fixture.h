@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A paint box with a surface, 80 x 60, for drawing sprites directly and
 // reading back the pixels; and the sine tables sprites turn with.
 #pragma once

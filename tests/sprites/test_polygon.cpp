@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sprites/polygon.h"
 
 #include "paintbox_fixture.h"

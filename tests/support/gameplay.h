@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tests that play the game share: someone to answer the boxes a game
 // opens, the players' keys, random hands on them, and the outlines and
 // pictures the game ships with, read from the source tree.

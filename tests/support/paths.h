@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where tests find inputs that live outside the project: the shared BMP
 // corpus sits beside the checkout and is absent from a user's own clone, so
 // tests that need it skip when this returns an empty string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets GoogleTest show a QString as its text in a failure, not as bytes.
 #pragma once
 

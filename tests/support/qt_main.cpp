@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry point: a QApplication that works without a display, so that
 // widget tests, event filters and posted messages behave as in the program.
 // The user's configuration and data folders are a temporary folder of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looking for sprites of one kind on a board, for tests of the game objects
 // and of the whole game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letting timer ticks pile up for a test: waits, handling no event, until the
 // timer service has ticked a 1 ms timer of its own n times. Ticks of the
 // test's faster or equal timers started earlier are then queued for their

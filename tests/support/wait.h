@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for something that another thread or the event loop will make
 // true, with a deadline instead of a fixed sleep: the loop handles events and
 // rechecks until the condition holds or the time is up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame-buffer plug-in that fails on purpose, built three ways for the
 // paint box's creation errors: WING_FAIL_DC (no device context),
 // WING_FAIL_BITMAP (a device context but no bitmap) and WING_NO_STRETCH (the

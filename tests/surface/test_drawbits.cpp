@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raw drawing routines, pixel by pixel, on tiny buffers whose expected
 // contents can be checked by hand; and the vector forms held to the portable
 // ones on random input.

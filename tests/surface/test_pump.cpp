@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a frame lets through between its sprites: messages posted to our
 // windows at the next sprite, anything else of the event loop's once a time
 // slice has passed, and nothing at all in the middle of a sprite.

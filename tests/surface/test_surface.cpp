@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paint box and its sprites, driven frame by frame through the real
 // plug-in next to the test program (and, for the creation errors, through
 // small failing ones built beside it).
