@@ -3,6 +3,7 @@
 
 #include "platform/appsettings.h"
 #include "platform/keystate.h"
+#include "platform/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,13 +48,15 @@ constexpr const char* ActionNames[PlayerActionCount] = {"Left", "Right", "Fire",
 // under a fresh name is parsed afresh, so its status tells the truth.
 bool IsDamaged(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only what the settings could have read: a device or a huge file is
+    // never read whole for the check.
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, MaxAppSettingsBytes, &bytes) != TFileRead::Read)
         return false;
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("check.ini"));
     QFile out(copy);
-    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(file.readAll()) < 0)
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) < 0)
         return false;
     out.close();
     return QSettings(copy, QSettings::IniFormat).status() == QSettings::FormatError;
@@ -326,7 +329,7 @@ bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
     if (settings->status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("The keys could not be saved to %1.").arg(settings->fileName());
+        *error = QStringLiteral("The keys could not be saved to %1.").arg(AppSettingsFileName());
     return false;
 }
 

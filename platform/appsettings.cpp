@@ -2,15 +2,40 @@
 #include "platform/appsettings.h"
 
 #include "platform/configdir.h"
+#include "platform/safefile.h"
+#include "platform/terminaltext.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 
 namespace {
+
 QString& OverrideName()
 {
     static QString name;
     return name;
 }
+
+// A path under a file, which nothing can create: QSettings reads no keys
+// from it and every save of it fails with AccessError, so that a refused
+// file is left exactly as it is.
+const char* const Nowhere = "/dev/null/zarnok.ini";
+
+// Once per file and process: the file is opened for every setting read.
+void WarnOnce(const QString& fileName, const QString& why)
+{
+    static QMutex mutex;
+    static QSet<QString> warned;
+    const QMutexLocker lock(&mutex);
+    if (warned.contains(fileName))
+        return;
+    warned.insert(fileName);
+    PrintToTerminal(stderr, QStringLiteral("%1 cannot be read (%2); the game's own settings are the defaults, "
+                                           "and the file is left as it is.")
+                                .arg(ForTerminal(QDir::toNativeSeparators(fileName), 200), why));
+}
+
 } // namespace
 
 QString AppSettingsFileName()
@@ -22,7 +47,17 @@ QString AppSettingsFileName()
 
 void SetAppSettingsFileName(const QString& fileName) { OverrideName() = fileName; }
 
+bool AppSettingsUsable(QString* why)
+{
+    return ReadRegularFile(AppSettingsFileName(), MaxAppSettingsBytes, nullptr, why) != TFileRead::Refused;
+}
+
 std::unique_ptr<QSettings> OpenAppSettings()
 {
-    return std::make_unique<QSettings>(AppSettingsFileName(), QSettings::IniFormat);
+    const QString name = AppSettingsFileName();
+    if (QString why; !AppSettingsUsable(&why)) {
+        WarnOnce(name, why);
+        return std::make_unique<QSettings>(QString::fromLatin1(Nowhere), QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(name, QSettings::IniFormat);
 }

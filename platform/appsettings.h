@@ -16,8 +16,19 @@
 
 #include <memory>
 
-// The settings file, at AppSettingsFileName().
+// The largest settings file read: ours holds a few hundred bytes.
+inline constexpr qint64 MaxAppSettingsBytes = 1024 * 1024;
+
+// The settings file, at AppSettingsFileName(). When something other than a
+// regular file of at most MaxAppSettingsBytes is there (a FIFO, a device, a
+// link to nothing, a huge file, one that cannot be read), the file is never
+// opened by QSettings: a warning goes to standard error once, and the object
+// returned holds no keys and fails every save with AccessError, so that the
+// file is left as it is.
 std::unique_ptr<QSettings> OpenAppSettings();
+// Whether the file is missing or one OpenAppSettings reads; if not, *why
+// says why in a few words.
+bool AppSettingsUsable(QString* why = nullptr);
 
 // Where the file lives. Tests point it elsewhere with SetAppSettingsFileName.
 QString AppSettingsFileName();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/inifile.h"
 
+#include "platform/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -401,37 +403,14 @@ struct Fd {
 
 TIniFile::TIniFile(const QString& FileName) : fileName_(FileName)
 {
-    const QByteArray path = NativePath(fileName_);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return;
-        throw EFileError(readError(fileName_));
-    }
-    // Checked before opening, so that a device is never opened at all, and
-    // again on the open descriptor, in case the path was swapped between.
-    // A FIFO would block the open or the read for ever, /dev/zero would be
-    // read until memory ran out.
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
-        throw EFileError(readError(fileName_));
-    Fd file{::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
-        throw EFileError(readError(fileName_));
-
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EFileError(readError(fileName_));
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-        // It may grow while being read.
-        if (bytes.size() > kMaxFileSize)
-            throw EFileError(readError(fileName_));
+    switch (ReadRegularFile(fileName_, kMaxFileSize, &bytes)) {
+    case TFileRead::Missing:
+        return;
+    case TFileRead::Refused:
+        throw EFileError(readError(fileName_));
+    case TFileRead::Read:
+        break;
     }
     if (bytes.contains('\0'))
         throw EFileError(readError(fileName_));

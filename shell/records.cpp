@@ -2,6 +2,7 @@
 #include "shell/records.h"
 
 #include "platform/appsettings.h"
+#include "platform/safefile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -113,19 +114,9 @@ std::optional<TGameRecord> Load(const QString& path, QString* error)
         return std::nullopt;
     };
     const QString shown = QDir::toNativeSeparators(path);
-    // A FIFO or a device would block or never end: only a regular file is
-    // read, and only as much as a record can hold.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    QByteArray bytes;
+    if (ReadRegularFile(path, qint64(TGameRecord::MaxFileBytes), &bytes) != TFileRead::Read)
         return fail(QStringLiteral("Unable to read %1").arg(shown));
-    struct stat st {};
-    QFile file;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > TGameRecord::MaxFileBytes ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(QStringLiteral("Unable to read %1").arg(shown));
-    }
-    const QByteArray bytes = file.read(qint64(TGameRecord::MaxFileBytes) + 1);
     std::string why;
     auto record = TGameRecord::Parse(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), &why);
