@@ -1,25 +1,41 @@
 # SPDX-License-Identifier: MIT
 # The two everyday commands are `make run` and `make test`; both install what
-# is missing first. The rest wrap the CMake presets.
+# is missing first (`make run` only what playing needs). The rest wrap the
+# CMake presets.
 PRESET ?= default
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+# A failing build in a filtered pipe still fails the target.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 
-.PHONY: deps configure build test run package asan tsan bench performance fuzz clean
+.PHONY: deps deps-test configure configure-test build test run package asan tsan bench performance fuzz clean
 
 deps:
 	@scripts/install-deps
 
+deps-test:
+	@scripts/install-deps test
+
+# `make run` leaves the tests and benchmarks to whoever has their packages;
+# everything else builds them, and fails where their packages are missing.
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
 
-build: configure
+configure-test: deps-test
+	@cmake --preset $(PRESET) -DZARNOK_TESTS=ON >/dev/null
+
+build: configure-test
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
+# On a built tree this prints nothing before the game starts: make's folder
+# changes and the lines of targets already up to date are left out; what is
+# compiled, and every warning and error, still shows.
+QUIET_BUILD = grep --line-buffered -v -E '^(make\[[0-9]+\]: (Entering|Leaving) directory|\[ *[0-9]+%\] (Built target|Automatic MOC and UIC for target) )' || true
 run: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target zarnok
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target zarnok -- --no-print-directory 2>&1 | { $(QUIET_BUILD); }
 	@build/$(PRESET)/bin/zarnok
 
 # The Debian package, build/$(PRESET)/zarnok_<version>_<arch>.deb, checked
@@ -35,7 +51,7 @@ asan:
 # mixer hands over between the game and the audio callback; only they are
 # built and run under ThreadSanitizer (Qt itself is not built for it).
 TSAN_TESTS = test_system test_chronome test_chronome_table test_chronomer test_chronomer_stress test_audio_mixer
-tsan: deps
+tsan: deps-test
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@ctest --preset tsan -L 'timer|threads' -j $(JOBS)
@@ -50,7 +66,7 @@ bench: build
 
 # The frame, sprite and timer benchmarks' results as docs/performance.png and
 # the tables in docs/performance.md (about two minutes).
-performance: configure
+performance: configure-test
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_frame bench_sprites bench_timer
 	@build/$(PRESET)/bin/bench_frame --benchmark_out=build/$(PRESET)/performance.json --benchmark_out_format=json
 	@build/$(PRESET)/bin/bench_sprites --benchmark_out=build/$(PRESET)/sprites.json --benchmark_out_format=json
@@ -60,7 +76,7 @@ performance: configure
 
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS; see fuzz/run-fuzzers.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-test
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run-fuzzers
 
 clean:
