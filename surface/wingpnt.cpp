@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <map>
 
 // ===========================================================================
 // TSpriteList
@@ -279,7 +280,62 @@ Integer TruncTo16(double value)
     return Integer(std::int64_t(std::clamp(v, -1e15, 1e15)));
 }
 
+// The plug-in is loaded once per process and counted by the boxes that draw
+// through it: Qt does not count two QLibrary objects on one file, so a box
+// that unloaded its own would close the code under every other box.
+struct TLoadedPlugin {
+    std::unique_ptr<QLibrary> Library;
+    int Users = 0;
+};
+
+std::map<QString, TLoadedPlugin>& LoadedPlugins()
+{
+    static std::map<QString, TLoadedPlugin> loaded;
+    return loaded;
+}
+
+QString PluginKey(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
 }  // namespace
+
+QLibrary* TWinGPaintBox::AcquirePlugin(const QString& Path)
+{
+    const QString key = PluginKey(Path);
+    TLoadedPlugin& entry = LoadedPlugins()[key];
+    if (!entry.Library) {
+        auto library = std::make_unique<QLibrary>(Path);
+        if (!library->load()) {
+            LoadedPlugins().erase(key);
+            return nullptr;
+        }
+        entry.Library = std::move(library);
+    }
+    ++entry.Users;
+    FPluginKey = key;
+    return entry.Library.get();
+}
+
+void TWinGPaintBox::ReleasePlugin()
+{
+    if (FPluginKey.isEmpty())
+        return;
+    auto it = LoadedPlugins().find(FPluginKey);
+    FPluginKey.clear();
+    if (it == LoadedPlugins().end() || --it->second.Users > 0)
+        return;
+    it->second.Library->unload();
+    LoadedPlugins().erase(it);
+}
+
+int TWinGPaintBox::PluginUsers(const QString& Path)
+{
+    const auto it = LoadedPlugins().find(PluginKey(Path));
+    return it == LoadedPlugins().end() ? 0 : it->second.Users;
+}
 
 TWinGPaintBox::TWinGPaintBox(QWidget* parent) : QWidget(parent)
 {
@@ -380,9 +436,8 @@ void TWinGPaintBox::CreateSurface()
     FBufferSize = Longint(FPhysicalWidth) * Longint(FPhysicalHeight);
 
     const QString path = FWinGLibraryPath.isEmpty() ? DefaultWinGLibraryPath() : FWinGLibraryPath;
-    WinGLibrary = std::make_unique<QLibrary>(path);
-    if (!WinGLibrary->load()) {
-        WinGLibrary.reset();
+    WinGLibrary = AcquirePlugin(path);
+    if (!WinGLibrary) {
         if (OnWinGLoadFailure)
             OnWinGLoadFailure(this);
         throw EWinG(QStringLiteral("Unable to load WING library"));
@@ -481,9 +536,8 @@ void TWinGPaintBox::ReleaseSurface()
     WinGCreateBitmap = nullptr;
     WinGBitBlt = nullptr;
     WinGStretchBlt = nullptr;
-    if (WinGLibrary)
-        WinGLibrary->unload();
-    WinGLibrary.reset();
+    WinGLibrary = nullptr;
+    ReleasePlugin();
 }
 
 void TWinGPaintBox::BuildPalette()

@@ -7,8 +7,9 @@
 //   the list only through TSprite::Discard (directly or through Kill and the
 //   next Move), or all at once through SpriteList.Clear() and the paint box's
 //   destruction.
-// - It owns what the surface acquires at the first frame: the loaded plug-in,
-//   the frame-buffer device context and bitmap (whose memory SurfaceBits()
+// - It owns what the surface acquires at the first frame: its share of the
+//   plug-in (loaded once per process and freed when its last box lets go), the
+//   frame-buffer device context and bitmap (whose memory SurfaceBits()
 //   points into, valid from the first frame until destruction), the logical
 //   palette and the device context of its parent window.
 // - PaletteDIB, BackgroundDIB and LookupTable only refer to components owned
@@ -343,6 +344,8 @@ public:
     // The program's own plug-in, in the game's private library folder, found
     // from where the running program is (see wingpnt.cpp).
     static QString DefaultWinGLibraryPath();
+    // How many boxes draw through the plug-in at Path now (for tests).
+    static int PluginUsers(const QString& Path);
 
     // --- design mode: no surface and no sprites; Paint only shows the
     // control's brush. False in the running program.
@@ -408,7 +411,12 @@ private:
     QPointer<TDIB> FPaletteDIB;
     QPointer<TDIB> FBackgroundDIB;
     QPointer<TLookupTable> FLookupTable;
-    std::unique_ptr<QLibrary> WinGLibrary;
+    // Loaded, or taken over from the box that loaded it, and given back
+    // through the process-wide count (wingpnt.cpp).
+    QLibrary* AcquirePlugin(const QString& Path);
+    void ReleasePlugin();
+    QLibrary* WinGLibrary = nullptr;
+    QString FPluginKey;
     TDIBOrientation FDIBOrientation = orAuto;
     HBITMAP WinGBitmap = nullptr;
     HBITMAP OldBitmap = nullptr;

@@ -412,6 +412,37 @@ TEST_F(Surface, FailingPluginsRaiseTheirStepsMessage)
     }
 }
 
+// Boxes come and go in any order: the plug-in stays loaded as long as any
+// box still draws through it, so the one left keeps presenting frames.
+TEST_F(Surface, ABoxGoingAwayLeavesTheOtherDrawing)
+{
+    for (bool firstGoes : {true, false}) {
+        auto first = std::make_unique<TWinGPaintBox>(parent.get());
+        auto second = std::make_unique<TWinGPaintBox>(parent.get());
+        first->SetBounds(0, 0, 16, 8);
+        second->SetBounds(16, 0, 16, 8);
+        for (TWinGPaintBox* b : {first.get(), second.get()}) {
+            b->SetPhysicalWidth(16);
+            b->SetPhysicalHeight(8);
+            b->AutoBlank = true;
+            b->OnWinGPaint = [](TWinGPaintBox* s) { s->SetPixel(2, 3, 249); };
+            b->Paint();
+        }
+        const QString plugin = TWinGPaintBox::DefaultWinGLibraryPath();
+        EXPECT_EQ(TWinGPaintBox::PluginUsers(plugin), 2);
+        std::unique_ptr<TWinGPaintBox>& stays = firstGoes ? second : first;
+        (firstGoes ? first : second).reset();
+        EXPECT_EQ(TWinGPaintBox::PluginUsers(plugin), 1);
+        stays->OnWinGPaint = [](TWinGPaintBox* s) { s->SetPixel(5, 1, 252); };
+        stays->Paint();
+        const QImage shown = stays->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(5, 1), QColor(0, 0, 255)) << "first goes: " << firstGoes;
+        EXPECT_EQ(shown.pixelColor(2, 3), QColor(0, 0, 0)) << "first goes: " << firstGoes;
+        stays.reset();
+        EXPECT_EQ(TWinGPaintBox::PluginUsers(plugin), 0) << "the last box frees it";
+    }
+}
+
 // The program's own plug-in comes from its private library folder only: a
 // libwing.so (here one that fails on purpose) planted in the current
 // directory is never the one loaded.
