@@ -57,8 +57,8 @@ bool IsGalleryLine(const QString& Line)
     return LineScore(Line, score);
 }
 
-TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmScores>()), iniFileName_(IniFileName)
+TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName, TGalleryFile Use)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmScores>()), iniFileName_(IniFileName), use_(Use)
 {
     ui->setupUi(this);
     // A dialog border: caption and system menu, nothing to resize.
@@ -88,7 +88,7 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName)
 TfrmScores::~TfrmScores()
 {
     ui->lbScore->OnDrawItem = nullptr;
-    if (saved_ || !loadError_.isEmpty())
+    if (saved_ || !loadError_.isEmpty() || use_ == TGalleryFile::OnlyRead)
         return;
     try {
         FormDestroy();
@@ -107,7 +107,8 @@ TOwnerDrawListBox* TfrmScores::lbScore() const { return ui->lbScore; }
 
 void TfrmScores::FormCreate()
 {
-    TIniFile::RemoveLeftovers(iniFileName_);
+    if (use_ == TGalleryFile::Kept)
+        TIniFile::RemoveLeftovers(iniFileName_);
     std::unique_ptr<TIniFile> ini;
     try {
         ini = std::make_unique<TIniFile>(iniFileName_);
@@ -180,7 +181,7 @@ void TfrmScores::RecomputeTopScores()
 
 void TfrmScores::FormDestroy()
 {
-    if (saved_)
+    if (saved_ || use_ == TGalleryFile::OnlyRead)
         return;
     if (!loadError_.isEmpty())
         throw EFileError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(iniFileName_)));

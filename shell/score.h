@@ -28,12 +28,19 @@ namespace Ui {
 class TfrmScores;
 }
 
+// Whether a gallery keeps its scores in its file, or only shows what the
+// file held (a process playing a record: the game's own process, still
+// running, saves the scores, and an old copy must never be written over them).
+enum class TGalleryFile { Kept, OnlyRead };
+
 class TfrmScores : public QDialog {
     Q_OBJECT
 public:
     // Loads the gallery from IniFileName (by default VORLAN.INI in the
-    // user's configuration directory).
-    explicit TfrmScores(QWidget* parent = nullptr, const QString& IniFileName = DefaultIniFileName());
+    // user's configuration directory). OnlyRead: nothing is ever written to
+    // the file nor beside it.
+    explicit TfrmScores(QWidget* parent = nullptr, const QString& IniFileName = DefaultIniFileName(),
+                        TGalleryFile Use = TGalleryFile::Kept);
     // Saves the gallery if FormDestroy has not; a failure at that point can
     // only be reported on the error stream, so the program's shutdown calls
     // FormDestroy itself, where its standard handler can show the error.
@@ -60,7 +67,8 @@ public:
     // the program ends, never kept).
     QStringList Lines() const;
 
-    // Writes the first ten lines and their scores to the settings file, once.
+    // Writes the first ten lines and their scores to the settings file, once
+    // (a gallery OnlyRead: never).
     // Raises EFileError naming the file when the file cannot be read or
     // written; the file is then left as it was. When the file could not be
     // read at start, the gallery shown was not the one kept in the file, and
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<TIniFile> IniFile;
     QString iniFileName_;
     QString loadError_;
+    TGalleryFile use_;
     bool saved_ = false;
 };
 

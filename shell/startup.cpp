@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "shell/startup.h"
 
-TProgramWindows::TProgramWindows(const QString& IniFileName)
+#include "platform/appsettings.h"
+
+TProgramWindows::TProgramWindows(const QString& IniFileName, TGalleryFile GalleryUse)
 {
     main = std::make_unique<TfrmMain>();
     palette = std::make_unique<TfrmPalette>();
-    scores = std::make_unique<TfrmScores>(nullptr, IniFileName);
+    scores = std::make_unique<TfrmScores>(nullptr, IniFileName, GalleryUse);
     main->SetWindows(palette.get(), scores.get());
 }
 
@@ -22,3 +24,21 @@ void TProgramWindows::ReplaceMain()
     main = std::make_unique<TfrmMain>();
     main->SetWindows(palette.get(), scores.get());
 }
+
+TPrivateSettings::TPrivateSettings() : previous_(AppSettingsFileName())
+{
+    // No folder for the copy: a name under a file, which no file can have,
+    // so that nothing is read and every write fails. The player's settings
+    // are missed, never written.
+    const QString copy = folder_.isValid() ? folder_.filePath(QStringLiteral("zarnok.ini"))
+                                           : QStringLiteral("/dev/null/zarnok.ini");
+    {
+        const auto from = OpenAppSettings();
+        QSettings to(copy, QSettings::IniFormat);
+        for (const QString& key : from->allKeys())
+            to.setValue(key, from->value(key));
+    }
+    SetAppSettingsFileName(copy);
+}
+
+TPrivateSettings::~TPrivateSettings() { SetAppSettingsFileName(previous_); }

@@ -17,13 +17,15 @@
 #include "shell/score.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
 class TProgramWindows {
 public:
-    // The gallery keeps its scores in IniFileName.
-    explicit TProgramWindows(const QString& IniFileName = TfrmScores::DefaultIniFileName());
+    // The gallery keeps its scores in IniFileName (OnlyRead: shows them).
+    explicit TProgramWindows(const QString& IniFileName = TfrmScores::DefaultIniFileName(),
+                             TGalleryFile GalleryUse = TGalleryFile::Kept);
     ~TProgramWindows();
 
     TProgramWindows(const TProgramWindows&) = delete;
@@ -36,4 +38,25 @@ public:
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<TfrmPalette> palette;
     std::unique_ptr<TfrmScores> scores;
+};
+
+// A process that plays a record or checks one leaves our settings file as it
+// is: while this object lives, the settings are a private copy of the
+// player's, so that such a process starts with the player's view, volume and
+// keys, and whatever it changes (F11, M, Controls, a record's mark) goes with
+// it. The game's own process, running beside it, keeps the real file.
+//
+// Ownership: owns the copy and its temporary folder; puts back the settings
+// file name it found when it goes. Made before anything reads the settings.
+class TPrivateSettings {
+public:
+    TPrivateSettings();
+    ~TPrivateSettings();
+
+    TPrivateSettings(const TPrivateSettings&) = delete;
+    TPrivateSettings& operator=(const TPrivateSettings&) = delete;
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
 };

@@ -36,6 +36,11 @@ int main(int argc, char** argv)
     if (!commandLine.Verify.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Playing or checking a record is only looking: the game's own process
+    // may be running beside this one, and it keeps the files.
+    std::optional<TPrivateSettings> privateSettings;
+    if (!commandLine.Verify.isEmpty() || !commandLine.Replay.isEmpty())
+        privateSettings.emplace();
     if (!commandLine.Verify.isEmpty())
         return VerifyRecordFile(commandLine.Verify, stdout, stderr);
     std::optional<TGameRecord> replay;
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
     // The sound outlives the windows, whose game it listens to.
     TSound sound;
     sound.LoadSettings();
-    TProgramWindows windows;
+    TProgramWindows windows(TfrmScores::DefaultIniFileName(), replay ? TGalleryFile::OnlyRead : TGalleryFile::Kept);
     ConnectSound(sound, *windows.main);
     if (!windows.scores->LoadError().isEmpty())
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
@@ -95,9 +100,6 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });
     const int rc = QApplication::exec();
 
-    // A record played changes no score: the gallery is left as it was.
-    if (windows.main->Replaying())
-        return rc;
     // Saved here rather than left to the destructor, so that a refused write
     // is shown to the player instead of passing unseen.
     try {

@@ -10,8 +10,9 @@ same way a player reads it: window captions, and the pixels of the window
 play by both players (checked from the picture), then bad play on purpose
 until the game is over, with Escape (player 1's hyperspace key) held through
 its end and into the boxes, which must take none of it; a name for each
-player who earned a place, the gallery, "Play Again?" answered No, a clean
-exit and the gallery line on disk.
+player who earned a place, the gallery, where R plays the best game in a
+window of its own, "Play Again?" answered No, a clean exit and the gallery
+line on disk, which the replay's window, closed last, leaves as it is.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no X server can be started here;
 never on CI, where that is a failure).
@@ -36,6 +37,7 @@ T0 = time.monotonic()
 
 ABOUT_CAPTION = "About Glintwork"
 GALLERY_CAPTION = "Skarnfel High Score Gallery"
+REPLAY_CAPTION = "Zarnok - Replay"
 WAVE_CAPTION = "Zarnok - Velmora Edition - Wave "
 ABOUT_BACKGROUND = (64, 128, 128)
 NAMES = {1: "Tester One", 2: "Tester Two"}
@@ -588,7 +590,7 @@ def box_stays(screen, wid, doing, deadline, seconds=2.0):
             raise Failure("%s: the box closed while Escape was held" % doing)
 
 
-def play_to_the_end(screen, main, palette, deadline, games=3):
+def play_to_the_end(screen, main, palette, deadline, replays, games=3):
     """Plays until a game ends with Escape held through its end, and answers every box.
 
     Escape is player 1's hyperspace key and also the key that cancels a box,
@@ -597,15 +599,16 @@ def play_to_the_end(screen, main, palette, deadline, games=3):
     the rocks; once player 1 is out, player 1's hand stays on Escape while
     player 2 flies on to the end. The game over box and the name prompt must
     take none of it. Should player 2 go out first, that game is not the one
-    wanted and another is played."""
+    wanted and another is played. In the gallery of the game that ends the
+    run, R opens a replay's window, whose id goes in replays."""
     for game in range(1, games + 1):
-        result = play_one_game(screen, main, palette, deadline, game, last=game == games)
+        result = play_one_game(screen, main, palette, deadline, game, game == games, replays)
         if result is not None:
             return result + (game,)
     raise Failure("in %d games player 1 never went out first, so Escape was never held through an end" % games)
 
 
-def play_one_game(screen, main, palette, deadline, game, last):
+def play_one_game(screen, main, palette, deadline, game, last, replays):
     waves = 1
     asked = {}
     names = NAMES if game == 1 else {p: "%s %d" % (n, game) for p, n in NAMES.items()}
@@ -620,7 +623,8 @@ def play_one_game(screen, main, palette, deadline, game, last):
         deadline.check("playing the game to its end")
         screen.program_alive("playing the game to its end")
         ws = screen.windows()
-        others = {w: n for w, n in ws.items() if w != main}
+        others = {w: n for w, n in ws.items()
+                  if w != main and w not in replays and screen.transient_for(w) not in replays}
         if not others:
             if gallery_seen:
                 raise Failure("the gallery closed but no 'Play Again?' box followed")
@@ -691,8 +695,16 @@ def play_one_game(screen, main, palette, deadline, game, last):
             gallery_seen = True
             picture = screen.grab(wid)
             picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
-            log("gallery %r shown (%dx%d); closing it with Escape" % (name, picture.width, picture.height))
             screen.focus_box(wid, deadline)
+            if held_through_end or last:
+                # The top line is current: R plays its game beside this one.
+                screen.key("r")
+                replays.append(screen.wait_for(
+                    lambda ws: [w for w, n in ws.items() if n.startswith(REPLAY_CAPTION)],
+                    "waiting for R in the gallery to open a replay", deadline, 20)[0])
+                log("R in the gallery opened a replay's window")
+                screen.focus_box(wid, deadline)
+            log("gallery %r shown (%dx%d); closing it with Escape" % (name, picture.width, picture.height))
             screen.key("Escape")
             screen.wait_for(lambda ws: wid not in ws, "waiting for the gallery to close", deadline, 10)
         elif screen.transient_for(wid) == main:
@@ -824,6 +836,54 @@ def check_game_recorded(data, games):
     return os.path.join(folder, records[-1])
 
 
+class Detached:
+    """A process the program started on its own, not ours to wait for: it
+    runs while the system lists it and it is not a zombie."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        try:
+            with open("/proc/%d/stat" % self.pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return 0
+        return 0 if state in ("Z", "X") else None
+
+    def stop(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGKILL)
+
+
+def close_gallery_replay(env, artifacts, replay, config, asked, deadline):
+    """The replay R opened outlives the game's process, which saved the
+    gallery as it ended: played to its end at x4 and closed, it must leave
+    VORLAN.INI as the game left it."""
+    pid = subprocess.run(["xdotool", "getwindowpid", str(replay)], env=env, capture_output=True, text=True,
+                         timeout=15).stdout.strip()
+    if not pid.isdigit():
+        raise Failure("the gallery's replay window names no process")
+    proc = Detached(int(pid))
+    screen = Screen(env, proc, artifacts)
+    try:
+        screen.focus(replay, deadline)
+        screen.key("4")
+        box = screen.wait_for(lambda ws: boxes_over(screen, replay, ws), "waiting for the gallery replay's end",
+                              deadline, max(10, deadline.left() - 15))[0]
+        screen.focus_box(box, deadline)
+        screen.key("Return")
+        limit = Deadline(min(20, deadline.left()))
+        while proc.poll() is None:
+            if limit.left() <= 0:
+                raise Failure("the gallery's replay did not end after its end was told")
+            time.sleep(0.05)
+    finally:
+        proc.stop()
+    log("the gallery's replay closed")
+    check_gallery_file(config, asked)
+
+
 def check_verify(program, env, record):
     result = subprocess.run([program, "--verify", record], env=env, capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
@@ -905,7 +965,8 @@ def run(args):
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, deadline)
-        asked, end_view, games = play_to_the_end(screen, main, palette, deadline)
+        replays = []
+        asked, end_view, games = play_to_the_end(screen, main, palette, deadline, replays)
         try:
             rc = program.wait(max(1, min(20, deadline.left())))
         except subprocess.TimeoutExpired:
@@ -916,6 +977,7 @@ def run(args):
         if not asked:
             raise Failure("neither player scored, so no name was asked and the gallery file shows nothing new")
         check_gallery_file(config, asked)
+        close_gallery_replay(env, artifacts, replays[0], config, asked, deadline)
         record = check_game_recorded(data, games)
         if end_view is None:
             raise Failure("the board was not seen as the game over box came up")
