@@ -6,9 +6,11 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 #ifndef ZARNOK_VERSION
@@ -26,30 +28,160 @@ const char* const QtOptionsWithValue[] = {
     "style", "stylesheet", "qmljsdebugger"};
 const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-QString HelpText(const QString& Program, const std::vector<QCommandLineOption>& Options)
+// The one table of our options, in the order the help and the manual page
+// list them. A description is plain text; the manual page sets every word
+// that is an option's name or a value's name in its own face.
+struct TOption {
+    const char* Short;  // nullptr: none
+    const char* Long;
+    const char* Value;  // nullptr: the option takes none
+    bool ValueOptional;
+    const char* Description;
+};
+const TOption Options[] = {
+    {"h", "help", nullptr, false, QT_TRANSLATE_NOOP("CommandLine", "Show this help and exit.")},
+    {"v", "version", nullptr, false, QT_TRANSLATE_NOOP("CommandLine", "Show the version and exit.")},
+    {nullptr, "replay", "FILE", false,
+     QT_TRANSLATE_NOOP("CommandLine", "Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, "
+                                      "Space pauses, the full stop steps one frame. Nothing is written to the "
+                                      "gallery.")},
+    {nullptr, "verify", "FILE", false,
+     QT_TRANSLATE_NOOP("CommandLine", "Play the game recorded in FILE without a window, print its scores and "
+                                      "whether every checksum matched; exit status 0 only when the record "
+                                      "reproduces its own scores.")},
+    {nullptr, "host", "PORT", true,
+     QT_TRANSLATE_NOOP("CommandLine", "Host a game with another machine on the UDP port PORT (27960 when left "
+                                      "out) and show the code to give the other player; you are player 1. No "
+                                      "router is opened for you: the other machine must reach the port.")},
+    {nullptr, "join", "HOST[:PORT]", false,
+     QT_TRANSLATE_NOOP("CommandLine", "Join the game hosted at HOST (a name or an address, perhaps with :PORT); "
+                                      "you are player 2.")},
+    {nullptr, "code", "CODE", false,
+     QT_TRANSLATE_NOOP("CommandLine", "The join code the host shows (asked for when left out); with --host, the "
+                                      "code to use instead of a fresh one.")},
+};
+
+struct TExitStatus {
+    int Code;
+    const char* Meaning;
+};
+const TExitStatus ExitStatuses[] = {
+    {0, QT_TRANSLATE_NOOP("CommandLine", "The game was closed, the help or the version was shown, or the record "
+                                         "checked with --verify reproduced its own scores.")},
+    {1, QT_TRANSLATE_NOOP("CommandLine", "No display could be opened, a record could not be read, or the record "
+                                         "checked with --verify did not reproduce its own scores.")},
+    {UsageExitCode, QT_TRANSLATE_NOOP("CommandLine", "The command line could not be used (an unknown option, a "
+                                                     "missing value, an argument or options that do not go "
+                                                     "together).")},
+};
+
+QString Tr(const char* Text)
 {
-    QString text = QStringLiteral("Usage: %1 [options]\n"
-                                  "Zarnok, a two-player arcade game for one keyboard.\n\n"
-                                  "Options:\n").arg(Program);
-    std::vector<QString> left;
-    qsizetype width = 0;
-    for (const QCommandLineOption& o : Options) {
-        QStringList names;
-        for (const QString& n : o.names())
-            names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
-        QString l = names.join(QStringLiteral(", "));
-        if (!o.valueName().isEmpty())
-            l += QStringLiteral(" <%1>").arg(o.valueName());
-        width = std::max(width, l.size());
-        left.push_back(l);
+    return QCoreApplication::translate("CommandLine", Text);
+}
+
+// "--host [PORT]", "-h, --help": an option's names as the help writes them.
+QString Synopsis(const TOption& o)
+{
+    QString s = o.Short ? QStringLiteral("-%1, ").arg(QLatin1String(o.Short)) : QString();
+    s += QStringLiteral("--") + QLatin1String(o.Long);
+    if (o.Value)
+        s += QString::fromLatin1(o.ValueOptional ? " [%1]" : " %1").arg(QLatin1String(o.Value));
+    return s;
+}
+
+// Text filled into lines of at most Width columns, the first going on from
+// column Column of a line already begun, the others begun with Indent spaces.
+QString Fill(const QString& Text, qsizetype Column, qsizetype Indent, qsizetype Width = 80)
+{
+    QString out;
+    qsizetype column = Column;
+    bool lineEmpty = true;
+    for (const QString& word : Text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lineEmpty && column + 1 + word.size() > Width) {
+            out += u'\n' + QString(Indent, u' ');
+            column = Indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += u' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
     }
-    for (std::size_t i = 0; i < Options.size(); ++i)
-        text += QStringLiteral("  %1  %2\n").arg(left[i], -int(width)).arg(Options[i].description());
-    text += QStringLiteral("\nQt's standard options (-platform, -display, -style, ...) are accepted too.\n");
-    return text;
+    return out + u'\n';
+}
+
+// Roff of plain text: hyphens as minus signs (options are typed with them),
+// backslashes kept, no line that roff would read as a request.
+QString Roff(const QString& Text)
+{
+    QString out = Text;
+    out.replace(u'\\', QStringLiteral("\\e"));
+    out.replace(u'-', QStringLiteral("\\-"));
+    return out;
+}
+
+QString RoffParagraph(const QString& Text)
+{
+    QString out;
+    for (const QString& line : Fill(Text, 0, 0, 78).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString r = Roff(line);
+        out += (r.startsWith(u'.') || r.startsWith(u'\'') ? QStringLiteral("\\&") : QString()) + r + u'\n';
+    }
+    return out;
 }
 
 }  // namespace
+
+QString HelpText(const QString& Program)
+{
+    QString text = Tr(QT_TRANSLATE_NOOP("CommandLine", "Usage: %1 [options]")).arg(Program) + u'\n' +
+                   Tr(QT_TRANSLATE_NOOP("CommandLine", "Zarnok, a two-player arcade game for one keyboard.")) +
+                   QStringLiteral("\n\n") + Tr(QT_TRANSLATE_NOOP("CommandLine", "Options:")) + u'\n';
+    qsizetype width = 0;
+    for (const TOption& o : Options)
+        width = std::max(width, Synopsis(o).size());
+    const qsizetype column = 2 + width + 2;
+    for (const TOption& o : Options) {
+        const QString left = QStringLiteral("  ") + Synopsis(o).leftJustified(width + 2);
+        text += left + Fill(Tr(o.Description), column, column);
+    }
+    text += u'\n' + Tr(QT_TRANSLATE_NOOP("CommandLine", "Exit status:")) + u'\n';
+    for (const TExitStatus& e : ExitStatuses)
+        text += QStringLiteral("  %1   ").arg(e.Code) + Fill(Tr(e.Meaning), 6, 6);
+    text += u'\n' + Fill(Tr(QT_TRANSLATE_NOOP("CommandLine", "Qt's standard options (-platform, -display, -style, "
+                                                             "...) are accepted too. The keys, the files and the "
+                                                             "game pads are described in zarnok(6).")),
+                         0, 0);
+    return text;
+}
+
+QString ManualOptions()
+{
+    QString out;
+    for (const TOption& o : Options) {
+        out += QStringLiteral(".TP\n.B ");
+        if (o.Short)
+            out += QStringLiteral("\\-%1\\fR, \\fB").arg(QLatin1String(o.Short));
+        out += QStringLiteral("\\-\\-") + QLatin1String(o.Long);
+        if (o.Value)
+            out += QString::fromLatin1(o.ValueOptional ? "\\fR [\\fI%1\\fR]" : " \\fI%1\\fR").arg(Roff(QLatin1String(o.Value)));
+        out += u'\n' + RoffParagraph(QString::fromUtf8(o.Description));
+    }
+    return out;
+}
+
+QString ManualExitStatus()
+{
+    QString out;
+    for (const TExitStatus& e : ExitStatuses)
+        out += QStringLiteral(".TP\n.B %1\n").arg(e.Code) + RoffParagraph(QString::fromUtf8(e.Meaning));
+    return out;
+}
+
 
 QStringList ArgumentsOf(int argc, char** argv)
 {
@@ -85,31 +217,28 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     const QString program =
         Arguments.isEmpty() ? QStringLiteral("zarnok") : QFileInfo(Arguments.constFirst()).fileName();
 
-    // Our options, in the order the help lists them.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption replay(QStringLiteral("replay"),
-                                    QStringLiteral("Play the game recorded in FILE in the window."), QStringLiteral("FILE"));
-    const QCommandLineOption verify(QStringLiteral("verify"),
-                                    QStringLiteral("Play the game recorded in FILE without a window, print its scores "
-                                                   "and whether every checksum matched; exit status 0 only when the "
-                                                   "record reproduces its own scores."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Host a game with another machine on PORT (27960 when left out); "
-                                                 "you are player 1."),
-                                  QStringLiteral("PORT"));
-    const QCommandLineOption join(QStringLiteral("join"),
-                                  QStringLiteral("Join the game hosted at HOST (a name or an address, perhaps with "
-                                                 ":PORT); you are player 2."),
-                                  QStringLiteral("HOST[:PORT]"));
-    const QCommandLineOption code(QStringLiteral("code"),
-                                  QStringLiteral("The join code the host shows (asked for when left out); with "
-                                                 "--host, the code to use instead of a fresh one."),
-                                  QStringLiteral("CODE"));
-    const std::vector<QCommandLineOption> ours{help, version, replay, verify, host, join, code};
+    // The parser's options, from the table; each is found again by its name.
+    std::vector<QCommandLineOption> ours;
+    for (const TOption& o : Options) {
+        QStringList names;
+        if (o.Short)
+            names << QLatin1String(o.Short);
+        names << QLatin1String(o.Long);
+        ours.emplace_back(names, QString(), o.Value ? QLatin1String(o.Value) : QString());
+    }
+    auto option = [&](const char* name) -> const QCommandLineOption& {
+        for (const QCommandLineOption& o : ours)
+            if (o.names().constLast() == QLatin1String(name))
+                return o;
+        Q_UNREACHABLE();
+    };
+    const QCommandLineOption& help = option("help");
+    const QCommandLineOption& version = option("version");
+    const QCommandLineOption& replay = option("replay");
+    const QCommandLineOption& verify = option("verify");
+    const QCommandLineOption& host = option("host");
+    const QCommandLineOption& join = option("join");
+    const QCommandLineOption& code = option("code");
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -132,7 +261,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     auto refuse = [&](const QString& why) {
         result.Exit = true;
         result.ExitCode = UsageExitCode;
-        result.Errors = QStringLiteral("%1: %2\n\n").arg(program, why) + HelpText(program, ours);
+        result.Errors = QStringLiteral("%1: %2\n\n").arg(program, why) + HelpText(program);
         return result;
     };
     // --host takes its port only when one follows: a bare --host hosts on
@@ -152,21 +281,21 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+        return refuse(QCoreApplication::translate("CommandLine", "Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
 
     if (parser.isSet(help)) {
         result.Exit = true;
-        result.Output = HelpText(program, ours);
+        result.Output = HelpText(program);
     } else if (parser.isSet(version)) {
         result.Exit = true;
         result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
     } else if (parser.isSet(replay) && parser.isSet(verify)) {
-        return refuse(QStringLiteral("--replay and --verify cannot be used together."));
+        return refuse(QCoreApplication::translate("CommandLine", "--replay and --verify cannot be used together."));
     } else if ((parser.isSet(host) || parser.isSet(join)) && (parser.isSet(replay) || parser.isSet(verify))) {
-        return refuse(QStringLiteral("A game with another machine cannot be a record's too (--host, --join with "
+        return refuse(QCoreApplication::translate("CommandLine", "A game with another machine cannot be a record's too (--host, --join with "
                                      "--replay, --verify)."));
     } else if (parser.isSet(host) && parser.isSet(join)) {
-        return refuse(QStringLiteral("--host and --join cannot be used together."));
+        return refuse(QCoreApplication::translate("CommandLine", "--host and --join cannot be used together."));
     } else {
         result.Replay = parser.value(replay);
         result.Verify = parser.value(verify);
@@ -174,22 +303,22 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             bool ok = false;
             const int port = parser.value(host).toInt(&ok);
             if (!ok || port < 1 || port > 65535)
-                return refuse(QStringLiteral("--host takes a port from 1 to 65535."));
+                return refuse(QCoreApplication::translate("CommandLine", "--host takes a port from 1 to 65535."));
             result.HostPort = port;
         }
         if (parser.isSet(join)) {
             QString address;
             std::uint16_t port = 0;
             if (!ParseHostAndPort(parser.value(join), &address, &port))
-                return refuse(QStringLiteral("--join takes a host name or address, perhaps with :PORT (1 to 65535)."));
+                return refuse(QCoreApplication::translate("CommandLine", "--join takes a host name or address, perhaps with :PORT (1 to 65535)."));
             result.JoinAddress = address;
             result.JoinPort = port;
         }
         if (parser.isSet(code)) {
             if (!net::JoinCodeFromText(parser.value(code).toStdString()))
-                return refuse(QStringLiteral("--code takes the six letters and digits the host shows."));
+                return refuse(QCoreApplication::translate("CommandLine", "--code takes the six letters and digits the host shows."));
             if (!parser.isSet(host) && !parser.isSet(join))
-                return refuse(QStringLiteral("--code goes with --host or --join."));
+                return refuse(QCoreApplication::translate("CommandLine", "--code goes with --host or --join."));
             result.JoinCode = parser.value(code);
         }
     }

@@ -3,9 +3,11 @@
 // display) exists, so that `zarnok --help` and `zarnok --version` answer on
 // a terminal with no desktop, and a mistyped option is refused at once.
 //
-// To add an option: give TCommandLine a field for what it asks, declare the
-// option in ParseCommandLine's table (shell/commandline.cpp) and read it back
-// below the table; the help text and the man page (dist/zarnok.6) list it.
+// To add an option: give TCommandLine a field for what it asks, add the
+// option to the table in shell/commandline.cpp and read it back in
+// ParseCommandLine. The help text and the manual page's OPTIONS and EXIT
+// STATUS are both made from that table (the page at build time, by
+// dist/manoptions.cpp), so the two never say different things.
 //
 // Qt's own options (-platform, -display, -style, ...) are accepted and left
 // in argv for QApplication, which takes them out itself.
@@ -41,6 +43,14 @@ constexpr int UsageExitCode = 2;
 
 // Arguments as in argv, the program's name first.
 TCommandLine ParseCommandLine(const QStringList& Arguments);
+
+// What --help shows, with Program as the program's name; no line is wider
+// than 80 columns.
+QString HelpText(const QString& Program);
+// The manual page's sections made from the same tables, in roff: the body of
+// OPTIONS and of EXIT STATUS, always in English.
+QString ManualOptions();
+QString ManualExitStatus();
 
 // A host to join as a player writes it: "name", "192.0.2.7", perhaps with
 // ":port" (else the usual port). False, with nothing set, for anything else:
