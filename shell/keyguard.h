@@ -16,6 +16,13 @@
 // - for a short while after the box is shown (GuardMs) every press is
 //   shut out, and a press in that while starts the while again, so a key
 //   hammered through the end of a game does not answer the box either.
+//   The while is measured by the key events' own times (the window
+//   system's), not by when the program gets round to them: after a stall
+//   (the machine busy, the process stopped) the presses of a hammered key
+//   arrive all at once but still lie a few milliseconds apart. A press
+//   anywhere in the program starts it again, not only one that reaches the
+//   box, and so does the box getting the keyboard back: presses made while
+//   another window had it were never seen.
 // Releases always pass, and nothing but keys is touched: mouse clicks, texts,
 // buttons and defaults stay as the box has them. Each showing of the box
 // starts the guard again, so one guard serves a window shown many times.
@@ -42,8 +49,9 @@ public:
     // Installs a guard on Box (once; a second call gives back the first guard).
     static TKeyGuard* Install(QWidget* Box);
 
-    // The clock the guard reads, in ms; nullptr puts back the monotonic
-    // clock. For tests, which must not wait for the guard in real time.
+    // The clock the guard reads when it handles an event, in ms; nullptr
+    // puts back the monotonic clock. For tests, which must not wait for the
+    // guard in real time.
     using Clock = qint64 (*)();
     static void SetClock(Clock clock);
 
@@ -54,13 +62,17 @@ private:
     explicit TKeyGuard(QWidget* box);
     void Arm();
     bool InBox(QObject* watched) const;
-    // True when the press is to be kept from the box.
-    bool ShutOut(int virtualKey, bool autoRepeat, bool counts);
+    // True when the press at this time (the window system's) is to be kept
+    // from the box.
+    bool ShutOut(int virtualKey, bool autoRepeat, qint64 at, bool counts);
     // True when the press comes at the very moment its key was let go.
     bool RepeatPair(int virtualKey, const QKeyEvent* press) const;
 
     QPointer<QWidget> box_;
-    qint64 openUntil_ = 0; // presses before this time are shut out
+    // Presses before this time (the window system's) are shut out.
+    qint64 OpenAt() const;
+    qint64 shownAt_ = 0;      // by our clock, when the box was shown or got the keyboard
+    qint64 pressedUntil_ = 0; // by the window system's, a guard time after the last press
     std::bitset<256> stale_; // keys held or pressed too soon, until let go
     int releasedKey_ = 0;     // the last key let go in the box,
     quint64 releasedAt_ = 0;  // and when (window system time; 0 unknown)

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,10 +45,16 @@ QString TextOf(Qt::Key key)
     }
 }
 
+// The window system's clock runs apart from ours: the X server counts from
+// its own start.
+constexpr qint64 ServerAhead = 86'400'000;
+
 // A key event as the window system delivers it, shortcut override first,
-// stamped with the window system's time (0: none, as synthetic events come).
-void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, ulong at = 0)
+// stamped with the window system's time of the moment the test's clock
+// shows (by default now, as if it were handled at once).
+void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, qint64 when = -1)
 {
+    const ulong at = ulong((when < 0 ? gNow : when) + ServerAhead);
     QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, TextOf(key), repeat);
     event.setTimestamp(at);
     QSpontaneKeyEvent::setSpontaneous(&event);
@@ -110,13 +117,14 @@ private:
 
         // Hammered: let go and pressed again within the guard, twice; the
         // first press holds the guard open past the second.
-        gNow = opened + 200;
-        Send(to, row.answer, false);
-        Send(to, row.answer, true);
-        Send(to, row.answer, false);
+        for (const auto& [at, press] : {std::pair{180, false}, {200, true}, {240, false}}) {
+            gNow = opened + at;
+            Send(to, row.answer, press);
+        }
         EXPECT_TRUE(box->isVisible()) << "a press just after the box opened answered it";
         gNow = opened + TKeyGuard::GuardMs + 100;
         Send(to, row.answer, true);
+        gNow += 40;
         Send(to, row.answer, false);
         EXPECT_TRUE(box->isVisible()) << "a key hammered through the guard answered it";
 
@@ -128,16 +136,19 @@ private:
         for (Qt::Key key : {row.answer, row.other, Qt::Key_Z})
             Send(to, key, true, true);
         Send(to, row.other, true);
-        Send(to, row.answer, false, false, 5000);
-        Send(to, row.answer, true, false, 5000);
+        gNow += 50;
+        Send(to, row.answer, false);
+        Send(to, row.answer, true);
         EXPECT_TRUE(box->isVisible()) << "a held key answered it";
         if (input) {
             EXPECT_EQ(input->textValue(), QStringLiteral("Tester"));
         }
 
         // Let go, and a fresh press after the guard.
-        Send(to, row.answer, false, false, 5080);
-        Send(to, row.answer, true, false, 5200);
+        gNow += 30;
+        Send(to, row.answer, false);
+        gNow += 120;
+        Send(to, row.answer, true);
         EXPECT_FALSE(box->isVisible()) << "a fresh press after the guard did not answer it";
         if (box->isVisible())
             qobject_cast<QDialog*>(box)->reject(); // so that a failure does not hang the test
@@ -199,6 +210,77 @@ TEST_F(EndOfGame, AKeyLetGoOutsideTheBoxAnswersItAtItsFirstPress)
     poll.start(2);
     ShowGameMessage(&parent, QStringLiteral("* * G A M E   O V E R * *"));
     EXPECT_FALSE(stillOpen);
+}
+
+// Escape hammered every 45 ms while a box is up, and the program stalls (it
+// is stopped, or the machine is busy: the key events wait and come all at
+// once) or another window has the keyboard for a while (the presses go
+// there, unseen). None of it answers the box; a press after the players
+// stop does.
+TEST_F(EndOfGame, AStallOrAFocusGapLetsNoHammeredKeyThrough)
+{
+    enum class Gap { Stall, Focus };
+    struct Case {
+        const char* box;
+        Gap gap;
+    };
+    const Case cases[] = {{"game over", Gap::Stall}, {"game over", Gap::Focus}, {"gallery", Gap::Stall},
+                          {"gallery", Gap::Focus},   {"again", Gap::Stall},     {"again", Gap::Focus}};
+    QWidget parent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + (c.gap == Gap::Stall ? ", stall" : ", focus gap"));
+        bool heldOff = false, answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+            qint64 at = gNow;
+            const auto hammer = [&](qint64 until, bool handledLate) {
+                for (; at < until; at += 45) {
+                    if (!handledLate)
+                        gNow = at;
+                    Send(to, Qt::Key_Escape, true, false, at);
+                    Send(to, Qt::Key_Escape, false, false, at + 20);
+                }
+            };
+            hammer(gNow + 600, false);
+            if (c.gap == Gap::Stall) {
+                gNow = at + 500; // stopped: the next half second is handled at once
+                hammer(at + 500, true);
+            } else {
+                QEvent away(QEvent::WindowDeactivate);
+                QApplication::sendEvent(box, &away);
+                at += 600;
+                gNow = at;
+                QEvent back(QEvent::WindowActivate);
+                QApplication::sendEvent(box, &back);
+            }
+            hammer(at + 300, false);
+            heldOff = box->isVisible();
+            gNow = at + TKeyGuard::GuardMs + 50;
+            Send(to, Qt::Key_Escape, true);
+            Send(to, Qt::Key_Escape, false);
+            answered = !box->isVisible();
+            if (box->isVisible())
+                qobject_cast<QDialog*>(box)->reject();
+        });
+        poll.start(2);
+        const QString box = c.box;
+        bool again = false;
+        if (box == "game over")
+            ShowGameMessage(&parent, QStringLiteral("* * G A M E   O V E R * *"));
+        else if (box == "gallery")
+            ExecGuarded(*windows.scores);
+        else
+            again = AskGameQuestion(&parent, QStringLiteral("Play Again?"));
+        EXPECT_TRUE(heldOff) << "the hammered key answered the box";
+        EXPECT_TRUE(answered) << "a fresh press after the hammering did not answer it";
+        EXPECT_FALSE(again) << "Escape did not answer No";
+        gNow += 1000;
+    }
 }
 
 TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
