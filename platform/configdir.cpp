@@ -32,18 +32,34 @@ QString PasswordDatabaseHome()
 
 } // namespace
 
-QString ConfigFolder()
+namespace {
+
+// The base-directory rules for one kind of folder: the variable when it
+// names an absolute path, otherwise the folder under the home folder.
+QString UserFolder(const char* variable, const QString& underHome, QStandardPaths::StandardLocation qtsOwn)
 {
-    if (const QString xdg = AbsoluteFromEnvironment("XDG_CONFIG_HOME"); !xdg.isEmpty())
+    if (const QString xdg = AbsoluteFromEnvironment(variable); !xdg.isEmpty())
         return xdg;
     QString home = AbsoluteFromEnvironment("HOME");
     if (home.isEmpty())
         home = PasswordDatabaseHome();
     if (!home.isEmpty())
-        return QDir(home).filePath(QStringLiteral(".config"));
+        return QDir(home).filePath(underHome);
     // No home anywhere (a user missing from the password database): Qt's
     // own choice is all there is.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QStandardPaths::writableLocation(qtsOwn);
+}
+
+} // namespace
+
+QString ConfigFolder()
+{
+    return UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config"), QStandardPaths::GenericConfigLocation);
+}
+
+QString DataFolder()
+{
+    return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share"), QStandardPaths::GenericDataLocation);
 }
 
 void DropUnusableTempFolder()

@@ -9,11 +9,15 @@
 // taken from HOME when that is an absolute path and from the password
 // database otherwise. (With HOME unset, a plain lookup would give the root
 // of the file system, "//.config".)
+//
+// DataFolder: where the records of games are kept, by the same rules:
+// XDG_DATA_HOME when absolute, otherwise ".local/share" in the home folder.
 #pragma once
 
 #include <QString>
 
 QString ConfigFolder();
+QString DataFolder();
 
 // Unsets TMPDIR when it does not name a folder this process can write into
 // (missing, a file, read-only, relative), so that Qt and every library fall

@@ -2,6 +2,7 @@
 #include "shell/records.h"
 
 #include "platform/appsettings.h"
+#include "platform/configdir.h"
 #include "platform/safefile.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,7 +69,7 @@ QString Folder()
 {
     if (!FolderOverride().isEmpty())
         return FolderOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zarnok/replays");
+    return QDir(DataFolder()).filePath(QStringLiteral("Zarnok/replays"));
 }
 
 void SetFolder(const QString& folder) { FolderOverride() = folder; }

@@ -22,7 +22,8 @@ namespace records {
 // them.
 inline constexpr int KeptRecords = 100;
 
-// <data folder>/Zarnok/replays. Tests point it elsewhere.
+// <data folder>/Zarnok/replays, the data folder by the rules of the
+// configuration folder's (platform/configdir.h). Tests point it elsewhere.
 QString Folder();
 void SetFolder(const QString& folder);
 

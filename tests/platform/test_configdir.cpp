@@ -57,6 +57,37 @@ TEST(ConfigFolder, FollowsTheBaseDirectoryRulesAndNeverTheRootOrTheCurrentFolder
     }
 }
 
+TEST(DataFolder, FollowsTheSameRulesAsTheConfigurationFolder)
+{
+    // The records of games live here: with HOME unset they used to go to
+    // "/.local/share", with a relative HOME or XDG_DATA_HOME under whatever
+    // folder the game was started from.
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const QString database = QDir(QFile::decodeName(pw->pw_dir)).filePath(".local/share");
+    const std::optional<QByteArray> unset;
+    const struct {
+        const char* name;
+        std::optional<QByteArray> xdg, home;
+        QString expected;
+    } cases[] = {
+        {"XDG_DATA_HOME absolute", QByteArray("/srv/data/"), QByteArray("/home/ann"), "/srv/data"},
+        {"XDG_DATA_HOME relative is ignored", QByteArray("data"), QByteArray("/home/ann"), "/home/ann/.local/share"},
+        {"XDG_DATA_HOME empty", QByteArray(""), QByteArray("/home/ann"), "/home/ann/.local/share"},
+        {"HOME only", unset, QByteArray("/home/ann"), "/home/ann/.local/share"},
+        {"HOME unset", unset, unset, database},
+        {"HOME empty", unset, QByteArray(""), database},
+        {"HOME relative", unset, QByteArray("ann"), database},
+        {"HOME unset, XDG_DATA_HOME relative", QByteArray("./data"), unset, database},
+    };
+    const ScopedEnv config("XDG_CONFIG_HOME", QByteArray("/srv/cfg"));
+    for (const auto& c : cases) {
+        const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(DataFolder().toStdString(), c.expected.toStdString()) << c.name;
+    }
+}
+
 TEST(TempFolder, OnlyAFolderWeCanWriteIntoIsKept)
 {
     QTemporaryDir dir;
