@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -332,9 +331,6 @@ std::vector<TIniText::Entry> TIniText::Entries() const
 
 namespace {
 
-const QByteArray kTempMark = QByteArrayLiteral(".zarnok-");
-constexpr int kTempRandom = 6;
-
 QByteArray NativePath(const QString& fileName) { return QFile::encodeName(fileName); }
 
 // Where a save goes: the file a link names (so that the link stays and its
@@ -358,36 +354,6 @@ void SplitPath(const QByteArray& path, QByteArray& dir, QByteArray& base)
     const qsizetype slash = path.lastIndexOf('/');
     dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
     base = path.mid(slash + 1);
-}
-
-// The temporary file of a save: hidden, beside the file, named after it
-// with a mark no other program uses, so that a leftover can be told apart
-// from anyone else's file.
-bool IsOurTempName(const QByteArray& name, const QByteArray& base)
-{
-    const QByteArray prefix = '.' + base + kTempMark;
-    if (name.size() != prefix.size() + kTempRandom || !name.startsWith(prefix))
-        return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 struct Fd {
@@ -442,47 +408,9 @@ void TIniFile::UpdateFile()
 
     // The new contents go to a temporary file beside the file and are
     // renamed over it, so that a refused or cut-off write leaves the old file
-    // whole. The temporary file is locked while it lives: a leftover nobody
-    // holds locked is one whose save was killed (see RemoveLeftovers).
-    QByteArray temp;
-    Fd file;
-    for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
-        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        QByteArray suffix(kTempRandom, '0');
-        for (char& c : suffix)
-            c = kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))];
-        temp = dir + '/' + '.' + base + kTempMark + suffix;
-        // A new file gets the mode the user's umask gives; a replaced one
-        // gets its own below.
-        file.fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         exists ? 0600 : 0666);
-        if (file.fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (file.fd < 0)
+    // whole (see RemoveLeftovers for saves that were killed).
+    if (!SaveFileAtomically(target, bytes, TSaveOver::Replace))
         throw EFileError(writeError(fileName_));
-    ::flock(file.fd, LOCK_EX);
-
-    bool ok = WriteAll(file.fd, bytes) && ::fsync(file.fd) == 0;
-    if (ok && exists) {
-        // The owner and group first (changing them clears the set-id bits),
-        // where this process may: run as root over a user's file, the file
-        // stays the user's. Failing that, the file becomes ours, as any
-        // program's new file would.
-        struct stat now {};
-        if (::fstat(file.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-            ::fchown(file.fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(file.fd, uid_t(-1), old.st_gid);
-        ok = ::fchmod(file.fd, old.st_mode & 07777) == 0;
-    }
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        throw EFileError(writeError(fileName_));
-    }
-    // The rename itself reaches the disk with the folder.
-    if (Fd folder{::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; folder.fd >= 0)
-        (void)::fsync(folder.fd);
 }
 
 void TIniFile::RemoveLeftovers(const QString& FileName)
@@ -497,7 +425,7 @@ void TIniFile::RemoveLeftovers(const QString& FileName)
         return;
     while (const dirent* e = ::readdir(d)) {
         const QByteArray name(e->d_name);
-        if (!IsOurTempName(name, base))
+        if (!IsSaveTempName(name, base))
             continue;
         const QByteArray path = dir + '/' + name;
         // Only a regular file of our own, which no save holds locked.

@@ -2,10 +2,15 @@
 #include "platform/safefile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <cctype>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +30,44 @@ TFileRead Refuse(QString* why, const QString& reason)
     if (why)
         *why = reason;
     return TFileRead::Refused;
+}
+
+const QByteArray TempMark = QByteArrayLiteral(".zarnok-");
+constexpr int TempRandom = 6;
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Moves temp to target unless something is there already. Where the file
+// system cannot rename that way, a hard link does the same: it fails when
+// the name is taken.
+bool RenameNoReplace(const char* temp, const char* target)
+{
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(temp, target) != 0)
+        return false;
+    ::unlink(temp);
+    return true;
 }
 
 QString SizeText(qint64 bytes)
@@ -88,3 +131,79 @@ TFileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* byte
     return TFileRead::Read;
 }
 
+bool IsSaveTempName(const QByteArray& name, const QByteArray& base)
+{
+    const QByteArray prefix = '.' + base + TempMark;
+    if (name.size() != prefix.size() + TempRandom || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOver over)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray base = path.mid(slash + 1);
+    if (base.isEmpty()) {
+        errno = EISDIR;
+        return false;
+    }
+    struct stat old {};
+    const bool exists = ::lstat(path.constData(), &old) == 0;
+    if (exists && (over == TSaveOver::Never || !S_ISREG(old.st_mode))) {
+        errno = over == TSaveOver::Never ? EEXIST : EISDIR;
+        return false;
+    }
+
+    QByteArray temp;
+    Fd file;
+    for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
+        static constexpr char Chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        QByteArray suffix(TempRandom, '0');
+        for (char& c : suffix)
+            c = Chars[QRandomGenerator::system()->bounded(int(sizeof Chars - 1))];
+        temp = dir + '/' + '.' + base + TempMark + suffix;
+        // A new file gets the mode the user's umask gives; a replaced one
+        // gets its own below.
+        file.fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        if (file.fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (file.fd < 0)
+        return false;
+    ::flock(file.fd, LOCK_EX);
+
+    bool ok = WriteAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    if (ok && exists) {
+        // The owner and group first (changing them clears the set-id bits),
+        // where this process may: run as root over a user's file, the file
+        // stays the user's. Failing that, the file becomes ours, as any
+        // program's new file would.
+        struct stat now {};
+        if (::fstat(file.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+            ::fchown(file.fd, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(file.fd, uid_t(-1), old.st_gid);
+        ok = ::fchmod(file.fd, old.st_mode & 07777) == 0;
+    }
+    // A close can report a write that failed late (on a network file
+    // system); a second descriptor keeps the lock until the rename is done.
+    Fd lock{ok ? ::dup(file.fd) : -1};
+    if (ok)
+        ok = lock.fd >= 0 && ::close(std::exchange(file.fd, -1)) == 0;
+    if (ok)
+        ok = over == TSaveOver::Never ? RenameNoReplace(temp.constData(), path.constData())
+                                      : ::rename(temp.constData(), path.constData()) == 0;
+    if (!ok) {
+        const int why = errno;
+        ::unlink(temp.constData());
+        errno = why;
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (Fd folder{::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; folder.fd >= 0)
+        (void)::fsync(folder.fd);
+    return true;
+}

@@ -27,3 +27,28 @@ enum class TFileRead {
 // words for a warning, such as "not a regular file".
 TFileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why = nullptr);
 
+// What a save does about a file already at its path.
+enum class TSaveOver {
+    // An existing regular file is replaced; it keeps its owner, group and
+    // mode where this process may set them.
+    Replace,
+    // An existing file of that name, of any kind, fails the save with EEXIST
+    // and is left alone: for files that must never take another's place.
+    Never,
+};
+
+// Writes bytes to the file at path (a native path; a link there is not
+// followed, a caller that wants its target resolves it first) so that the
+// file is either as it was or whole: through a temporary file of its own
+// beside it, written whole, flushed to the disk and closed, then renamed
+// into place and the folder flushed. Every step is checked; on a failure
+// (a full disk, a size limit, no permission, a folder that is not there)
+// the temporary file is removed, nothing else has changed, errno says why
+// and the answer is false.
+//
+// The temporary file, ".<name>.zarnok-XXXXXX", is held locked while it
+// lives, so that a leftover nobody holds locked is one whose save was
+// killed.
+bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOver over);
+// Whether a file name is that of a save's temporary file for the file named base.
+bool IsSaveTempName(const QByteArray& name, const QByteArray& base);

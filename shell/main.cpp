@@ -10,6 +10,7 @@
 #include "pictures/lkuptabl.h"
 #include "platform/appexcept.h"
 #include "platform/random.h"
+#include "platform/terminaltext.h"
 #include "shell/framehold.h"
 #include "shell/attract.h"
 #include "shell/gamebox.h"
@@ -399,7 +400,11 @@ void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
     const QString name = records::Save(record, &error);
     if (name.isEmpty()) {
         // The game goes on without its record; the gallery keeps the scores.
-        std::fprintf(stderr, "zarnok: the record of this game was not kept: %s\n", error.toLocal8Bit().constData());
+        // The players are told where they look, and a log gets the reason.
+        PrintToTerminal(stderr, QStringLiteral("the record of this game was not kept: ") + error);
+        if (!closingGame_)
+            ShowGameMessage(this, tr("The scores are in the gallery, but the record of this game was not kept:\n%1")
+                                      .arg(error));
         return;
     }
     QStringList linked;

@@ -11,11 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <set>
 
@@ -84,26 +82,32 @@ bool IsRecordFileName(const QString& name)
 
 QString Save(const TGameRecord& record, QString* error)
 {
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
     const QString folder = Folder();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Unable to create %1").arg(QDir::toNativeSeparators(folder));
-        return {};
-    }
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Unable to create %1").arg(QDir::toNativeSeparators(folder)));
     const QString stem = QDateTime::fromMSecsSinceEpoch(record.StartDate, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem + QStringLiteral(".zrec");
-    for (int n = 2; QFileInfo::exists(folder + u'/' + name) && n < 10000; ++n)
-        name = stem + u'-' + QString::number(n) + QStringLiteral(".zrec");
-    QSaveFile file(folder + u'/' + name);
     const auto bytes = record.Serialize();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(file.fileName()));
-        return {};
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    // The first free name of the game's start second; a name that is taken
+    // by the time the record is in place is left to its file and the next is
+    // tried, so a record never takes another's place.
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".zrec")
+                                    : stem + u'-' + QString::number(n) + QStringLiteral(".zrec");
+        const QString path = folder + u'/' + name;
+        if (SaveFileAtomically(QFile::encodeName(path), data, TSaveOver::Never))
+            return name;
+        if (errno != EEXIST)
+            return fail(QStringLiteral("Unable to write to %1 (%2)")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    return name;
+    return fail(QStringLiteral("Every name for a game that started at %1 is taken in %2")
+                    .arg(stem, QDir::toNativeSeparators(folder)));
 }
 
 std::optional<TGameRecord> Load(const QString& path, QString* error)

@@ -9,6 +9,7 @@
 #include "shell/gamebox.h"
 #include "shell/keyguard.h"
 #include "shell/main.h"
+#include "shell/records.h"
 #include "shell/score.h"
 #include "tests/shell/gamewindows.h"
 
@@ -16,10 +17,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -440,3 +443,37 @@ TEST_F(EndOfGame, TheGalleryOpensMidGameWithTheFramesHeld)
     EXPECT_TRUE(main.Timer1->Enabled());
     EXPECT_TRUE(main.Game.InPlay);
 }
+
+namespace {
+
+TEST_F(EndOfGame, ARecordThatCannotBeKeptIsSaidInABoxAndLeavesNothing)
+{
+    // A file where the records' folder would be: the record cannot be saved.
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    records::SetFolder(dir.filePath(QStringLiteral("data/replays")));
+    const auto restore = qScopeGuard([] { records::SetFolder({}); });
+    TKeyGuard::SetClock(nullptr);
+    {
+        Prober wave({}); // accepts the first wave's box
+        StartHolding({});
+    }
+    TfrmMain& main = *windows.main;
+    main.PlayerScore[1] = 1500;
+    main.Ship1->OutOfPlay = true;
+    main.Ship2->OutOfPlay = true;
+    CloseAnswerer answers(main, false);
+    main.ftTimer(nullptr);
+
+    const QStringList told = answers.asked.filter(QStringLiteral("the record of this game was not kept"));
+    ASSERT_EQ(told.size(), 1) << answers.asked.join(u'|').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Unable to create"))) << told[0].toStdString();
+    // Told before the gallery, which still has the score.
+    EXPECT_LT(answers.asked.indexOf(told[0]), answers.asked.indexOf(QStringLiteral("gallery")));
+    EXPECT_TRUE(windows.scores->lbScore()->item(0)->text().startsWith(QStringLiteral("999998499;1500;Closer;")));
+    QFileInfo stays(blocker.fileName());
+    EXPECT_TRUE(stays.isFile() && stays.size() == 0);
+}
+
+} // namespace

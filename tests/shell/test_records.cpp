@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -57,6 +59,52 @@ TEST_F(Records, ASavedRecordReadsBack)
     auto back = records::Load(records::Folder() + u'/' + name, &error);
     ASSERT_TRUE(back) << error.toStdString();
     EXPECT_EQ(*back, AGame(1798070400000));
+}
+
+TEST_F(Records, AFailedWriteLeavesNothingAndSaysSo)
+{
+    // A file-size limit makes the write fail part way, as a full disk does.
+    ASSERT_TRUE(QDir().mkpath(records::Folder()));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const QString name = records::Save(AGame(1798070400000), &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_TRUE(name.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Unable to write to"))) << error.toStdString();
+    EXPECT_TRUE(QDir(records::Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Records, ANewRecordNeverTakesAnotherFilesName)
+{
+    // Every name of the game's start second taken: nothing is replaced.
+    const QString folder = records::Folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto plant = [&](const QString& name) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    };
+    plant(QStringLiteral("20261224-000000.zrec"));
+    for (int n = 2; n < 10000; ++n)
+        plant(QStringLiteral("20261224-000000-%1.zrec").arg(n));
+    QString error;
+    EXPECT_TRUE(records::Save(AGame(1798070400000), &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("is taken"))) << error.toStdString();
+    for (const QString& name : {QStringLiteral("20261224-000000.zrec"), QStringLiteral("20261224-000000-9999.zrec")}) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "kept") << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 9999);
+    // The next second is free.
+    EXPECT_EQ(records::Save(AGame(1798070401000), &error).toStdString(), "20261224-000001.zrec");
 }
 
 TEST_F(Records, OnlyARegularFileOfARecordsSizeIsRead)
