@@ -193,9 +193,7 @@ QStringList TfrmMain::PauseLines() const
         return {};
     QStringList lines{QStringLiteral("Paused")};
     if (pause_.State() == TPause::TState::Counting) {
-        // Three steps over the count: 3, 2, 1.
-        const int step = (pause_.CountLeftMs() * 3 + TPause::CountMs - 1) / TPause::CountMs;
-        lines << QStringLiteral("Going on in %1...").arg(step);
+        lines << QStringLiteral("Going on in %1...").arg(pause_.CountShown());
         return lines;
     }
     bool anyone = false;

@@ -16,8 +16,10 @@ class TPause {
 public:
     enum class TState { Running, Waiting, Counting };
 
-    // How long the count runs once everyone is ready.
-    static constexpr int CountMs = 1000;
+    // How long the count runs once everyone is ready: "3, 2, 1", a second
+    // each, long enough to get the hands back on the keys.
+    static constexpr int CountMs = 3000;
+    static constexpr int CountStepMs = 1000;
 
     // Pauses (again): everyone in play must say ready afresh. With no one in
     // play, the game simply waits for P.
@@ -30,6 +32,8 @@ public:
     bool Needed(int player) const { return needed_[player - 1]; }
     bool IsReady(int player) const { return ready_[player - 1]; }
     int CountLeftMs() const { return state_ == TState::Counting ? countLeft_ : 0; }
+    // The number the count shows: whole seconds left, rounded up (3, 2, 1).
+    int CountShown() const { return (CountLeftMs() + CountStepMs - 1) / CountStepMs; }
 
     // The player pressed their fire key. A player out of play, or a press
     // during the count, changes nothing.

@@ -40,11 +40,27 @@ TEST(PauseRules, BothPlayersReadyThenTheCountRunsOut)
     pause.Ready(2);
     EXPECT_EQ(pause.State(), S::Counting);
     EXPECT_EQ(pause.CountLeftMs(), TPause::CountMs);
-    EXPECT_FALSE(pause.Step(999));
+    EXPECT_FALSE(pause.Step(TPause::CountMs - 1));
     EXPECT_TRUE(pause.Paused());
     EXPECT_TRUE(pause.Step(1));
     EXPECT_FALSE(pause.Paused());
     EXPECT_FALSE(pause.Step(1)); // over once only
+}
+
+TEST(PauseRules, TheCountShowsWholeSecondsLeft)
+{
+    // Elapsed since the count began, and the number on the board then.
+    const struct {
+        int elapsedMs;
+        int shown;
+    } cases[] = {{0, 3}, {999, 3}, {1000, 2}, {1999, 2}, {2000, 1}, {2999, 1}};
+    for (const auto& c : cases) {
+        TPause pause;
+        pause.Start(true, false);
+        pause.Ready(1);
+        pause.Step(c.elapsedMs);
+        EXPECT_EQ(pause.CountShown(), c.shown) << c.elapsedMs << " ms into the count";
+    }
 }
 
 TEST(PauseRules, OnlyThePlayersInPlayAreAsked)
@@ -161,9 +177,10 @@ TEST_F(Paused, TheBoardDimsAndSaysWhoIsReady)
     Tap(Qt::Key_Control);
     ASSERT_EQ(main().PauseState().State(), S::Counting);
     EXPECT_EQ(main().PauseLines()[1], "Going on in 3...");
-    main().PausePoll(400);
+    main().PausePoll(1000);
     EXPECT_EQ(main().PauseLines()[1], "Going on in 2...");
-    main().PausePoll(599);
+    EXPECT_TRUE(Overlay()->text().contains("Going on in 2..."));
+    main().PausePoll(TPause::CountMs - 1001);
     EXPECT_TRUE(main().GamePaused());
     main().PausePoll(1);
     EXPECT_FALSE(main().GamePaused());
