@@ -343,7 +343,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         QWidget::closeEvent(event);
         return;
     }
-    TFrameHold hold(*Timer1);
+    TPlayBreak hold(*this);
     if (!AskGameQuestion(this, QStringLiteral("End this game?"))) {
         event->ignore();
         return;
@@ -351,7 +351,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // The game ends as a game does, so that both scores reach the gallery
     // (with their names), and the gallery is saved before the window goes:
     // once the window is closed, the program is on its way out.
-    hold.KeepStopped();
+    hold.GameOver();
     {
         closingGame_ = true;
         const auto done = qScopeGuard([this] { closingGame_ = false; });
@@ -371,7 +371,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::ShowGallery()
 {
-    TFrameHold hold(*Timer1);
+    TPlayBreak hold(*this);
     ExecGuarded(*Scores);
 }
 

@@ -259,6 +259,31 @@ private:
     bool replayPaused_ = false;
     bool replayStep_ = false;
 
+    // A box over play (Controls, the gallery, "End this game?"): the frames
+    // hold while it is up and the pause's ready step waits. Once it is gone,
+    // a game that was being played, or was paused, goes on through the
+    // pause, as it does however else play stopped.
+    class TPlayBreak {
+    public:
+        explicit TPlayBreak(TfrmMain& Window);
+        ~TPlayBreak();
+        // The game ended under the box: there is nothing to go on with.
+        void GameOver()
+        {
+            resume_ = false;
+            hold_->KeepStopped();
+        }
+        TPlayBreak(const TPlayBreak&) = delete;
+        TPlayBreak& operator=(const TPlayBreak&) = delete;
+
+    private:
+        TfrmMain& window_;
+        bool resume_;
+        std::optional<TFrameHold> hold_;
+    };
+    // A box of ours is up: the box is what the game waits on.
+    static bool BoxUp();
+
     void AddPauseCommands();
     void ShowPause();
     // The program went to the background: pause, unless it comes straight back.

@@ -13,6 +13,7 @@
 #include "platform/keystate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,6 +91,7 @@ void TfrmMain::AddPauseCommands()
     backgroundTimer_ = new QTimer(this);
     backgroundTimer_->setSingleShot(true);
     backgroundTimer_->setInterval(BackgroundDelayMs);
+    backgroundTimer_->setObjectName(QStringLiteral("pauseInBackground"));
     connect(backgroundTimer_, &QTimer::timeout, this, [this] {
         if (appState_ != Qt::ApplicationActive && Game.InPlay)
             PauseGame();
@@ -116,12 +118,35 @@ void TfrmMain::ApplicationStateChanged(Qt::ApplicationState State)
         backgroundTimer_->start();
 }
 
+bool TfrmMain::BoxUp() { return QApplication::activeModalWidget() != nullptr; }
+
+TfrmMain::TPlayBreak::TPlayBreak(TfrmMain& Window)
+    : window_(Window),
+      resume_(Window.Game.InPlay && !Window.playback_ && !Window.online_ &&
+              (Window.Timer1->Enabled() || Window.GamePaused()))
+{
+    hold_.emplace(*Window.Timer1);
+    // The box would hide half of what the board says.
+    window_.pauseOverlay_->hide();
+}
+
+TfrmMain::TPlayBreak::~TPlayBreak()
+{
+    // The pause holds the frames from here on, and must find them as play
+    // had them.
+    hold_.reset();
+    if (resume_ && window_.Game.InPlay)
+        window_.PauseGame();
+}
+
 void TfrmMain::PauseGame()
 {
     // Between games there is nothing to hold; a record played back has its
     // own pause; a game with another machine cannot wait for one side (its
-    // window in the background is as much in play as the other).
-    if (!Game.InPlay || playback_ || online_)
+    // window in the background is as much in play as the other). A box over
+    // the window holds the game already, and its answer is the players'
+    // "ready" (a box over play pauses once it is gone: TPlayBreak).
+    if (!Game.InPlay || playback_ || online_ || BoxUp())
         return;
     const bool wasPaused = pause_.Paused();
     pause_.Start(Ship1 && !Ship1->OutOfPlay, Ship2 && !Ship2->OutOfPlay);
@@ -158,6 +183,11 @@ void TfrmMain::PausePoll(int ElapsedMs)
     if (!pause_.Paused())
         return;
     const TFrameKeys keys = Pads ? Pads->Read(ReadKeyboard()) : ReadKeyboard();
+    // Keys typed into a box are not for the pause, and its count waits too.
+    if (BoxUp()) {
+        pauseKeys_ = keys;
+        return;
+    }
     bool changed = false;
     for (int player = 1; player <= PlayerCount; ++player) {
         const bool down = keys.Down(player, TPlayerAction::Fire);
@@ -178,7 +208,7 @@ void TfrmMain::PausePoll(int ElapsedMs)
 
 void TfrmMain::PauseKeyPressed(int VirtualKey)
 {
-    if (pause_.State() != TPause::TState::Waiting || VirtualKey == 0)
+    if (pause_.State() != TPause::TState::Waiting || VirtualKey == 0 || BoxUp())
         return;
     for (int player = 1; player <= PlayerCount; ++player)
         if (VirtualKey == Bindings.Key(player, TPlayerAction::Fire) && !pause_.IsReady(player)) {

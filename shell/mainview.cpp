@@ -25,16 +25,12 @@ constexpr int BoardMargin = 8;
 
 void TfrmMain::ShowControlsDialog()
 {
-    // Mid-game the game pauses first: once the dialog is closed the players
-    // say ready with their (perhaps new) fire keys, and have their hands
-    // back on the keys before play goes on.
-    if (!GamePaused())
-        PauseGame();
-    TFrameHold hold(*Timer1);
+    // Once the dialog is closed the players say ready with their (perhaps
+    // new) fire keys, and have their hands back on the keys before play
+    // goes on.
+    TPlayBreak pause(*this);
     if (ShowControls(this, Bindings, &Pads->Input()))
         UpdateLegends();
-    if (GamePaused())
-        ShowPause();
 }
 
 void TfrmMain::UpdateLegends()

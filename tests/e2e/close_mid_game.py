@@ -3,7 +3,8 @@
 """Leaving Zarnok in the middle of a game, the two ways a session ends.
 
 1. The title bar's close (Alt+F4 under openbox): the program asks "End this
-   game?"; No plays on, and no frame runs while it asks; Yes asks each player
+   game?"; No plays on after the pause's ready step, and no frame runs while
+   it asks; Yes asks each player
    who scored for a name, saves the gallery and ends the program.
 2. SIGTERM, as at logout: the program ends on its own, at once, with exit
    code 0, and the gallery file is written.
@@ -86,11 +87,21 @@ def close_and_answer(screen, main, palette, deadline):
     screen.focus_box(box, deadline)
     screen.key("n")
     screen.wait_for(lambda ws: box not in ws, "waiting for No to close the question", deadline, 5)
-    a = Frame(screen.grab(main), palette)
-    time.sleep(0.3)
-    if Frame(screen.grab(main), palette).board.rgb == a.board.rgb:
-        raise Failure("after No the game did not go on")
-    log("No: the game goes on")
+    # No: play goes on as after any stop, once both players say ready.
+    screen.wait_for(lambda ws: pg.dimmed_board(Frame(screen.grab(main), palette).board),
+                    "waiting for the pause after No", deadline, 5)
+    screen.focus(main, deadline)
+    screen.tap("x", "Control_L", seconds=0.06)
+    limit = Deadline(min(8, deadline.left()))
+    while True:
+        a = Frame(screen.grab(main), palette)
+        time.sleep(0.2)
+        b = Frame(screen.grab(main), palette)
+        if a.board.rgb != b.board.rgb and not pg.dimmed_board(b.board):
+            break
+        if limit.left() <= 0:
+            raise Failure("after No and both players ready the game did not go on")
+    log("No: the pause, and the game goes on once both players are ready")
 
     screen.focus(main, deadline)
     screen.key("alt+F4")

@@ -390,7 +390,9 @@ TEST_F(EndOfGame, ClosingMidGameAsksAndYesKeepsTheScoresNoPlaysOn)
         EXPECT_FALSE(answers.timerOnWhileAsking);
         EXPECT_EQ(closed, endIt);
         EXPECT_EQ(main.Game.InPlay, !endIt);
-        EXPECT_EQ(main.Timer1->Enabled(), !endIt);
+        // No: play goes on through the pause's ready step.
+        EXPECT_FALSE(main.Timer1->Enabled());
+        EXPECT_EQ(main.GamePaused(), !endIt);
         const QByteArray saved = ReadFile(dir.filePath(QStringLiteral("VORLAN.INI")));
         if (endIt) {
             // Player 1's name asked and saved; nothing else of a game's end shown.
@@ -440,7 +442,7 @@ TEST_F(EndOfGame, TheGalleryOpensMidGameWithTheFramesHeld)
     EXPECT_EQ(answers.asked, QStringList{"gallery"});
     EXPECT_FALSE(answers.timerOnWhileAsking);
     EXPECT_FALSE(answers.framesRanWhileAsking);
-    EXPECT_TRUE(main.Timer1->Enabled());
+    EXPECT_TRUE(main.GamePaused()) << "play goes on through the ready step";
     EXPECT_TRUE(main.Game.InPlay);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/wait.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +315,99 @@ TEST_F(Paused, TheListenerHearsThePauseBeginAndEnd)
     Tap(Qt::Key_X); // no change of pause
     P();
     EXPECT_EQ(heard, (QList<bool>{true, false}));
+}
+
+
+// However play stopped (P, a box over play, the program in the background),
+// it goes on through the same ready step, with nothing over the board.
+struct TBreak {
+    const char* name;
+    bool pausedBefore;
+    std::function<void(TfrmMain&)> open;
+};
+
+class PlayBreaks : public Paused, public ::testing::WithParamInterface<TBreak> {};
+
+TEST_P(PlayBreaks, PlayGoesOnThroughTheReadyStepOnceTheBoxIsGone)
+{
+    answer.stop();
+    main().Timer1->SetEnabled(true);
+    if (GetParam().pausedBefore)
+        P();
+    bool overlayUnderBox = true;
+    QTimer box;
+    QObject::connect(&box, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        box.stop();
+        overlayUnderBox = !Overlay()->isHidden();
+        // A fire key pressed into the box is no "ready".
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, 0, 0, 0);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, 0, 0, 0);
+        QApplication::sendEvent(modal, &press);
+        main().PausePoll(TPause::CountMs);
+        QApplication::sendEvent(modal, &release);
+        if (auto* question = qobject_cast<QMessageBox*>(modal))
+            question->button(QMessageBox::No)->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    box.start(2);
+    GetParam().open(main());
+    EXPECT_FALSE(overlayUnderBox);
+    ASSERT_TRUE(main().GamePaused());
+    EXPECT_EQ(main().PauseState().State(), S::Waiting);
+    EXPECT_FALSE(main().PauseState().IsReady(1));
+    EXPECT_FALSE(Overlay()->isHidden());
+    EXPECT_FALSE(main().Timer1->Enabled());
+    main().ftTimer(nullptr);
+    EXPECT_EQ(frames, 0);
+
+    Tap(Qt::Key_X);
+    Tap(Qt::Key_Control);
+    main().PausePoll(TPause::CountMs);
+    EXPECT_FALSE(main().GamePaused());
+    EXPECT_TRUE(main().Timer1->Enabled());
+    main().Timer1->SetEnabled(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PlayBreaks,
+    ::testing::Values(TBreak{"EndThisGameNo", false, [](TfrmMain& w) { w.close(); }},
+                      TBreak{"Controls", false, [](TfrmMain& w) { w.ShowControlsDialog(); }},
+                      TBreak{"Gallery", false, [](TfrmMain& w) { w.ShowGallery(); }},
+                      TBreak{"ControlsWhilePaused", true, [](TfrmMain& w) { w.ShowControlsDialog(); }},
+                      TBreak{"GalleryWhilePaused", true, [](TfrmMain& w) { w.ShowGallery(); }}),
+    [](const ::testing::TestParamInfo<TBreak>& info) { return std::string(info.param.name); });
+
+TEST_F(Paused, FocusLostWhileAWaveIsAnnouncedLeavesNoPauseBehindTheBox)
+{
+    answer.stop();
+    bool pausedUnderBox = true;
+    QTimer box;
+    QObject::connect(&box, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        box.stop();
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        auto* away = main().findChild<QTimer*>("pauseInBackground");
+        EXPECT_TRUE(WaitUntil([away] { return !away->isActive(); }));
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        pausedUnderBox = main().GamePaused();
+        message->accept();
+    });
+    box.start(2);
+    main().Game.NewWave();
+    EXPECT_FALSE(pausedUnderBox);
+    EXPECT_FALSE(main().GamePaused());
+    EXPECT_TRUE(Overlay()->isHidden());
+    // The box's OK was the players' "ready": play goes on at once.
+    ASSERT_TRUE(main().Timer1->Enabled());
+    main().ftTimer(nullptr);
+    EXPECT_EQ(frames, 1);
+    main().Timer1->SetEnabled(false);
 }
 
 } // namespace
