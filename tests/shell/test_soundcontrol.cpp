@@ -6,8 +6,11 @@
 #include "shell/soundcontrol.h"
 #include "tests/shell/gamewindows.h"
 #include "tests/support/gameplay.h"
+#include "tests/support/wait.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -50,6 +53,51 @@ TEST_F(SoundControl, MOnThePlayfieldMutesUnmutesAndIsKept)
     EXPECT_TRUE(sound.Muted()) << "Ctrl+M is not M";
     QTest::keyClick(window.windowHandle(), Qt::Key_M);
     EXPECT_FALSE(sound.Muted());
+}
+
+TEST_F(SoundControl, TheSoundMenuMutesAndSetsTheVolumeAndTheMarkFollows)
+{
+    auto* mute = window.findChild<QAction*>("actMute");
+    auto* mark = window.findChild<QWidget*>("muteMark");
+    ASSERT_TRUE(mute && mark);
+    auto* entry = window.findChild<QAction*>("actSound");
+    ASSERT_TRUE(entry && entry->menu());
+    EXPECT_TRUE(window.actions().contains(entry)) << "in the window's context menu";
+    EXPECT_TRUE(mute->text().endsWith("\tM")) << "the menu shows the key";
+    EXPECT_TRUE(window.findChild<QAction*>("actVolume80")->isChecked());
+    EXPECT_TRUE(mark->isHidden());
+
+    mute->trigger();
+    EXPECT_TRUE(sound.Muted());
+    EXPECT_TRUE(mute->isChecked());
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_TRUE(window.rect().contains(mark->geometry()));
+    EXPECT_GT(mark->geometry().left(), window.width() / 2) << "in the top right corner";
+    // M and the menu are one switch.
+    QTest::keyClick(window.windowHandle(), Qt::Key_M);
+    EXPECT_FALSE(sound.Muted());
+    EXPECT_FALSE(mute->isChecked());
+    EXPECT_TRUE(mark->isHidden());
+    QTest::keyClick(window.windowHandle(), Qt::Key_M);
+    EXPECT_TRUE(mute->isChecked());
+
+    // A volume picked is heard: it unmutes, and both are kept.
+    window.findChild<QAction*>("actVolume40")->trigger();
+    EXPECT_EQ(sound.Volume(), 40);
+    EXPECT_FALSE(sound.Muted());
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_TRUE(window.findChild<QAction*>("actVolume40")->isChecked());
+    EXPECT_FALSE(window.findChild<QAction*>("actVolume80")->isChecked());
+    TSound next;
+    next.LoadSettings();
+    EXPECT_EQ(next.Volume(), 40);
+    EXPECT_FALSE(next.Muted());
+
+    // The mark keeps to the corner as the board grows.
+    mute->trigger();
+    window.resize(600, 400);
+    EXPECT_TRUE(WaitUntil([&] { return mark->geometry().right() > 500; }));
+    EXPECT_LT(mark->geometry().top(), 50);
 }
 
 TEST_F(SoundControl, AnMTypedIntoABoxLeavesTheSoundAlone)
