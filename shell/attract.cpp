@@ -5,6 +5,7 @@
 #include "game/playback.h"
 #include "platform/random.h"
 #include "shell/records.h"
+#include "shell/viewmode.h"
 #include "surface/wingpnt.h"
 
 #include <QApplication>
@@ -54,6 +55,10 @@ bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
         }
         idle_.start();
         break;
+    case QEvent::Resize:
+        if (Watched == over_ && Playing())
+            LayOut();
+        break;
     case QEvent::KeyRelease:
         if (swallowRelease_ && !static_cast<QKeyEvent*>(Event)->isAutoRepeat()) {
             swallowRelease_ = false;
@@ -72,7 +77,6 @@ void TAttract::Start()
         return;
     seed_ = RandSeed();
     screen_ = new QWidget(over_);
-    screen_->setGeometry(over_->rect());
     screen_->setAutoFillBackground(true);
     QPalette black = screen_->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -86,14 +90,25 @@ void TAttract::Start()
         return;
     }
     game_->PlayOn = false;
-    game_->Board().SetBounds(0, 0, Integer(screen_->width()), Integer(screen_->height()));
-    line_ = new QLabel(QStringLiteral("Press any key"), screen_);
+    line_ = new QLabel(tr("Press any key"), screen_);
     line_->setAlignment(Qt::AlignCenter);
-    line_->setGeometry(0, screen_->height() - 40, screen_->width(), 30);
+    LayOut();
     screen_->show();
     screen_->raise();
     NextRecord();
     frames_.start();
+}
+
+void TAttract::LayOut()
+{
+    // The records' board keeps its shape, however the board it plays over
+    // is stretched; black round it, as round a screen.
+    screen_->setGeometry(over_->rect());
+    TWinGPaintBox& board = game_->Board();
+    const QRect r = BoardRect(TViewMode::KeepShape, screen_->rect(),
+                              QSize(board.PhysicalWidth(), board.PhysicalHeight()));
+    board.SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
+    line_->setGeometry(0, screen_->height() - 40, screen_->width(), 30);
 }
 
 void TAttract::NextRecord()

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // TAttract: while the program waits for the players (the first wave's box,
 // "Play Again?"), after a while with no key it plays the best games of the
-// gallery from their records over the playfield, with "Press any key"; any
-// key or click stops it and the box is back as it was, untouched by that
-// key.
+// gallery from their records over the playfield, in the board's own shape
+// within it, with "Press any key"; any key or click stops it and the box is
+// back as it was, untouched by that key.
 //
 // The records play on a game of their own, and the program's generator and
 // game world are put back when it stops, so the waiting game is exactly as
 // it was.
 //
-// Ownership: a child of the window it plays over; made for the time a box
-// is up and gone with it.
+// Ownership: a child of the widget it plays over (the board); made for the
+// time a box is up and gone with it.
 #pragma once
 
 #include <QObject>
@@ -43,6 +43,7 @@ protected:
 private:
     void Start();
     void Stop();
+    void LayOut();
     void NextRecord();
     void Frame();
 

@@ -275,7 +275,7 @@ void TfrmMain::AnnounceWave(Integer AWave)
     // games play meanwhile.
     std::unique_ptr<TAttract> attract;
     if (AWave == 1)
-        attract = std::make_unique<TAttract>(this, AttractRecords());
+        attract = std::make_unique<TAttract>(board, AttractRecords());
     ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
 }
 
@@ -320,7 +320,7 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     if (closingGame_)
         return;
     ExecGuarded(*Scores);
-    auto attract = std::make_unique<TAttract>(this, AttractRecords());
+    auto attract = std::make_unique<TAttract>(board, AttractRecords());
     const bool again = AskGameQuestion(this, QStringLiteral("Play Again?"));
     attract.reset();
     if (again) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 const QString Committed = QStringLiteral(ZARNOK_SOURCE_DIR "/tests/game/data/scripted.zrec");
@@ -77,6 +79,31 @@ TEST(Attract, AKeyThatArrivesWhileAFrameIsDrawnStopsTheShowAfterThatFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !attract.Playing(); }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(edit->text(), "") << "the key that stopped the show answered the box";
+}
+
+TEST(Attract, TheShowKeepsTheBoardsShapeWithinWhatItPlaysOver)
+{
+    QWidget window;
+    window.resize(700, 300);  // a board stretched wide
+    window.show();
+    TAttract attract(&window, {Committed}, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
+    const auto shown = [&window] {
+        const auto boards = window.findChildren<TWinGPaintBox*>();
+        return boards.size() == 1 ? boards[0]->geometry() : QRect();
+    };
+    const auto fits = [](QRect board, QSize area) {
+        // The designed board's shape (a board's width goes in steps of 8),
+        // whole in the area, centred, as large as the area allows.
+        return std::abs(board.width() * 305 - board.height() * 368) <= 8 * 305 && board.left() >= 0 &&
+               board.top() >= 0 && board.right() < area.width() && board.bottom() < area.height() &&
+               std::abs(board.center().x() - area.width() / 2) <= 4 &&
+               (board.width() > area.width() - 8 || board.height() == area.height());
+    };
+    EXPECT_TRUE(fits(shown(), window.size())) << shown().width() << "x" << shown().height();
+    window.resize(300, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fits(shown(), window.size()); }, 2000))
+        << shown().width() << "x" << shown().height();
 }
 
 TEST(Attract, NoRecordsNoShow)
