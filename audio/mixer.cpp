@@ -65,6 +65,23 @@ TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
     const auto& samples = Bank.Samples(effect);
     if (samples.empty())
         return nullptr;
+    // The limit counts the voices that play on; the oldest one-shot among
+    // them is given up and fades out in a voice of its own. Loops are never
+    // given up: there are fewer loop slots than voices, so a one-shot is
+    // always there.
+    int playing = 0;
+    TVoice* oldest = nullptr;
+    for (auto& v : Voices)
+        if (v.Data && !v.Ending) {
+            ++playing;
+            if (v.Slot < 0 && (!oldest || std::int32_t(v.Serial - oldest->Serial) < 0))
+                oldest = &v;
+        }
+    if (playing >= MaxVoices) {
+        if (!oldest)
+            return nullptr;
+        Fade(*oldest);
+    }
     TVoice* voice = nullptr;
     for (auto& v : Voices)
         if (!v.Data) {
@@ -72,10 +89,9 @@ TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
             break;
         }
     if (!voice) {
-        // The limit: the oldest one-shot goes. Loops are never taken; there
-        // are fewer loop slots than voices, so a one-shot is always there.
+        // A pile-up of fades: the one closest to its end is cut short.
         for (auto& v : Voices)
-            if (v.Slot < 0 && (!voice || std::int32_t(v.Serial - voice->Serial) < 0))
+            if (v.Ending && (!voice || v.Level < voice->Level))
                 voice = &v;
         if (!voice)
             return nullptr;
@@ -86,16 +102,36 @@ TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
     voice->Gain = gain * (1.0f / 32768.0f);
     voice->Serial = NextSerial++;
     voice->Loop = loop;
+    // A one-shot rises by its own attack; a loop has none (it repeats
+    // seamlessly), so it is brought in by the ramp.
+    if (loop)
+        voice->Level = 0;
     return voice;
 }
 
 void TMixer::Fade(TVoice& voice)
 {
-    if (voice.Data && !voice.Fading) {
-        voice.Fading = true;
-        voice.FadeLeft = FadeFrames;
+    if (voice.Data && !voice.Ending) {
+        voice.Ending = true;
+        voice.Dir = voice.Level > 0 ? -1 : 0;
+        if (voice.Level == 0)
+            voice.Data = nullptr; // standing still, so silent already
     }
     voice.Slot = -1;
+}
+
+// Which voices should be heard follows from the pause and the hold alone,
+// so every voice is pointed up or down its ramp here, at each callback.
+void TMixer::SteerRamps()
+{
+    const bool paused = Pause.load(std::memory_order_relaxed);
+    const bool loopsHeld = HoldLoops.load(std::memory_order_relaxed);
+    for (auto& v : Voices) {
+        if (!v.Data || v.Ending)
+            continue;
+        const bool heard = !paused && !(v.Loop && loopsHeld);
+        v.Dir = heard ? (v.Level < FadeFrames ? 1 : 0) : (v.Level > 0 ? -1 : 0);
+    }
 }
 
 void TMixer::TakeRequests()
@@ -126,30 +162,38 @@ void TMixer::TakeRequests()
                 voice->Slot = std::int8_t(slot);
         }
     }
+    SteerRamps();
 }
 
 void TMixer::MixVoice(TVoice& voice, float* acc, int frames)
 {
+    constexpr float Step = 1.0f / FadeFrames;
     int done = 0;
     while (done < frames && voice.Data) {
+        if (voice.Level == 0 && voice.Dir == 0)
+            return; // faded out and standing still where it is
         int n = std::min<int>(frames - done, int(voice.Length - voice.Pos));
         const std::int16_t* src = voice.Data + voice.Pos;
         float* dst = acc + done;
         const float g = voice.Gain;
-        if (!voice.Fading) {
+        if (voice.Dir == 0) {
             for (int i = 0; i < n; ++i)
                 dst[i] += float(src[i]) * g;
         } else {
-            n = std::min(n, voice.FadeLeft);
-            constexpr float Step = 1.0f / FadeFrames;
-            float level = float(voice.FadeLeft) * Step;
-            for (int i = 0; i < n; ++i, level -= Step)
+            n = std::min(n, voice.Dir > 0 ? FadeFrames - voice.Level : voice.Level);
+            const float step = float(voice.Dir) * Step;
+            float level = float(voice.Level) * Step;
+            for (int i = 0; i < n; ++i) {
+                level += step;
                 dst[i] += float(src[i]) * g * level;
-            voice.FadeLeft -= n;
+            }
+            voice.Level += voice.Dir * n;
+            if (voice.Level == 0 || voice.Level == FadeFrames)
+                voice.Dir = 0;
         }
         voice.Pos += std::uint32_t(n);
         done += n;
-        if (voice.Fading && voice.FadeLeft == 0)
+        if (voice.Ending && voice.Level == 0)
             voice.Data = nullptr;
         else if (voice.Pos >= voice.Length) {
             if (voice.Loop)
@@ -163,32 +207,30 @@ void TMixer::MixVoice(TVoice& voice, float* acc, int frames)
 void TMixer::Render(std::int16_t* out, int frames)
 {
     TakeRequests();
-    const std::uint64_t total = Frames.load(std::memory_order_relaxed) + std::uint64_t(std::max(frames, 0));
-    if (Pause.load(std::memory_order_relaxed)) {
-        std::memset(out, 0, sizeof(std::int16_t) * std::size_t(std::max(frames, 0)));
-        Frames.store(total, std::memory_order_release);
-        return;
-    }
+    frames = std::max(frames, 0);
+    const std::uint64_t start = Frames.load(std::memory_order_relaxed);
+    const std::uint64_t total = start + std::uint64_t(frames);
 
     const float wanted = Mute.load(std::memory_order_relaxed) ? 0.0f : MasterVolume.load(std::memory_order_relaxed);
     if (Master < 0)
         Master = wanted; // the first sound starts at the level set, muted or not
-    const bool loopsHeld = HoldLoops.load(std::memory_order_relaxed);
     float acc[Chunk];
+    bool heard = false;
     while (frames > 0) {
         const int n = std::min(frames, Chunk);
         std::fill(acc, acc + n, 0.0f);
         for (auto& v : Voices)
-            if (v.Data && !(loopsHeld && v.Slot >= 0))
+            if (v.Data) {
+                heard |= v.Level > 0 || v.Dir > 0;
                 MixVoice(v, acc, n);
-        // The master level moves to a new setting over one chunk, so a
-        // volume change or a mute does not click.
-        const float step = (wanted - Master) / float(n);
+            }
+        // The master level moves to a new setting as fast as the voices'
+        // ramps, so a volume change or a mute does not click either.
+        constexpr float MaxStep = 1.0f / FadeFrames;
         for (int i = 0; i < n; ++i) {
-            Master += step;
+            Master += std::clamp(wanted - Master, -MaxStep, MaxStep);
             out[i] = std::int16_t(std::lrintf(SoftClip(acc[i] * Master) * 32767.0f));
         }
-        Master = wanted;
         out += n;
         frames -= n;
     }
@@ -197,5 +239,16 @@ void TMixer::Render(std::int16_t* out, int frames)
     for (const auto& v : Voices)
         used += v.Data != nullptr;
     VoicesInUse.store(used, std::memory_order_relaxed);
+    if (heard)
+        QuietFrom.store(NotQuiet, std::memory_order_relaxed);
+    else if (QuietFrom.load(std::memory_order_relaxed) == NotQuiet)
+        QuietFrom.store(start, std::memory_order_relaxed);
     Frames.store(total, std::memory_order_release);
+}
+
+bool TMixer::QuietFor(std::uint64_t frames) const
+{
+    const std::uint64_t now = Frames.load(std::memory_order_acquire);
+    const std::uint64_t from = QuietFrom.load(std::memory_order_relaxed);
+    return from != NotQuiet && now - from >= frames;
 }

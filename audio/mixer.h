@@ -27,9 +27,13 @@ public:
     // Looping voices, one per thing that hums while it lasts (a thrusting
     // ship, a saucer on the board); the caller numbers them.
     static constexpr int LoopSlots = 8;
-    // A voice that is stopped fades out over this many frames (5.8 ms at
-    // 44.1 kHz) instead of cutting off with a click.
+    // Every start and stop that is not the effect's own (a loop starting or
+    // stopping, a pause, a hold, a voice given up at the limit) ramps over
+    // this many frames (5.8 ms at 44.1 kHz) instead of jumping with a click.
     static constexpr int FadeFrames = 256;
+    // Voices given up at the limit fade out beside the ones that play on;
+    // these are the extra voices they fade in.
+    static constexpr int FadeVoices = 8;
 
     explicit TMixer(const TEffectBank& bank);
 
@@ -52,12 +56,13 @@ public:
     // Muted voices keep running, so unmuting picks up a loop where it is.
     void SetMuted(bool muted) { Mute.store(muted, std::memory_order_relaxed); }
     bool Muted() const { return Mute.load(std::memory_order_relaxed); }
-    // Paused voices stand still and the output is silent; one-shots asked
-    // for meanwhile are dropped, not saved up for the moment play resumes.
+    // Paused voices fade out, then stand still, and fade in again where
+    // they stood on resuming; one-shots asked for meanwhile are dropped, not
+    // saved up for the moment play resumes.
     void SetPaused(bool paused) { Pause.store(paused, std::memory_order_relaxed); }
     bool Paused() const { return Pause.load(std::memory_order_relaxed); }
 
-    // Loops stand still and silent while one-shots play on: the game has
+    // Loops fade out and stand still while one-shots play on: the game has
     // stopped under a box, so what hums while it lasts waits, and the last
     // explosion still rings out.
     void SetLoopsHeld(bool held) { HoldLoops.store(held, std::memory_order_relaxed); }
@@ -73,6 +78,9 @@ public:
     // has written so far (its position in the output stream).
     int ActiveVoices() const { return VoicesInUse.load(std::memory_order_relaxed); }
     std::uint64_t FramesRendered() const { return Frames.load(std::memory_order_acquire); }
+    // True once nothing has been heard for `frames` frames of the stream
+    // (every voice gone, or standing still faded out), as of the last Render.
+    bool QuietFor(std::uint64_t frames) const;
 
 private:
     struct TVoice {
@@ -83,8 +91,9 @@ private:
         std::uint32_t Serial = 0;           // start order, for the voice limit
         std::int8_t Slot = -1;              // the loop slot it plays, -1 for a one-shot
         bool Loop = false;
-        bool Fading = false;
-        int FadeLeft = 0;                   // while fading, frames to go
+        bool Ending = false;                // fading out for good: free at level 0
+        int Level = FadeFrames;             // the ramp, 0..FadeFrames; at 0 (not ending) it stands still
+        int Dir = 0;                        // the ramp's way per frame: -1, 0 or +1
     };
     struct TCommand {
         TEffect Effect;
@@ -92,10 +101,12 @@ private:
     };
     static constexpr std::uint8_t NoLoop = 0xFF;
     static constexpr int Chunk = 256;
+    static constexpr std::uint64_t NotQuiet = ~std::uint64_t(0);
 
     TVoice* Start(TEffect effect, float gain, bool loop);
     void Fade(TVoice& voice);
     void TakeRequests();
+    void SteerRamps();
     void MixVoice(TVoice& voice, float* acc, int frames);
 
     const TEffectBank& Bank;
@@ -110,9 +121,10 @@ private:
     std::atomic<bool> HoldLoops{false};
     std::atomic<int> VoicesInUse{0};
     std::atomic<std::uint64_t> Frames{0};
+    std::atomic<std::uint64_t> QuietFrom{0};    // the stream position since which nothing is heard
 
     // The audio thread's own.
-    std::array<TVoice, MaxVoices> Voices;
+    std::array<TVoice, MaxVoices + FadeVoices> Voices;
     std::array<TVoice*, LoopSlots> LoopVoice{};
     std::uint32_t NextSerial = 0;
     std::uint32_t StopAllSeen = 0;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -61,17 +62,21 @@ bool TAudioOutput::OpenWith(const char* driver, int bufferFrames, std::string& e
         return false;
     }
 
+    const char* current = SDL_GetCurrentAudioDriver();
+    const bool silent = current && std::strcmp(current, "dummy") == 0;
     SDL_AudioSpec want{};
     want.freq = SampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = Uint16(bufferFrames);
+    want.samples = Uint16(bufferFrames > 0 ? bufferFrames : silent ? SilentBufferFrames : DefaultBufferFrames);
     want.callback = &TAudioOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device wants, so the
-    // callback always gets 16-bit mono at our rate and buffer size.
-    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // Only the buffer may change, and only when no size was given: SDL
+    // converts to whatever the device wants, so the callback always gets
+    // 16-bit mono at our rate, in periods the device itself prefers.
+    const int changes = bufferFrames > 0 ? 0 : SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     if (Device == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -104,10 +109,30 @@ bool TAudioOutput::Open(int bufferFrames)
     return false;
 }
 
+void TAudioOutput::Sleep()
+{
+    if (!IsOpen() || Sleeping)
+        return;
+    SDL_PauseAudioDevice(Device, 1);
+    SDL_LockAudioDevice(Device);
+    Sleeping = true;
+}
+
+void TAudioOutput::Wake()
+{
+    if (!Sleeping)
+        return;
+    Sleeping = false;
+    SDL_UnlockAudioDevice(Device);
+    SDL_PauseAudioDevice(Device, 0);
+}
+
 void TAudioOutput::Close()
 {
     if (!IsOpen())
         return;
+    // The device's thread must get the lock to see it is closing.
+    Wake();
     // Returns once the callback has finished: the mixer is free after this.
     SDL_CloseAudioDevice(Device);
     Device = 0;

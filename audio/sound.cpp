@@ -5,6 +5,9 @@
 #include "game/saucer.h"
 #include "platform/appsettings.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -21,9 +24,14 @@ static_assert(skOvalith == 0 && skBrasko == 1 && skUs == 2, "a saucer's warble i
 
 } // namespace
 
-TSound::TSound() : Bank(TAudioOutput::SampleRate), Mix(Bank), Output(Mix)
+TSound::TSound() : Bank(TAudioOutput::SampleRate), Mix(Bank), Output(Mix), IdleCheck(std::make_unique<QTimer>())
 {
     SetVolume(DefaultVolume);
+    IdleCheck->setSingleShot(true);
+    QObject::connect(IdleCheck.get(), &QTimer::timeout, [this] {
+        if (!SleepIfIdle())
+            CheckIdleIn(Held() ? HeldCheckMs : IdleCheckMs);
+    });
 }
 
 TSound::~TSound()
@@ -33,12 +41,37 @@ TSound::~TSound()
 
 void TSound::Start()
 {
-    Output.Open();
+    if (Output.Open())
+        CheckIdleIn(IdleCheckMs);
 }
 
 void TSound::Stop()
 {
+    IdleCheck->stop();
     Output.Close();
+}
+
+void TSound::CheckIdleIn(int ms)
+{
+    // Only where an event loop runs the timer: tests that render the mixer
+    // by hand have none, and call SleepIfIdle themselves.
+    if (Output.IsOpen() && QCoreApplication::instance())
+        IdleCheck->start(ms);
+}
+
+bool TSound::SleepIfIdle()
+{
+    if (Output.IsOpen() && !Output.Asleep() && Mix.QuietFor(Held() ? 0 : std::uint64_t(TAudioOutput::SampleRate)))
+        Output.Sleep();
+    return Output.Asleep();
+}
+
+void TSound::Wake()
+{
+    if (!Output.Asleep())
+        return;
+    Output.Wake();
+    CheckIdleIn(IdleCheckMs);
 }
 
 void TSound::SetVolume(int percent)
@@ -78,15 +111,28 @@ void TSound::SetHeld(THold reason, bool held)
 {
     Holds = held ? Holds | reason : Holds & ~unsigned(reason);
     Mix.SetPaused(Holds != 0);
+    if (Holds != 0)
+        CheckIdleIn(HeldCheckMs); // the voices fade out, then the device may sleep
+    else
+        Wake();
+}
+
+void TSound::SetPlayStopped(bool stopped)
+{
+    Mix.SetLoopsHeld(stopped);
+    if (!stopped)
+        Wake();
 }
 
 void TSound::MissileFired(int shooter)
 {
+    Wake();
     Mix.Play(shooter == 1 ? TEffect::Shot1 : shooter == 2 ? TEffect::Shot2 : TEffect::ShotSaucer);
 }
 
 void TSound::RockBroken(TRockSize size)
 {
+    Wake();
     static constexpr TEffect Bursts[] = {TEffect::RockBig, TEffect::RockMedium, TEffect::RockSmall};
     if (size <= rsSmall)
         Mix.Play(Bursts[size]);
@@ -94,11 +140,13 @@ void TSound::RockBroken(TRockSize size)
 
 void TSound::ShipExploded(int)
 {
+    Wake();
     Mix.Play(TEffect::ShipBoom);
 }
 
 void TSound::ShipJumped(int)
 {
+    Wake();
     Mix.Play(TEffect::Hyperspace);
 }
 
@@ -106,9 +154,10 @@ void TSound::ThrustChanged(int player, bool on)
 {
     if (player != 1 && player != 2)
         return;
-    if (on)
+    if (on) {
+        Wake();
         Mix.SetLoop(ThrustSlot(player), player == 1 ? TEffect::Thrust1 : TEffect::Thrust2);
-    else
+    } else
         Mix.StopLoop(ThrustSlot(player));
 }
 
@@ -118,8 +167,10 @@ void TSound::SaucerArrived(TSaucerKind kind)
     if (kind >= SaucerKinds)
         return;
     // Two saucers of one kind share one warble, which lasts until both are gone.
-    if (SaucersOfKind[kind]++ == 0)
+    if (SaucersOfKind[kind]++ == 0) {
+        Wake();
         Mix.SetLoop(SaucerSlot(kind), Warbles[kind]);
+    }
 }
 
 void TSound::SaucerLeft(TSaucerKind kind)
@@ -132,6 +183,7 @@ void TSound::SaucerLeft(TSaucerKind kind)
 
 void TSound::ExtraShip(int)
 {
+    Wake();
     Mix.Play(TEffect::ExtraShip);
 }
 

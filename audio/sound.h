@@ -7,15 +7,23 @@
 // The rules never wait for it and it never draws from the game's random
 // generator, so listening changes nothing in a game or its record.
 //
-// Ownership: owns the effects, the mixer and the output device; all die
-// with it (the device first, so the callback is done before the mixer goes).
-// Call everything from the game's thread.
+// When nothing is heard (paused, in the background, or no sound for a
+// second) the device sleeps, checked by a timer in the game thread's event
+// loop; whatever sound comes next wakes it first, so nothing of it is lost.
+//
+// Ownership: owns the effects, the mixer, the output device and the idle
+// timer; all die with it (the device first, so the callback is done before
+// the mixer goes). Call everything from the game's thread.
 #pragma once
 
 #include "audio/effects.h"
 #include "audio/mixer.h"
 #include "audio/output.h"
 #include "game/gameevents.h"
+
+#include <memory>
+
+class QTimer;
 
 class TSound : public TGameEvents {
 public:
@@ -48,11 +56,18 @@ public:
 
     // The frames have stopped under a box (a wave announced, a question):
     // hums wait, one-shots ring out.
-    void SetPlayStopped(bool stopped) { Mix.SetLoopsHeld(stopped); }
+    void SetPlayStopped(bool stopped);
     bool PlayStopped() const { return Mix.LoopsHeld(); }
 
     // The mixer, for tests that render it without a device.
     TMixer& Mixer() { return Mix; }
+
+    // Puts the device to sleep if nothing has been heard for a second, or
+    // at all since a hold began; the idle timer calls it. True when the
+    // device sleeps afterwards.
+    bool SleepIfIdle();
+    static constexpr int IdleCheckMs = 1000;
+    static constexpr int HeldCheckMs = 150;
 
     // --- the rules' events
     void MissileFired(int shooter) override;
@@ -70,10 +85,15 @@ public:
 private:
     static constexpr int SaucerKinds = 3;
 
+    // Before anything that may be heard.
+    void Wake();
+    void CheckIdleIn(int ms);
+
     TEffectBank Bank;
     TMixer Mix;
     TAudioOutput Output;
     int VolumePercent = DefaultVolume;
     unsigned Holds = 0;
     int SaucersOfKind[SaucerKinds] = {0, 0, 0};
+    std::unique_ptr<QTimer> IdleCheck;
 };

@@ -100,7 +100,7 @@ void BM_EventToMixed_DummyDevice(benchmark::State& state)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     TMixer mixer(Bank());
     TAudioOutput output(mixer);
-    if (!output.Open()) {
+    if (!output.Open(TAudioOutput::DefaultBufferFrames)) {
         state.SkipWithError("SDL's dummy audio driver would not open");
         return;
     }

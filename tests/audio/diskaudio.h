@@ -1,16 +1,33 @@
 // SPDX-License-Identifier: MIT
 // Reading what SDL's disk driver wrote (SDL_AUDIODRIVER=disk): the raw
-// 16-bit mono samples the device would have played.
+// 16-bit mono samples the device would have played; and waiting for the
+// device's thread to get somewhere.
 #pragma once
 
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
+
+// Polls until `done` holds; false after a generous deadline (a loaded
+// machine may run the device late, never this late).
+inline bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // The samples in the file; none when it cannot be read.
 inline std::vector<std::int16_t> DiskSamples(const QString& path)

@@ -152,6 +152,7 @@ TEST(Mixer, StopAllEndsLoopsAndOneShots)
 
 TEST(Mixer, MutedVoicesRunOnPausedVoicesStandStill)
 {
+    constexpr int Fade = TMixer::FadeFrames;
     TMixer muted(TestBank()), paused(TestBank()), reference(TestBank());
     for (TMixer* m : {&muted, &paused, &reference})
         m->SetLoop(0, TEffect::Thrust2);
@@ -163,8 +164,8 @@ TEST(Mixer, MutedVoicesRunOnPausedVoicesStandStill)
     paused.Play(TEffect::ShipBoom); // asked for during the pause: dropped
     const auto mutedOut = RenderFor(muted, 5000);
     const auto pausedOut = RenderFor(paused, 5000);
-    EXPECT_LT(SoundEnd(mutedOut), 256u) << "silent after the master level's ramp";
-    EXPECT_EQ(SoundEnd(pausedOut), 0u);
+    EXPECT_LE(SoundEnd(mutedOut), std::size_t(Fade)) << "silent after the master level's ramp";
+    EXPECT_LE(SoundEnd(pausedOut), std::size_t(Fade)) << "silent after the pause's ramp";
 
     muted.SetMuted(false);
     paused.SetPaused(false);
@@ -172,14 +173,19 @@ TEST(Mixer, MutedVoicesRunOnPausedVoicesStandStill)
     const auto afterPause = RenderFor(paused, 4000);
     RenderFor(reference, 5256);
     EXPECT_EQ(RenderFor(muted, 4000), RenderFor(reference, 4000)) << "the hum went on under the mute";
+    // The hum ran on while it faded out and stood still from there; once
+    // faded in again it is the hum alone from that place.
     TMixer fresh(TestBank());
     fresh.SetLoop(0, TEffect::Thrust2);
-    RenderFor(fresh, 3000);
-    EXPECT_EQ(afterPause, RenderFor(fresh, 4000)) << "the hum picks up where the pause held it, alone";
+    RenderFor(fresh, 3000 + Fade);
+    const auto expected = RenderFor(fresh, 4000);
+    EXPECT_TRUE(std::equal(afterPause.begin() + Fade, afterPause.end(), expected.begin() + Fade));
+    EXPECT_LT(Peak(afterPause, 0, 16), Peak(expected, 0, 16) / 4) << "fades in rather than jumps";
 }
 
 TEST(Mixer, HeldLoopsWaitWhileOneShotsPlayOn)
 {
+    constexpr int Fade = TMixer::FadeFrames;
     TMixer held(TestBank()), boomOnly(TestBank());
     held.SetLoop(0, TEffect::Thrust1);
     held.SetLoop(1, TEffect::Saucer0);
@@ -187,18 +193,44 @@ TEST(Mixer, HeldLoopsWaitWhileOneShotsPlayOn)
     held.Play(TEffect::ShipBoom);
     boomOnly.Play(TEffect::ShipBoom);
     held.SetLoopsHeld(true);
-    EXPECT_EQ(RenderFor(held, Frames(300)), RenderFor(boomOnly, Frames(300)));
+    const auto during = RenderFor(held, Frames(300));
+    const auto boom = RenderFor(boomOnly, Frames(300));
+    EXPECT_TRUE(std::equal(during.begin() + Fade, during.end(), boom.begin() + Fade)) << "the hums faded out";
 
     held.SetLoopsHeld(false);
     TMixer loopsOnly(TestBank());
     loopsOnly.SetLoop(0, TEffect::Thrust1);
     loopsOnly.SetLoop(1, TEffect::Saucer0);
-    RenderFor(loopsOnly, 1000);
+    RenderFor(loopsOnly, 1000 + Fade);
     const auto after = RenderFor(held, Frames(2000));
     const auto expected = RenderFor(loopsOnly, Frames(2000));
     // Past the explosion, the hums are where the hold found them.
     const std::size_t from = std::size_t(Frames(1200));
     EXPECT_TRUE(std::equal(after.begin() + std::ptrdiff_t(from), after.end(), expected.begin() + std::ptrdiff_t(from)));
+}
+
+TEST(Mixer, AOneShotGivenUpAtTheLimitFadesOut)
+{
+    // Sixteen quiet explosions, then a seventeenth sound at no level at all:
+    // all that changes is that the oldest explosion goes, and it must go
+    // down a ramp, not step from where it was to nothing.
+    TMixer full(TestBank()), reference(TestBank());
+    for (TMixer* m : {&full, &reference}) {
+        for (int i = 0; i < TMixer::MaxVoices; ++i)
+            m->Play(TEffect::ShipBoom, 1.0f / TMixer::MaxVoices);
+        RenderFor(*m, Frames(200));
+    }
+    full.Play(TEffect::Shot1, 0.0f);
+    const auto a = RenderFor(full, 1024), b = RenderFor(reference, 1024);
+    int largestStep = 0, largestDifference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = a[i] - b[i], before = i ? a[i - 1] - b[i - 1] : 0;
+        largestStep = std::max(largestStep, std::abs(d - before));
+        largestDifference = std::max(largestDifference, std::abs(d));
+    }
+    EXPECT_GT(largestDifference, 300) << "the oldest explosion went";
+    EXPECT_LT(largestStep, 120);
+    EXPECT_EQ(full.ActiveVoices(), TMixer::MaxVoices);
 }
 
 TEST(Mixer, AFullQueueRefusesRatherThanWaits)

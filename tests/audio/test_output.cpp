@@ -26,19 +26,6 @@
 
 namespace {
 
-// Polls until `done` holds; false after a generous deadline (a loaded
-// machine may run the device late, never this late).
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // Standard error, caught for the length of one call.
 std::string CaptureStderr(const std::function<void()>& run)
 {

@@ -114,7 +114,7 @@ TEST(Sound, PauseAndFocusEachHoldEveryVoice)
     sound->SetHeld(TSound::hoNoFocus, true);
     sound->SetHeld(TSound::hoPaused, false);
     EXPECT_TRUE(sound->Held()) << "still in the background";
-    EXPECT_EQ(Peak(RenderFor(sound->Mixer(), 2048)), 0);
+    EXPECT_LE(SoundEnd(RenderFor(sound->Mixer(), 2048)), std::size_t(TMixer::FadeFrames)) << "faded out";
     sound->SetHeld(TSound::hoNoFocus, false);
     EXPECT_FALSE(sound->Held());
     EXPECT_GT(Peak(RenderFor(sound->Mixer(), 2048)), 5000);

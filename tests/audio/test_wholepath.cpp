@@ -42,17 +42,6 @@ public:
     TGameEvents* Events() override { return game->Events(); }
 };
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(SoundOfAGame, ShotsAndBrokenRocksReachTheOutputAndNothingBefore)
 {
     QTemporaryDir dir;
