@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -26,6 +27,14 @@ constexpr std::size_t Channels = 2;
 
 // The peer data of a connection on the host: who it is to us.
 enum TStranger : std::uintptr_t { sHandshaking = 0, sRefused = 1 };
+
+// ENet's own limits are made for files and worlds; ours are for a few
+// small messages.
+void LimitPackets(ENetHost* host)
+{
+    host->maximumPacketSize = THostLimits::PacketBytes;
+    host->maximumWaitingData = THostLimits::WaitingBytes;
+}
 
 std::string RefusalText(TRefusal reason)
 {
@@ -66,14 +75,16 @@ std::unique_ptr<TNetSession> TNetSession::Host(std::uint16_t port, const TSessio
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    // Room for a few strangers at once: they are answered and sent away
-    // while the one peer plays.
-    s->host = enet_host_create(&address, 4, Channels, 0, 0);
+    // Room for strangers beside the one peer: they are answered and sent
+    // away while it plays, and cannot take every connection (SweepStrangers).
+    s->host = enet_host_create(&address, THostLimits::Connections, Channels, 0, 0);
     if (!s->host) {
         if (error)
             *error = "Port " + std::to_string(port) + " cannot be used to host a game (is another program using it?).";
         return nullptr;
     }
+    s->host->duplicatePeers = THostLimits::ConnectionsPerAddress;
+    LimitPackets(s->host);
     return s;
 }
 
@@ -90,6 +101,8 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uin
     }
     address.port = port;
     s->host = enet_host_create(nullptr, 1, Channels, 0, 0);
+    if (s->host)
+        LimitPackets(s->host);
     if (!s->host || !(s->peer = enet_host_connect(s->host, &address, Channels, 0))) {
         if (error)
             *error = "A connection could not be started.";
@@ -108,12 +121,22 @@ TNetSession::~TNetSession()
     }
 }
 
+std::size_t TNetSession::ConnectionsInUse() const
+{
+    if (!host)
+        return 0;
+    return std::size_t(std::count_if(host->peers, host->peers + host->peerCount,
+                                     [](const ENetPeer& p) { return p.state != ENET_PEER_STATE_DISCONNECTED; }));
+}
+
 std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
 
 void TNetSession::Service()
 {
     if (!host)
         return;
+    if (isHost)
+        SweepStrangers();
     ENetEvent event;
     while (state != TState::Ended && enet_host_service(host, &event, 0) > 0) {
         switch (event.type) {
@@ -131,6 +154,8 @@ void TNetSession::Service()
             break;
         }
     }
+    if (isHost && state != TState::Ended)
+        SweepStrangers();
 }
 
 void TNetSession::OnConnect(ENetPeer* p)
@@ -142,6 +167,53 @@ void TNetSession::OnConnect(ENetPeer* p)
     p->data = reinterpret_cast<void*>(sHandshaking);
     if (state != TState::Connecting)
         Refuse(p, TRefusal::Busy);
+    else if (LockedOut(p->address.host))
+        Refuse(p, TRefusal::WrongCode);
+}
+
+bool TNetSession::LockedOut(std::uint32_t address) const
+{
+    for (const auto& [a, count] : wrongCodes)
+        if (a == address)
+            return count >= THostLimits::WrongCodesPerAddress;
+    return false;
+}
+
+void TNetSession::SweepStrangers()
+{
+    const std::uint32_t now = enet_time_get();
+    // Entries whose connection has gone, or whose slot serves another.
+    std::erase_if(strangers, [this](const TStranger& s) {
+        return s.peer == peer || s.peer->state == ENET_PEER_STATE_DISCONNECTED || s.peer->connectID != s.connectId;
+    });
+    std::size_t busy = 0;
+    for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
+        if (p->state == ENET_PEER_STATE_DISCONNECTED)
+            continue;
+        ++busy;
+        if (p == peer)
+            continue;
+        // Seen here first while it connects: a connection attempt that never
+        // completes holds its slot as long as one that says nothing.
+        if (std::none_of(strangers.begin(), strangers.end(), [p](const TStranger& s) { return s.peer == p; }))
+            strangers.push_back({p, p->connectID, now});
+    }
+    const auto drop = [&](const TStranger& s) {
+        enet_peer_disconnect_now(s.peer, 0);
+        --busy;
+    };
+    std::erase_if(strangers, [&](const TStranger& s) {
+        if (now - s.since < THostLimits::HelloMs)
+            return false;
+        drop(s);
+        return true;
+    });
+    // One connection is always free for the next to come, which may be the
+    // joiner: the stranger that has been there longest makes room.
+    while (busy >= host->peerCount && !strangers.empty()) {
+        drop(strangers.front());
+        strangers.erase(strangers.begin());
+    }
 }
 
 void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t size)
@@ -190,8 +262,16 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
         Refuse(p, TRefusal::WrongRules);
     } else if (hello.JoinCode != setup.JoinCode) {
         Refuse(p, TRefusal::WrongCode);
-        if (++wrongCodes >= MaxWrongCodes)
-            End("Too many wrong join codes were tried: hosting stopped.");
+        // Counted for the address it came from; others still get in.
+        auto it = std::find_if(wrongCodes.begin(), wrongCodes.end(),
+                               [&](const auto& entry) { return entry.first == p->address.host; });
+        if (it == wrongCodes.end()) {
+            if (wrongCodes.size() >= THostLimits::RememberedAddresses)
+                wrongCodes.erase(wrongCodes.begin());
+            wrongCodes.emplace_back(p->address.host, 0);
+            it = wrongCodes.end() - 1;
+        }
+        ++it->second;
     } else {
         peer = p;
         state = TState::Playing;

@@ -14,8 +14,13 @@
 // Everything that arrives is checked (ParseMessage, then whether it is a
 // message this side expects now); what fails is dropped and counted, and a
 // peer that goes on sending such things is disconnected. A host refuses a
-// second peer while it has one, and stops hosting after a few wrong codes,
-// so the code cannot be guessed by trying.
+// second peer while it has one, and refuses an address that has tried a few
+// wrong codes, so the code cannot be guessed by trying.
+//
+// Strangers cannot keep a joiner out (THostLimits): the host has more
+// connections than a game needs, takes only a few from one address, drops
+// a connection that has not said a valid hello within a few seconds, and
+// always keeps one connection free, dropping its oldest stranger for it.
 //
 // Service() never waits: call it once per frame (and while waiting for the
 // other side). Every text a session gives is its own, never a peer's.
@@ -23,9 +28,11 @@
 
 #include "net/netmessages.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _ENetHost ENetHost;
@@ -36,8 +43,32 @@ namespace net {
 inline constexpr std::uint16_t DefaultPort = 27960;
 // Bad messages a peer may send before it is disconnected.
 inline constexpr int MaxBadMessages = 16;
-// Wrong join codes a host takes before it stops hosting.
-inline constexpr int MaxWrongCodes = 5;
+
+// What a host allows the machines that connect to it, all in one place.
+// Limits on strangers are per address, never for everyone, so that no
+// stranger can spend a joiner's share.
+struct THostLimits {
+    // ENet connections the host keeps: the player's and strangers'.
+    static constexpr std::size_t Connections = 8;
+    // Connections at once from one IP address (a joiner retrying while its
+    // last try is still closing needs two).
+    static constexpr std::size_t ConnectionsPerAddress = 3;
+    // A connection, or a connection attempt, that has not said a valid hello
+    // by then is dropped.
+    static constexpr std::uint32_t HelloMs = 3000;
+    // Wrong join codes from one address; then that address is refused for
+    // as long as the host hosts.
+    static constexpr int WrongCodesPerAddress = 5;
+    // Addresses whose wrong codes are remembered; beyond that the oldest
+    // is forgotten.
+    static constexpr std::size_t RememberedAddresses = 1024;
+    // ENet's largest packet, fragments put together (its own default is 32
+    // MB): no message of ours is larger than about 60 bytes.
+    static constexpr std::size_t PacketBytes = 256;
+    // What ENet holds for a peer before the game takes it (the default is 32
+    // MB): minutes of keys at the game's pace.
+    static constexpr std::size_t WaitingBytes = 256 * 1024;
+};
 
 struct TSessionSetup {
     std::string GameVersion;
@@ -81,6 +112,8 @@ public:
     // the window, say): counted like any bad message.
     void CountBad(const char* why);
     int BadMessages() const { return bad; }
+    // Connections open or being opened, the player's among them.
+    std::size_t ConnectionsInUse() const;
     // Tells the other side and ends the session.
     void Quit(TQuitReason reason, const std::string& why);
 
@@ -93,6 +126,10 @@ private:
     void SendTo(ENetPeer* peer, const TMessage& m);
     void Refuse(ENetPeer* peer, TRefusal reason);
     void End(const std::string& why);
+    // Drops strangers past their time for a hello, and the oldest one while
+    // no connection is free.
+    void SweepStrangers();
+    bool LockedOut(std::uint32_t address) const;
 
     bool isHost;
     TSessionSetup setup;
@@ -101,7 +138,15 @@ private:
     ENetPeer* peer = nullptr;     // the other game, once it is the one
     std::vector<TMessage> received;
     int bad = 0;
-    int wrongCodes = 0;
+    // Host only: wrong codes by address, oldest first.
+    std::vector<std::pair<std::uint32_t, int>> wrongCodes;
+    // Host only: when each stranger's connection was first seen.
+    struct TStranger {
+        ENetPeer* peer;
+        std::uint32_t connectId;
+        std::uint32_t since;
+    };
+    std::vector<TStranger> strangers;
     std::string endReason;
 };
 

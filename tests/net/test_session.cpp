@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -96,33 +98,28 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
     EXPECT_EQ(host->EndReason(), "The other player left the game.");
 }
 
-TEST(Session, GuessingTheCodeStopsTheHost)
-{
-    auto host = NewHost();
-    ASSERT_TRUE(host);
-    for (int i = 0; i < MaxWrongCodes; ++i) {
-        auto peer = NewPeer(host->Port(), SetupOf({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
-        Until([&] { return peer->State() == TNetSession::TState::Ended; }, {host.get(), peer.get()}, 5000);
-    }
-    EXPECT_EQ(host->State(), TNetSession::TState::Ended);
-    EXPECT_NE(host->EndReason().find("wrong join codes"), std::string::npos);
-}
-
 // A raw ENet client of the test's own, to send what no game would.
 class TRawClient {
 public:
-    explicit TRawClient(std::uint16_t port)
+    // From the address `from` (any 127.x.y.z is this machine), so that a
+    // test can be several machines.
+    explicit TRawClient(std::uint16_t port, const char* from = nullptr)
     {
-        client = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress local{};
+        if (from)
+            enet_address_set_host_ip(&local, from);
+        client = enet_host_create(from ? &local : nullptr, 1, 2, 0, 0);
         ENetAddress a{};
         enet_address_set_host(&a, "127.0.0.1");
         a.port = port;
         peer = enet_host_connect(client, &a, 2, 0);
     }
     ~TRawClient() { enet_host_destroy(client); }
-    void Send(std::vector<std::uint8_t> bytes)
+    void Send(std::vector<std::uint8_t> bytes, std::uint8_t channel = 0)
     {
-        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(peer, channel,
+                       enet_packet_create(bytes.data(), bytes.size(),
+                                          channel == 0 ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED));
         enet_host_flush(client);
     }
     // Services the client; true once connected (and, with `gone`, once the
@@ -135,17 +132,126 @@ public:
                 connected = true;
             if (e.type == ENET_EVENT_TYPE_DISCONNECT)
                 gone = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE)
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (auto m = ParseMessage({e.packet->data, e.packet->dataLength}, nullptr))
+                    received.push_back(*m);
                 enet_packet_destroy(e.packet);
+            }
         }
     }
+    // Sends what is queued (the connection attempt) without ever answering.
+    void FlushOnly() { enet_host_flush(client); }
     bool connected = false;
     bool gone = false;
+    std::vector<TMessage> received;
 
 private:
     ENetHost* client = nullptr;
     ENetPeer* peer = nullptr;
 };
+
+TEST(Session, WrongCodesLockOutTheirAddressOnly)
+{
+    auto host = NewHost();
+    ASSERT_TRUE(host);
+    const auto hello = [](TJoinCode code) { return Encode(THello{ProtocolVersion, "1.0", 77, code}); };
+    const auto refused = [](const TRawClient& c) {
+        return !c.received.empty() && std::holds_alternative<TRefuse>(c.received.front());
+    };
+    for (int i = 0; i < THostLimits::WrongCodesPerAddress; ++i) {
+        TRawClient guesser(host->Port(), "127.0.0.2");
+        ASSERT_TRUE(Until([&] { return guesser.Service(), guesser.connected; }, {host.get()}));
+        guesser.Send(hello({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
+        ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser); }, {host.get()}));
+    }
+    // The right code from that address is refused now ...
+    TRawClient guesser(host->Port(), "127.0.0.2");
+    ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser) || guesser.gone; }, {host.get()}));
+    // ... while another machine joins, and the host never stopped hosting.
+    auto joiner = NewPeer(host->Port());
+    EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing; }, {host.get(), joiner.get()}));
+    EXPECT_EQ(host->State(), TNetSession::TState::Playing);
+}
+
+TEST(Session, SilentStrangersCannotKeepAJoinerOut)
+{
+    // Each silent stranger connects (or only sends its connection attempt,
+    // and never answers again) and says nothing.
+    struct TRow {
+        const char* what;
+        std::vector<const char*> from;
+        bool halfOpen;
+    };
+    const auto many = [](int n) {
+        static std::deque<std::string> names; // keeps every name where it is
+        std::vector<const char*> out;
+        for (int i = 0; i < n; ++i) {
+            names.push_back("127.0.1." + std::to_string(i + 1));
+            out.push_back(names.back().c_str());
+        }
+        return out;
+    };
+    const TRow rows[] = {
+        {"four, each from its own address", {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}, false},
+        {"four from one address", {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.2"}, false},
+        {"more than the host has connections", many(12), false},
+        {"attempts never completed, more than the host has connections", many(12), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto host = NewHost();
+        ASSERT_TRUE(host);
+        std::vector<std::unique_ptr<TRawClient>> silent;
+        for (const char* from : row.from) {
+            silent.push_back(std::make_unique<TRawClient>(host->Port(), from));
+            if (row.halfOpen)
+                silent.back()->FlushOnly();
+        }
+        const auto serviceSilent = [&] {
+            if (!row.halfOpen)
+                for (auto& c : silent)
+                    c->Service();
+        };
+        const auto connected = [&] {
+            return std::count_if(silent.begin(), silent.end(), [](const auto& c) { return c->connected && !c->gone; });
+        };
+        // They hold what they can get: one address no more than its share,
+        // all of them together never the last free connection.
+        const std::size_t distinct = std::set<std::string>(row.from.begin(), row.from.end()).size();
+        const std::size_t held = std::min({row.from.size(), distinct * THostLimits::ConnectionsPerAddress,
+                                           THostLimits::Connections - 1});
+        ASSERT_TRUE(Until([&] { return serviceSilent(), host->ConnectionsInUse() >= held; }, {host.get()}));
+        EXPECT_LE(host->ConnectionsInUse(), THostLimits::Connections - 1);
+        if (!row.halfOpen) {
+            EXPECT_LE(std::size_t(connected()), held);
+        }
+
+        auto joiner = NewPeer(host->Port());
+        EXPECT_TRUE(Until([&] { return serviceSilent(), joiner->State() == TNetSession::TState::Playing; },
+                          {host.get(), joiner.get()}));
+        // None of them stays past its time for a hello.
+        EXPECT_TRUE(Until([&] { return serviceSilent(), host->ConnectionsInUse() == 1; }, {host.get(), joiner.get()},
+                          int(THostLimits::HelloMs) * 4));
+        EXPECT_EQ(joiner->State(), TNetSession::TState::Playing);
+    }
+}
+
+TEST(Session, APacketLargerThanAnyMessageNeverReachesTheGame)
+{
+    // ENet would put together a packet of up to 32 MB from fragments (and
+    // hold them while they come); the host takes none larger than a few of
+    // our messages. Here 3000 bytes in three fragments, then a hello on the
+    // other channel: had the large one reached the session, the stranger
+    // would have been sent away for it.
+    auto host = NewHost();
+    ASSERT_TRUE(host);
+    TRawClient raw(host->Port());
+    ASSERT_TRUE(Until([&] { return raw.Service(), raw.connected; }, {host.get()}));
+    raw.Send(std::vector<std::uint8_t>(3000, 4));
+    raw.Send(Encode(THello{ProtocolVersion, "1.0", 77, Code}), 1);
+    EXPECT_TRUE(Until([&] { return raw.Service(), host->State() == TNetSession::TState::Playing; }, {host.get()}));
+    EXPECT_EQ(host->BadMessages(), 0);
+}
 
 TEST(Session, AHostilePeerIsDropped)
 {
@@ -175,7 +281,7 @@ TEST(Session, AHostilePeerIsDropped)
     TNetPlay play(*host, game);
     const std::vector<std::vector<std::uint8_t>> hostile = {
         {4, 0, 0},                                      // cut short
-        std::vector<std::uint8_t>(3000, 4),             // far too long
+        std::vector<std::uint8_t>(200, 4),              // longer than any message
         Encode(THello{2, "1.0", 77, Code}),             // a hello during play
         Encode(TInput{1000000, {1}}),                   // keys far in the future
         Encode(TInput{0, {1}}),                         // keys for the silent frames
