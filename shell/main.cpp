@@ -111,9 +111,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     board->SetLookupTable(LookupTable1);
     board->OnWinGPostPaint = [this](TWinGPaintBox* sender) { boardWinGPostPaint(sender); };
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
     Bindings = LoadKeyBindings();
     View = LoadViewMode();
     UpdateLegends();
@@ -124,6 +121,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     AddPlayerCommands();
     AddPauseCommands();
     setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
+    RecordPanelDesign();
+    resize(InitialSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
@@ -151,6 +152,11 @@ void TfrmMain::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    // A window opened larger than designed (its size kept from the last
+    // run, or a large screen's) has its board laid out in it at once: its
+    // first resize, which comes before this, leaves the board as designed.
+    if (size() != designedSize_)
+        LayOutBoard();
     // The first game opens with a modal box; run it from the event loop
     // rather than from inside the show.
     QTimer::singleShot(0, this, [this] {
@@ -182,7 +188,9 @@ void TfrmMain::FormShow()
 void TfrmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The panel keeps to the right edge, as designed.
+    // The panel keeps to the right edge, as designed, and grows with the window.
+    if (const double scale = PanelScale(size(), designedSize_); scale != panelScale_)
+        ScalePanel(scale);
     ui->Panel1->setGeometry(width() - ui->Panel1->width(), 0, ui->Panel1->width(), height());
     FormResize();
 }

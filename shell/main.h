@@ -26,6 +26,8 @@
 #include "shell/viewmode.h"
 
 #include <QElapsedTimer>
+#include <QFont>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -149,6 +151,9 @@ public:
     void SetView(TViewMode Mode);
     // F11 and Alt+Enter.
     void ToggleFullScreen();
+    // Keeps the window's size (as it is when not full screen or maximised)
+    // for the next run, which opens at it.
+    void KeepWindowSize() const;
 
     // --- the pause (mainpause.cpp)
     // P and the Pause key pause and resume; the game also pauses on its own
@@ -200,6 +205,22 @@ private:
     // The room the board has: the window less the margins and the panel.
     QRect BoardArea() const;
     void LayOutBoard();
+
+    // The panel grows with the window, its text and ship outlines too: each
+    // of its widgets as designed, and the scale it is shown at.
+    struct TDesignedWidget {
+        QPointer<QWidget> Widget;
+        QRect Geometry;
+        QFont Font;
+    };
+    std::vector<TDesignedWidget> panelDesign_;
+    QSize designedSize_;
+    int designedPanelWidth_ = 0;
+    double panelScale_ = 1;
+    void RecordPanelDesign();
+    void ScalePanel(double Scale);
+    // The remembered size, or the default for this screen.
+    QSize InitialSize() const;
 
     bool shown_ = false;
     // Set while a game ends because the window is being closed: the scores

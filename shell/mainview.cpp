@@ -8,14 +8,19 @@
 #include "shell/framehold.h"
 #include "shell/padhost.h"
 #include "shell/playershortcut.h"
+#include "shell/shipbadge.h"
 #include "surface/wingpnt.h"
 #include "ui_main.h"
 
 #include <QActionGroup>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -68,6 +73,58 @@ void TfrmMain::LayOutBoard()
     if (GamePaused())
         ShowPause();
     update(BoardArea());
+}
+
+void TfrmMain::RecordPanelDesign()
+{
+    designedSize_ = size();
+    designedPanelWidth_ = ui->Panel1->width();
+    panelDesign_.clear();
+    for (QWidget* widget : ui->Panel1->findChildren<QWidget*>())
+        panelDesign_.push_back({widget, widget->geometry(), widget->font()});
+}
+
+void TfrmMain::ScalePanel(double Scale)
+{
+    panelScale_ = Scale;
+    const auto scaled = [Scale](int v) { return int(std::lround(v * Scale)); };
+    ui->Panel1->resize(scaled(designedPanelWidth_), ui->Panel1->height());
+    for (const TDesignedWidget& d : panelDesign_) {
+        if (!d.Widget)
+            continue;
+        QFont font = d.Font;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * Scale);
+        d.Widget->setFont(font);
+        d.Widget->setGeometry(scaled(d.Geometry.x()), scaled(d.Geometry.y()), scaled(d.Geometry.width()),
+                              scaled(d.Geometry.height()));
+    }
+    // The badges sit beside their titles, which have just grown.
+    for (auto* group : {ui->grp1, ui->grp2})
+        if (auto* badge = group->findChild<TShipBadge*>(QString(), Qt::FindDirectChildrenOnly))
+            badge->PlaceBesideTitle(group);
+    UpdateLegends();
+}
+
+QSize TfrmMain::InitialSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : designedSize_;
+    if (const QSize kept = LoadWindowSize(); kept.isValid())
+        return kept.boundedTo(room);
+    return DefaultWindowSize(room, QSize(board->PhysicalWidth(), board->PhysicalHeight()), designedSize_,
+                             designedPanelWidth_, BoardMargin);
+}
+
+void TfrmMain::KeepWindowSize() const
+{
+    // A record played back is a look at another game: it leaves the
+    // players' own window as it was.
+    if (!shown_ || Replaying())
+        return;
+    QString error;
+    if (!SaveWindowSize(normalGeometry().size(), &error))
+        std::fprintf(stderr, "zarnok: %s\n", qPrintable(error));
 }
 
 void TfrmMain::SetView(TViewMode Mode)

@@ -36,7 +36,10 @@ void TShipBadge::PlaceBesideTitle(QGroupBox* Group)
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     const QRect label = Group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, Group);
     setParent(Group);
-    move(label.right() + 4, std::max(0, label.center().y() - kSize / 2));
+    // As tall as the title, which grows with the panel.
+    const int side = std::max(kSize, label.height() + 2);
+    setFixedSize(side, side);
+    move(label.right() + 4, std::max(0, label.center().y() - side / 2));
     show();
 }
 

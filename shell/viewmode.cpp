@@ -3,13 +3,16 @@
 
 #include "platform/appsettings.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 const char* const SettingsKey = "View/Mode";
+const char* const WindowSizeKey = "View/WindowSize";
 // As the file holds them.
 const char* StoredName(TViewMode mode)
 {
@@ -45,6 +48,50 @@ QRect BoardRect(TViewMode mode, const QRect& area, const QSize& physical)
     if (aw * ph <= ah * pw)
         return Centred(area, int(aw), int(std::max<qint64>(1, aw * ph / pw)));
     return Centred(area, int(std::max<qint64>(1, ah * pw / ph)), int(ah));
+}
+
+double PanelScale(const QSize& client, const QSize& designed)
+{
+    if (designed.isEmpty())
+        return 1;
+    return std::max(1.0, std::min(double(client.width()) / designed.width(),
+                                  double(client.height()) / designed.height()));
+}
+
+QSize DefaultWindowSize(const QSize& screen, const QSize& physical, const QSize& designed, int panelWidth,
+                        int margin)
+{
+    if (physical.isEmpty())
+        return designed;
+    const auto window = [&](int n) {
+        const int h = n * physical.height() + 2 * margin;
+        const double scale = std::max(1.0, double(h) / designed.height());
+        return QSize(n * physical.width() + 2 * margin + int(std::lround(panelWidth * scale)), h);
+    };
+    int n = std::min(2 * screen.width() / 3 / physical.width(), 2 * screen.height() / 3 / physical.height());
+    while (n > 1 && (window(n).width() > screen.width() || window(n).height() > screen.height()))
+        --n;
+    return n > 1 ? window(n).expandedTo(designed) : designed;
+}
+
+QSize LoadWindowSize()
+{
+    const QVariant value = OpenAppSettings()->value(QLatin1String(WindowSizeKey));
+    const QSize size = value.toSize();
+    return value.isValid() && size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
+bool SaveWindowSize(const QSize& size, QString* error)
+{
+    const auto settings = OpenAppSettings();
+    settings->setValue(QLatin1String(WindowSizeKey), size);
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QCoreApplication::translate("TViewMode", "The window's size could not be saved to %1.")
+                     .arg(settings->fileName());
+    return false;
 }
 
 QString ViewModeTitle(TViewMode mode)

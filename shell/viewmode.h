@@ -19,6 +19,25 @@ inline constexpr TViewMode ViewModes[] = {TViewMode::Stretch, TViewMode::KeepSha
 // board gives an empty rectangle at the area's corner.
 QRect BoardRect(TViewMode mode, const QRect& area, const QSize& physical);
 
+// The scale of the score panel (its text, boxes and ship outlines) in a
+// window of client size client, the designed window being designed: as the
+// window has grown against the designed one, the side that grew less
+// deciding, and never below 1.
+double PanelScale(const QSize& client, const QSize& designed);
+
+// The window's first size on a screen whose free room is screen: the
+// largest whole multiple of the board (physical) that fits two thirds of
+// the screen, with the margins and the panel (at the scale that size gives)
+// round it, as long as all of that fits the screen. At least the designed
+// window, whose panel is panelWidth wide.
+QSize DefaultWindowSize(const QSize& screen, const QSize& physical, const QSize& designed, int panelWidth,
+                        int margin);
+
+// The window's size kept in the settings file from the last run; an empty
+// size when there is none or the value is not a size.
+QSize LoadWindowSize();
+bool SaveWindowSize(const QSize& size, QString* error = nullptr);
+
 // "Stretch to the window", "Keep the shape", "Whole pixels".
 QString ViewModeTitle(TViewMode mode);
 

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     // Once the window is up, so that finding a device never holds it back.
     QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });
     const int rc = QApplication::exec();
+    windows.main->KeepWindowSize();
 
     // Saved here rather than left to the destructor, so that a refused write
     // is shown to the player instead of passing unseen.

@@ -264,7 +264,10 @@ TEST_F(MainView, TheViewChosenInTheMenuPlacesTheBoardAndIsKeptForTheNextRun)
     Main().show();
     Main().resize(1000 + 129 + 16, 700 + 16);
     QApplication::processEvents();
-    EXPECT_EQ(Main().board->geometry(), QRect(8, 8, 1000, 700)); // stretched, as the game always was
+    // Left of the panel, which has grown with the window.
+    const auto room = [this] { return Main().width() - 16 - Main().findChild<QWidget*>("Panel1")->width(); };
+    ASSERT_LT(room(), 1000);
+    EXPECT_EQ(Main().board->geometry(), QRect(8, 8, room() & ~7, 700)); // stretched, as the game always was
 
     // The context menu holds the window's actions; the view is a submenu.
     EXPECT_EQ(Main().contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -279,16 +282,16 @@ TEST_F(MainView, TheViewChosenInTheMenuPlacesTheBoardAndIsKeptForTheNextRun)
     whole->trigger();
     EXPECT_TRUE(whole->isChecked());
     EXPECT_EQ(Main().View, TViewMode::WholePixels);
-    EXPECT_EQ(Main().board->geometry(), QRect(140, 53, 736, 610));
+    EXPECT_EQ(Main().board->geometry(), QRect(8 + (room() - 736) / 2, 53, 736, 610));
     // Frames still show 368 x 305 pixels, drawn larger.
     EXPECT_EQ(Main().board->PhysicalWidth(), 368);
 
     NewMain();
     EXPECT_EQ(Main().View, TViewMode::WholePixels);
     Main().show();
-    Main().resize(368 * 3 + 129 + 16, 305 * 3 + 16);
+    Main().resize(2000, 305 * 3 + 16);
     QApplication::processEvents();
-    EXPECT_EQ(Main().board->geometry(), QRect(8, 8, 1104, 915));
+    EXPECT_EQ(Main().board->geometry(), QRect(8 + (room() - 1104) / 2, 8, 1104, 915));
 }
 
 TEST_F(MainView, AViewThatIsNotOursMeansStretched)

@@ -2,7 +2,9 @@
 // The score panels as the players see them: whose ship is whose, and a
 // window that cannot be made so small that the panels are cut off.
 #include "shell/main.h"
+#include "platform/appsettings.h"
 #include "shell/shipbadge.h"
+#include "shell/viewmode.h"
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
 
@@ -87,6 +89,92 @@ TEST_F(Panels, TheSmallestWindowKeepsThePanelsAndLegendsWhole)
     EXPECT_GT(main.board->width(), 0);
     EXPECT_GT(main.board->height(), 0);
     EXPECT_LE(main.board->geometry().right(), panel->x());
+}
+
+TEST_F(Panels, ThePanelItsTextAndShipsGrowWithTheWindowAndComeBackAsDesigned)
+{
+    TfrmMain& main = *windows.main;
+    const QSize designed = main.size();
+    auto* panel = main.findChild<QWidget*>(QStringLiteral("Panel1"));
+    auto* legend = main.findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* score = main.findChild<QLabel*>(QStringLiteral("dfScore2"));
+    auto* group = main.findChild<QGroupBox*>(QStringLiteral("grp1"));
+    auto* badge = group->findChild<TShipBadge*>();
+    ASSERT_TRUE(panel && legend && score && badge);
+    const QRect legendAt = legend->geometry(), scoreAt = score->geometry(), groupAt = group->geometry();
+    const QSize badgeSize = badge->size();
+    const double points = legend->font().pointSizeF();
+    const int panelWidth = panel->width();
+
+    main.show();
+    main.resize(designed * 2);
+    EXPECT_EQ(panel->width(), 2 * panelWidth);
+    EXPECT_EQ(panel->geometry().right(), main.width() - 1);
+    EXPECT_EQ(legend->geometry(), QRect(legendAt.topLeft() * 2, legendAt.size() * 2));
+    EXPECT_EQ(score->geometry(), QRect(scoreAt.topLeft() * 2, scoreAt.size() * 2));
+    EXPECT_DOUBLE_EQ(legend->font().pointSizeF(), 2 * points);
+    EXPECT_DOUBLE_EQ(group->font().pointSizeF(), 2 * points) << "the title too";
+    EXPECT_GT(badge->width(), badgeSize.width());
+    EXPECT_GT(badge->x(), group->fontMetrics().horizontalAdvance(group->title()));
+    EXPECT_LE(main.board->geometry().right(), panel->x()) << "the board gives the panel its room";
+
+    // Only as much as the side that grew less: wide and low is a low panel.
+    main.resize(designed.width() * 3, designed.height());
+    EXPECT_EQ(panel->width(), panelWidth);
+
+    main.resize(designed);
+    EXPECT_EQ(panel->width(), panelWidth);
+    EXPECT_EQ(legend->geometry(), legendAt);
+    EXPECT_EQ(group->geometry(), groupAt);
+    EXPECT_DOUBLE_EQ(legend->font().pointSizeF(), points);
+    EXPECT_EQ(badge->size(), badgeSize);
+}
+
+TEST(WindowSize, DefaultIsTheLargestWholeBoardInTwoThirdsOfTheScreen)
+{
+    const QSize board(368, 305), designed(513, 321);
+    const struct {
+        QSize screen, expected;
+    } cases[] = {
+        {{800, 600}, designed},      // two thirds hold the board once: as designed
+        {{1024, 768}, designed},
+        {{1280, 1024}, {1004, 626}}, // twice: 736 x 610, the panel at 626 / 321
+        {{1920, 1050}, {1004, 626}}, // the height decides
+        {{3840, 2160}, {1985, 1236}},
+        {{300, 200}, designed},      // smaller than the game: the window's minimum has its say
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultWindowSize(c.screen, board, designed, 129, 8), c.expected) << c.screen.width();
+
+    EXPECT_DOUBLE_EQ(PanelScale({513, 321}, designed), 1);
+    EXPECT_DOUBLE_EQ(PanelScale({1026, 642}, designed), 2);
+    EXPECT_DOUBLE_EQ(PanelScale({2052, 963}, designed), 3);
+    EXPECT_DOUBLE_EQ(PanelScale({400, 300}, designed), 1);
+}
+
+TEST(WindowSize, TheSizeKeptIsTheSizeTheNextRunOpensAt)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    {
+        TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+        EXPECT_EQ(windows.main->size(), QSize(513, 321)) << "nothing kept: the default";
+        windows.main->show();
+        windows.main->resize(700, 450);
+        windows.main->KeepWindowSize();
+        EXPECT_EQ(LoadWindowSize(), QSize(700, 450));
+    }
+    {
+        TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+        EXPECT_EQ(windows.main->size(), QSize(700, 450));
+        windows.main->show();
+        // Laid out at once, though the first resize leaves the board alone.
+        EXPECT_GT(windows.main->board->width(), 368);
+    }
+    // A size that is no size means the default.
+    OpenAppSettings()->setValue(QStringLiteral("View/WindowSize"), QStringLiteral("large"));
+    EXPECT_FALSE(LoadWindowSize().isValid());
+    SetAppSettingsFileName(QString());
 }
 
 } // namespace
