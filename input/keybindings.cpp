@@ -4,6 +4,7 @@
 #include "platform/appsettings.h"
 #include "platform/keystate.h"
 #include "platform/safefile.h"
+#include "platform/terminaltext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,10 @@ bool IsDamaged(const QString& fileName)
 }
 
 QString GroupName(int player) { return QStringLiteral("Player%1Keys").arg(player); }
+
+// What the file holds, as a warning may show it: a file name or a value
+// may carry escape sequences, or be megabytes long.
+QString Shown(const QString& text) { return ForTerminal(text, 200); }
 
 } // namespace
 
@@ -216,11 +221,11 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
     const TKeyBindings defaults = Defaults();
     const QFileInfo file(settings.fileName());
     if (file.exists() && !file.isReadable()) {
-        warn(QStringLiteral("%1 cannot be read; the players' keys are the defaults.").arg(settings.fileName()));
+        warn(QStringLiteral("%1 cannot be read; the players' keys are the defaults.").arg(Shown(settings.fileName())));
         return defaults;
     }
     if (settings.status() != QSettings::NoError || IsDamaged(settings.fileName())) {
-        warn(QStringLiteral("%1 is damaged; the players' keys are the defaults.").arg(settings.fileName()));
+        warn(QStringLiteral("%1 is damaged; the players' keys are the defaults.").arg(Shown(settings.fileName())));
         return defaults;
     }
 
@@ -234,7 +239,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             for (const char* action : ActionNames)
                 known = known || entry.compare(QLatin1String(action), Qt::CaseInsensitive) == 0;
             if (!known)
-                warn(QStringLiteral("[%1] %2 is not an action; it is ignored.").arg(GroupName(player), entry));
+                warn(QStringLiteral("[%1] %2 is not an action; it is ignored.").arg(GroupName(player), Shown(entry)));
         }
         for (int a = 0; a < PlayerActionCount; ++a) {
             const auto action = TPlayerAction(a);
@@ -245,7 +250,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             if (entry.isEmpty())
                 continue;
             const QString value = settings.value(entry).toString();
-            const QString where = QStringLiteral("[%1] %2=%3").arg(GroupName(player), entry, value);
+            const QString where = QStringLiteral("[%1] %2=%3").arg(GroupName(player), entry, Shown(value));
             const int code = KeyFromName(value);
             if (code == 0)
                 warn(where + QStringLiteral(" names no key; the default is used."));
@@ -271,7 +276,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             const int fallback = defaults.keys_[player - 1][a];
             if (read.Owner(fallback, nullptr, nullptr)) {
                 warn(QStringLiteral("The keys in %1 clash with the defaults; all the players' keys are the defaults.")
-                         .arg(settings.fileName()));
+                         .arg(Shown(settings.fileName())));
                 return defaults;
             }
             key = fallback;
@@ -296,7 +301,7 @@ TKeyBindings LoadKeyBindings()
     const auto settings = OpenAppSettings();
     const TKeyBindings bindings = TKeyBindings::Load(*settings, &warnings);
     for (const QString& line : warnings)
-        std::fprintf(stderr, "zarnok: %s\n", qPrintable(line));
+        PrintToTerminal(stderr, line);
     return bindings;
 }
 
@@ -319,7 +324,7 @@ bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
                 *error = QStringLiteral("%1 is damaged and could not be replaced.").arg(name);
             return false;
         }
-        std::fprintf(stderr, "zarnok: %s was damaged; it is kept as %s\n", qPrintable(name), qPrintable(aside));
+        PrintToTerminal(stderr, QStringLiteral("%1 was damaged; it is kept as %2").arg(Shown(name), Shown(aside)));
         settings = OpenAppSettings();
         for (const auto& [key, value] : readable)
             settings->setValue(key, value);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "input/padinput.h"
 
+#include "platform/terminaltext.h"
+
 #include <QSettings>
 #include <QtGlobal>
 
@@ -265,7 +267,7 @@ void TPadInput::Load(QSettings& settings)
         QString guid = settings.value(QStringLiteral("Pad")).toString();
         if (!guid.isEmpty() && !ValidGuid(guid)) {
             qWarning("%s: player %d's pad \"%s\" is not a pad's GUID; player %d is on the keyboard",
-                     qPrintable(settings.fileName()), p, qPrintable(guid), p);
+                     qPrintable(ForTerminal(settings.fileName(), 200)), p, qPrintable(ForTerminal(guid)), p);
             guid.clear();
         }
         me.Guid = guid.toLower();
@@ -282,7 +284,7 @@ void TPadInput::Load(QSettings& settings)
             if (!Bindable(button)) {
                 qWarning("%s: player %d's pad button for %s, \"%s\", is not a button that can be bound; "
                          "it stays %s",
-                         qPrintable(settings.fileName()), p, ActionKeys[a], qPrintable(name),
+                         qPrintable(ForTerminal(settings.fileName(), 200)), p, ActionKeys[a], qPrintable(ForTerminal(name)),
                          qPrintable(ButtonName(me.Bindings.Buttons[a])));
                 continue;
             }

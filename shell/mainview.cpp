@@ -4,6 +4,7 @@
 #include "shell/main.h"
 
 #include "components/chronome.h"
+#include "platform/terminaltext.h"
 #include "shell/controls.h"
 #include "shell/framehold.h"
 #include "shell/padhost.h"
@@ -132,7 +133,7 @@ void TfrmMain::SetView(TViewMode Mode)
     View = Mode;
     QString error;
     if (!SaveViewMode(Mode, &error))
-        std::fprintf(stderr, "zarnok: %s\n", qPrintable(error));
+        PrintToTerminal(stderr, error);
     // Before the first resize the board keeps its designed place, as ever.
     if (ResizeCount >= 1)
         LayOutBoard();

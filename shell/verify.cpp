@@ -4,6 +4,7 @@
 #include "game/headless.h"
 #include "game/playback.h"
 #include "platform/random.h"
+#include "platform/terminaltext.h"
 #include "shell/records.h"
 
 #include <exception>
@@ -28,7 +29,7 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
     QString error;
     const auto record = records::Load(path, &error);
     if (!record) {
-        std::fprintf(err, "zarnok: %s\n", error.toLocal8Bit().constData());
+        PrintToTerminal(err, error);
         return 1;
     }
     try {
@@ -47,7 +48,9 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
 
         const auto& r = playback.Record();
         const std::uint32_t frames = r.FrameCount();
-        std::fprintf(out, "Record:   %s (format %u, game version %s)\n", path.toLocal8Bit().constData(),
+        // The path is a name the player was given: it may hold escapes too.
+        std::fprintf(out, "Record:   %s (format %u, game version %s)\n",
+                     ForTerminal(path, 200).toLocal8Bit().constData(),
                      unsigned(TGameRecord::FormatVersion), Printable(r.GameVersion).c_str());
         std::fprintf(out, "Players:  %s %d, %s %d\n", Printable(r.Names[0]).c_str(), int(r.Scores[0]),
                      Printable(r.Names[1]).c_str(), int(r.Scores[1]));

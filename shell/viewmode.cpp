@@ -2,6 +2,7 @@
 #include "shell/viewmode.h"
 
 #include "platform/appsettings.h"
+#include "platform/terminaltext.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -113,8 +114,8 @@ TViewMode LoadViewMode()
     for (TViewMode mode : ViewModes)
         if (value.toString().compare(QLatin1String(StoredName(mode)), Qt::CaseInsensitive) == 0)
             return mode;
-    std::fprintf(stderr, "zarnok: [View] Mode=%s is not a view; the board is stretched to the window.\n",
-                 qPrintable(value.toString()));
+    PrintToTerminal(stderr, QStringLiteral("[View] Mode=%1 is not a view; the board is stretched to the window.")
+                                .arg(ForTerminal(value.toString())));
     return TViewMode::Stretch;
 }
 

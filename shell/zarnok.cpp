@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "platform/appexcept.h"
 #include "platform/configdir.h"
+#include "platform/terminaltext.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
 #include "shell/records.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Zarnok"), error, QMessageBox::Ok);
             box.setTextFormat(Qt::PlainText);
             box.exec();
-            std::fprintf(stderr, "zarnok: %s\n", error.toLocal8Bit().constData());
+            PrintToTerminal(stderr, error);
             return 1;
         }
     }

@@ -12,6 +12,7 @@
 #include "tests/support/gameplay.h"
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,22 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
     const TVerified missing = Verify(dir.filePath(QStringLiteral("none.zrec")));
     EXPECT_EQ(missing.rc, 1);
     EXPECT_NE(missing.err.find("Unable to read"), std::string::npos) << missing.err;
+}
+
+TEST(Verify, AFileNameHoldingEscapesIsPrintedTamed)
+{
+    // The name a player was handed sets the terminal's title if printed raw.
+    QTemporaryDir dir;
+    const QString hostile = dir.filePath(QStringLiteral("game\x1b]0;owned\x07\x1b[2J.zrec"));
+    ASSERT_TRUE(QFile::copy(Committed, hostile));
+    const TVerified found = Verify(hostile);
+    EXPECT_EQ(found.rc, 0) << found.err;
+    const TVerified missing = Verify(hostile + QStringLiteral("\x1b[2J"));
+    EXPECT_EQ(missing.rc, 1);
+    for (const std::string& printed : {found.out, missing.err}) {
+        EXPECT_NE(printed.find("game?]0;owned??[2J.zrec"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find_first_of("\x1b\x07"), std::string::npos) << printed;
+    }
 }
 
 TEST(Replay, TheWindowPlaysARecordToTheSameWorldAtAnySize)
