@@ -334,7 +334,7 @@ void Frame(benchmark::State& state, const Scene* scene, bool broad)
 // every sprite (a slice of nothing), as the paint box used to make.
 void FrameEverySprite(benchmark::State& state, const Scene* scene)
 {
-    TMessagePump& pump = TheGame->board().MessagePump();
+    TMessagePump& pump = *TheGame->board().Pump();
     pump.SetSliceNs(0);
     RunStill(state, *scene, [] { TheGame->main->ftTimer(nullptr); });
     pump.SetSliceNs(TMessagePump::DefaultSliceNs);
@@ -367,7 +367,7 @@ void Pump(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
         TWinGPaintBox& board = TheGame->board();
-        TMessagePump& pump = board.MessagePump();
+        TMessagePump& pump = *board.Pump();
         const int n = board.SpriteList.Count();
         pump.Restart();
         for (int i = 0; i < n; ++i)

@@ -110,6 +110,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     board->OffsetY = 0;
     board->SetLookupTable(LookupTable1);
     board->OnWinGPostPaint = [this](TWinGPaintBox* sender) { boardWinGPostPaint(sender); };
+    board->InstallPump(&framePump_);
 
     Bindings = LoadKeyBindings();
     View = LoadViewMode();
@@ -225,7 +226,7 @@ void TfrmMain::ftTimer(QObject*)
             OnlineTick();
         else
             for (int i = 0; i < frames && Timer1->Enabled(); ++i)
-                board->Paint();
+                RunFrame();
     } catch (...) {
         // A frame that fails (the plug-in missing, say) fails again at every
         // tick, and each tick's error box would open while the first is still
@@ -237,9 +238,51 @@ void TfrmMain::ftTimer(QObject*)
     InTick = false;
 }
 
+void TfrmMain::RunFrame(bool Present)
+{
+    const QPointer<TfrmMain> alive(this);
+    ++frameDepth_;
+    inRules_ = false;
+    try {
+        board->Paint(Present);
+    } catch (...) {
+        if (alive && --frameDepth_ == 0)
+            RunPutOff();
+        throw;
+    }
+    if (alive && --frameDepth_ == 0)
+        RunPutOff();
+}
+
+void TfrmMain::RunPutOff()
+{
+    const QPointer<TfrmMain> alive(this);
+    inRules_ = false;
+    while (!putOff_.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(putOff_);
+        for (auto& action : due) {
+            action();
+            if (!alive)
+                return;
+        }
+    }
+}
+
+void TfrmMain::AfterFrame(std::function<void()> Action)
+{
+    if (BeforeRules())
+        putOff_.push_back(std::move(Action));
+    else
+        Action();
+}
+
 void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
 {
-    // The rules run only while the frames do: not while a box is up.
+    // The sprites have moved: from here on the frame is the rules', and a
+    // box they put up takes what the players do as it comes.
+    inRules_ = true;
+    const auto rulesDone = qScopeGuard([this] { inRules_ = false; });
     if (online_) {
         // Every frame the rollback runs has its rules: one left out would
         // part the two games.
@@ -248,8 +291,6 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
         Game.PostPaint(onlineKeys_);
         return;
     }
-    if (!Timer1->Enabled() && !replayStep_)
-        return;
     if (playback_) {
         Game.PostPaint(playback_->NextKeys());
         ReplayFrameDone();
@@ -341,6 +382,11 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    if (BeforeRules()) {
+        event->ignore();
+        AfterFrame([this] { close(); });
+        return;
+    }
     if (online_) {
         OnlineClose(event);
         return;
@@ -379,6 +425,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::ShowGallery()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { ShowGallery(); });
     TPlayBreak hold(*this);
     ExecGuarded(*Scores);
 }

@@ -19,6 +19,7 @@
 #include "game/rules.h"
 #include "game/world.h"
 #include "input/keybindings.h"
+#include "platform/messagepump.h"
 #include "platform/types.h"
 #include "shell/framehold.h"
 #include "shell/onlinedialog.h"
@@ -111,6 +112,17 @@ public:
     void FormDestroy();
     void ftTimer(QObject* Sender);
     void boardWinGPostPaint(TWinGPaintBox* Sender);
+
+    // --- between frames
+    // The loop runs between a frame's sprites. Whatever it delivers there
+    // that changes the game or this window (a pause, a close, the F-keys'
+    // boxes, the end of a record) waits until the frame's rules have run, so
+    // that every frame that moved the sprites is played and recorded whole.
+    // Runs Action at once outside a frame and while the rules' own boxes are
+    // up (the rules are then under way already).
+    void AfterFrame(std::function<void()> Action);
+    // Inside a frame, before its rules: what AfterFrame puts off.
+    bool BeforeRules() const { return frameDepth_ > 0 && !inRules_; }
 
     void UpdatePanels();
 
@@ -223,6 +235,16 @@ private:
     QSize InitialSize() const;
 
     bool shown_ = false;
+
+    // One frame of the board with the actions it put off run after it.
+    void RunFrame(bool Present = true);
+    void RunPutOff();
+    // The loop between the board's sprites: this window's frames, and no
+    // other game's, let it in.
+    TMessagePump framePump_;
+    int frameDepth_ = 0;
+    bool inRules_ = false;
+    std::vector<std::function<void()>> putOff_;
     // Set while a game ends because the window is being closed: the scores
     // are offered, and nothing else of the end of a game is shown.
     bool closingGame_ = false;
@@ -278,7 +300,6 @@ private:
     bool OnlineBanners() const { return online_ != nullptr; }
     int replaySpeed_ = 1;
     bool replayPaused_ = false;
-    bool replayStep_ = false;
 
     // A box over play (Controls, the gallery, "End this game?"): the frames
     // hold while it is up and the pause's ready step waits. Once it is gone,

@@ -58,10 +58,12 @@ void TfrmMain::AddPauseCommands()
     // Holding P must not flicker the pause on and off.
     pause->setAutoRepeat(false);
     connect(pause, &QAction::triggered, this, [this] {
-        if (pause_.Paused())
-            ResumeGame();
-        else
-            PauseGame();
+        AfterFrame([this] {
+            if (pause_.Paused())
+                ResumeGame();
+            else
+                PauseGame();
+        });
     });
     addAction(pause);
 
@@ -141,6 +143,8 @@ TfrmMain::TPlayBreak::~TPlayBreak()
 
 void TfrmMain::PauseGame()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { PauseGame(); });
     // Between games there is nothing to hold; a record played back has its
     // own pause; a game with another machine cannot wait for one side (its
     // window in the background is as much in play as the other). A box over
@@ -165,6 +169,8 @@ void TfrmMain::PauseGame()
 
 void TfrmMain::ResumeGame()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { ResumeGame(); });
     if (!pause_.Paused() && !pauseHold_)
         return;
     pause_.Stop();

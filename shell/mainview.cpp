@@ -31,6 +31,8 @@ constexpr int BoardMargin = 8;
 
 void TfrmMain::ShowControlsDialog()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { ShowControlsDialog(); });
     // Once the dialog is closed the players say ready with their (perhaps
     // new) fire keys, and have their hands back on the keys before play
     // goes on.
@@ -130,6 +132,8 @@ void TfrmMain::KeepWindowSize() const
 
 void TfrmMain::SetView(TViewMode Mode)
 {
+    if (BeforeRules())
+        return AfterFrame([this, Mode] { SetView(Mode); });
     View = Mode;
     QString error;
     if (!SaveViewMode(Mode, &error))
@@ -141,6 +145,8 @@ void TfrmMain::SetView(TViewMode Mode)
 
 void TfrmMain::ToggleFullScreen()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { ToggleFullScreen(); });
     if (isFullScreen())
         showNormal();
     else

@@ -48,8 +48,10 @@ void TfrmMain::AddOnlineEntry()
     online->setShortcut(QKeySequence(Qt::Key_F3));
     online->setShortcutContext(Qt::WindowShortcut);
     connect(online, &QAction::triggered, this, [this] {
-        if (!online_ && !playback_ && !InTick)
-            ShowOnlineDialog();
+        AfterFrame([this] {
+            if (!online_ && !playback_ && !InTick)
+                ShowOnlineDialog();
+        });
     });
     addAction(online);
 }
@@ -115,7 +117,7 @@ bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && onlin
 void TfrmMain::OnlineFrame(TFrameKeys Keys, bool Present)
 {
     onlineKeys_ = Keys;
-    board->Paint(Present);
+    RunFrame(Present);
 }
 
 void TfrmMain::OnlineTick()

@@ -49,12 +49,16 @@ void TfrmMain::UpdateReplayTitle()
 
 void TfrmMain::SetReplaySpeed(int Speed)
 {
+    if (BeforeRules())
+        return AfterFrame([this, Speed] { SetReplaySpeed(Speed); });
     replaySpeed_ = Speed;
     UpdateReplayTitle();
 }
 
 void TfrmMain::ToggleReplayPause()
 {
+    if (BeforeRules())
+        return AfterFrame([this] { ToggleReplayPause(); });
     if (!playback_ || playback_->State() != TPlayback::TState::Playing)
         return;
     replayPaused_ = !replayPaused_;
@@ -70,9 +74,7 @@ void TfrmMain::StepReplay()
     if (!replayPaused_ || InTick || playback_->State() != TPlayback::TState::Playing)
         return;
     InTick = true;
-    replayStep_ = true;
-    board->Paint();
-    replayStep_ = false;
+    RunFrame();
     InTick = false;
 }
 
@@ -95,10 +97,14 @@ void TfrmMain::ReplayFrameDone()
                   .arg(r.Scores[1])
             : QString::fromStdString(playback_->Problem());
     // Told outside the frame, then the window goes.
-    QTimer::singleShot(0, this, [this, text] {
+    const auto tell = [this, text] {
         ShowGameMessage(this, text);
         close();
-    });
+    };
+    if (frameDepth_ > 0)
+        putOff_.push_back(tell);
+    else
+        QTimer::singleShot(0, this, tell);
 }
 
 void TfrmMain::HookGalleryRecords()

@@ -589,8 +589,11 @@ void TWinGPaintBox::Paint(bool Present)
     // The pump, and a modal box shown by a handler, may run anything,
     // including whatever frees this paint box: stop the frame if it goes.
     const QPointer<TWinGPaintBox> alive(this);
-    // The loop has just run: it called us.
-    FPump.Restart();
+    // The loop has just run: it called us. The pump is taken once: a handler
+    // may install another, for the next frame.
+    TMessagePump* const pump = FPump;
+    if (pump)
+        pump->Restart();
     FPresenting = Present;
 
     if (AutoBlank)
@@ -621,9 +624,11 @@ void TWinGPaintBox::Paint(bool Present)
             return;
         // Only between sprites, as before: a handler never sees a sprite
         // half drawn or half moved.
-        FPump.Poll();
-        if (!alive)
-            return;
+        if (pump) {
+            pump->Poll();
+            if (!alive)
+                return;
+        }
     }
 
     if (OnWinGPostPaint) {
@@ -635,7 +640,8 @@ void TWinGPaintBox::Paint(bool Present)
     if (Present)
         PresentFrame();
     // Always, whatever the slice says: this pass carries the repaint.
-    FPump.Pump();
+    if (pump)
+        pump->Pump();
 }
 
 void TWinGPaintBox::CopyBackground()

@@ -332,10 +332,14 @@ public:
     // margin of at least one pixel on every side, otherwise not at all.
     void DrawDIB(const TDIB* DIB, TPoint Pos);
 
-    // --- the pump between sprites (see TMessagePump): its slice can be set,
-    // for a program that would rather spend less of a long frame in the loop
-    // or have input sooner.
-    TMessagePump& MessagePump() { return FPump; }
+    // --- the pump between sprites (see TMessagePump), installed by the one
+    // window whose frames let the loop in: a box without one (a game played
+    // headless, the attract mode's board) runs its frames straight through.
+    // Not owned; null removes it. Its slice can be set, for a program that
+    // would rather spend less of a long frame in the loop or have input
+    // sooner.
+    void InstallPump(TMessagePump* Pump) { FPump = Pump; }
+    TMessagePump* Pump() const { return FPump; }
 
     // --- the plug-in. Empty means DefaultWinGLibraryPath(). Read when the
     // surface is made.
@@ -437,5 +441,5 @@ private:
     // Between sprites the loop runs only when it has something to do (see
     // TMessagePump); a pass with nothing pending would cost more than
     // drawing the sprite.
-    TMessagePump FPump;
+    TMessagePump* FPump = nullptr;
 };

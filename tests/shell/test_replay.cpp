@@ -12,7 +12,10 @@
 #include "tests/support/gameplay.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,96 @@ TEST(Replay, TheWatcherSetsThePace)
     act("actReplayPause");
     EXPECT_TRUE(main.Timer1->Enabled());
     EXPECT_EQ(held, (std::vector<bool>{true, false}));
+}
+
+// The loop runs between a frame's sprites (at every sprite with the pump's
+// slice at 0). What the players do there waits for the frame's rules: each
+// frame that moved the sprites is played and recorded whole, so the kept
+// record of a game paused, its gallery opened and closed mid-frame verifies.
+TEST(MidFrame, WhatArrivesInsideAFrameWaitsForItsRules)
+{
+    QTemporaryDir dir;
+    records::SetFolder(dir.filePath(QStringLiteral("replays")));
+    TBoxAnswerer answers;
+    answers.playAgain = QMessageBox::Yes;  // "End this game?" is answered Yes
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.NewMain(4242);
+    TfrmMain& main = *windows.main;
+    main.board->Pump()->SetSliceNs(0);
+    const auto inNextFrame = [&](std::function<void()> action) { QTimer::singleShot(0, &main, action); };
+    const auto trigger = [&](const char* name) {
+        auto* action = main.findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_TRUE(action) << name;
+        if (action)
+            inNextFrame([action] { action->trigger(); });
+    };
+    const struct {
+        int frame;
+        const char* what;
+    } table[] = {{10, "actPause"}, {12, "actPause"}, {30, "actGallery"}, {50, "actGallery"}, {70, "close"}};
+    int frame = 0;
+    for (const auto& row : table) {
+        while (frame < row.frame) {
+            main.ftTimer(nullptr);
+            ++frame;
+        }
+        if (std::string(row.what) == "close")
+            inNextFrame([&main] { main.close(); });
+        else
+            trigger(row.what);
+        main.ftTimer(nullptr);
+        ++frame;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.Game.InPlay || std::string(row.what) == "close") << row.what;
+        // Play goes on through the pause a box leaves behind.
+        if (std::string(row.what) == "actGallery")
+            main.ResumeGame();
+    }
+    ASSERT_FALSE(main.Game.InPlay) << "the close ended the game";
+    EXPECT_GT(main.Game.Record.FrameCount(), 60u);
+    windows.main.reset();
+    const QStringList kept = QDir(records::Folder()).entryList({QStringLiteral("*.zrec")});
+    records::SetFolder({});
+    ASSERT_EQ(kept.size(), 1);
+    const TVerified verified = Verify(dir.filePath(QStringLiteral("replays/")) + kept[0]);
+    EXPECT_EQ(verified.rc, 0) << verified.out << verified.err;
+}
+
+// A record played back takes its watcher's keys between frames too: paused
+// and sped up mid-frame, it still plays to its end.
+TEST(MidFrame, ARecordPausedInsideAFramePlaysToItsEnd)
+{
+    QString error;
+    const auto record = records::Load(Committed, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QTemporaryDir dir;
+    TBoxAnswerer answers;
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.ReplaceMain();
+    TfrmMain& main = *windows.main;
+    main.Timer1->SetInterval(60000);
+    main.board->Pump()->SetSliceNs(0);
+    main.StartReplay(*record);
+    main.FormShow();
+    const auto inNextFrame = [&](const char* name) {
+        QAction* action = main.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(action) << name;
+        QTimer::singleShot(0, &main, [action] { action->trigger(); });
+    };
+    int ticks = 0;
+    while (main.Playback()->State() == TPlayback::TState::Playing && ticks++ < 100000) {
+        if (ticks % 500 == 1) {
+            inNextFrame("actReplayPause");
+            main.ftTimer(nullptr);
+            EXPECT_FALSE(main.Timer1->Enabled()) << "paused once its frame was over";
+            inNextFrame("actReplayPause");
+            QCoreApplication::processEvents();
+            inNextFrame(ticks % 1000 == 1 ? "actReplayFour" : "actReplayNormal");
+        }
+        main.ftTimer(nullptr);
+    }
+    EXPECT_EQ(main.Playback()->State(), TPlayback::TState::Finished) << main.Playback()->Problem();
+    EXPECT_EQ(main.Playback()->Frame(), record->FrameCount());
 }
 
 TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)

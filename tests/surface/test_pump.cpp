@@ -78,6 +78,7 @@ protected:
         parent = std::make_unique<QWidget>();
         parent->resize(200, 200);
         box = new TWinGPaintBox(parent.get());
+        box->InstallPump(&pump);
         parent->show();
         for (int i = 0; i < Sprites; ++i) {
             auto s = std::make_unique<TLoggedSprite>(log, i);
@@ -109,6 +110,7 @@ protected:
 
     std::vector<std::string> log;
     std::unique_ptr<QWidget> parent;
+    TMessagePump pump;
     TWinGPaintBox* box = nullptr;
     std::vector<TLoggedSprite*> sprites;
     HWND wnd = 0;
@@ -190,7 +192,7 @@ TEST_F(FramePump, TheLoopsOtherWorkWaitsAtMostATimeSlice)
             s->OnDraw = nullptr;
         // A short frame under a long slice, so that a busy machine cannot
         // stretch it past the slice.
-        box->MessagePump().SetSliceNs(c.longFrame ? TMessagePump::DefaultSliceNs : 3'600'000'000'000);
+        pump.SetSliceNs(c.longFrame ? TMessagePump::DefaultSliceNs : 3'600'000'000'000);
         if (c.longFrame)
             MakeLong();
         sprites[Poster]->OnDraw = c.post;
