@@ -2,8 +2,10 @@
 // What it costs to show a frame at 1x, 2x and 3x, beside the floor of
 // copying an already expanded frame one to one: the one pass that turns the
 // 8-bit buffer into 32-bit pixels, then the paint event's draw of that image
-// into the board's rectangle, scaled by Qt (any size) or, for whole
-// multiples, written at its final size by the pass itself and only copied.
+// into the board's rectangle, scaled by Qt (any size) or written at its
+// final size by the pass itself and only copied (whole multiples, and now
+// any size). Full screen at 1280 x 1024, stretched or keeping the shape, is
+// set beside the board in its window in the same run.
 #include "platform/pixelexpand.h"
 
 #include <QImage>
@@ -13,8 +15,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,7 +121,94 @@ void Present_WholePixels(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * W * H * n * n);
 }
 
+// Full screen at 1280 x 1024: the board stretched over all of it, or
+// keeping its shape (1208 x 1006, the paint box's width a multiple of 8,
+// centred). Today's way: the pass at the board's own size, then Qt scales
+// it into the screen's backing store at paint time.
+constexpr int ScreenW = 1280, ScreenH = 1024;
+const QRect StretchArea(0, 0, ScreenW, ScreenH);
+const QRect KeepShapeArea(36, 9, 1208, 1006);
+
+QRect AreaOf(const benchmark::State& st) { return st.range(0) == 0 ? StretchArea : KeepShapeArea; }
+
+void Present_FullScreenScaledByQt(benchmark::State& st)
+{
+    Frame& f = F();
+    const QRect area = AreaOf(st);
+    QImage screen(ScreenW, ScreenH, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (auto _ : st) {
+        f.Expand();
+        painter.drawImage(area, f.expanded);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * area.width() * area.height());
+}
+
+// Now: the pass samples the frame straight into an image of the board's
+// size on screen, and the paint event copies it one to one.
+void Present_FullScreenOnePass(benchmark::State& st)
+{
+    Frame& f = F();
+    const QRect area = AreaOf(st);
+    QImage image(area.size(), QImage::Format_RGB32);
+    QImage screen(ScreenW, ScreenH, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    TResampleScratch scratch;
+    auto* out = reinterpret_cast<std::uint32_t*>(image.bits());
+    for (auto _ : st) {
+        ExpandIndexed8Resampled(f.bits.data(), W, W, H, out, image.bytesPerLine() / 4, area.width(), area.height(),
+                                f.lut, scratch);
+        painter.drawImage(area.topLeft(), image);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * area.width() * area.height());
+}
+
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Prints what the console prints, and keeps each benchmark's fastest
+// repetition for the comparison at the end.
+class FastestReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Us;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                Us[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
+    }
+};
+
+void Compare(const std::map<std::string, double>& us)
+{
+    auto at = [&us](const std::string& name) {
+        const auto it = us.find(name);
+        return it == us.end() ? -1.0 : it->second;
+    };
+    const double window = at("Present_Scaled/1");
+    if (window <= 0)
+        return;
+    constexpr double FramesPerSecond = 50;
+    std::printf("\nPresenting a frame, against the board in its window (368 x 305, one to one):\n");
+    std::printf("%-44s %10s %12s %10s\n", "", "us/frame", "of a core", "x window");
+    const auto row = [&](const char* what, double t) {
+        if (t > 0)
+            std::printf("%-44s %10.1f %11.2f%% %10.2f\n", what, t, t * FramesPerSecond / 1e4, t / window);
+    };
+    row("window", window);
+    row("full screen, stretched: scaled by Qt (before)", at("Present_FullScreenScaledByQt/0"));
+    row("full screen, stretched: one pass (now)", at("Present_FullScreenOnePass/0"));
+    row("full screen, keeping the shape: by Qt (before)", at("Present_FullScreenScaledByQt/1"));
+    row("full screen, keeping the shape: one pass (now)", at("Present_FullScreenOnePass/1"));
+    row("whole pixels at 3x (one pass)", at("Present_WholePixels/3"));
+    const double stretched = at("Present_FullScreenOnePass/0"), before = at("Present_FullScreenScaledByQt/0");
+    if (stretched > 0 && before > 0)
+        std::printf("stretched full screen, one pass against Qt's scaling: %.2fx faster\n", before / stretched);
+}
 
 } // namespace
 
@@ -127,5 +219,17 @@ ZK_BENCH(BENCHMARK(Present_OneToOneCopy));
 ZK_BENCH(BENCHMARK(Present_Expand));
 ZK_BENCH(BENCHMARK(Present_Scaled)->Arg(1)->Arg(2)->Arg(3));
 ZK_BENCH(BENCHMARK(Present_WholePixels)->Arg(2)->Arg(3));
+ZK_BENCH(BENCHMARK(Present_FullScreenScaledByQt)->Arg(0)->Arg(1));
+ZK_BENCH(BENCHMARK(Present_FullScreenOnePass)->Arg(0)->Arg(1));
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Compare(reporter.Us);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -401,6 +401,14 @@ QImage* PresentationImage(HDC WindowDC, HDC Source, QSize Size, const QRect& Tar
     return &it->Image;
 }
 
+double WindowPixelRatio(HDC WindowDC)
+{
+    DCObject* dc = Registry::Get().FindDC(WindowDC);
+    if (!dc || dc->Kind != DCKind::Window || !dc->Window)
+        return 0;
+    return dc->Window->devicePixelRatioF();
+}
+
 void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
 {
     DCObject* dc = Registry::Get().FindDC(WindowDC);

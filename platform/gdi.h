@@ -136,6 +136,9 @@ ZK_GDI_API const std::uint32_t* RealizedColors(HDC WindowDC);
 // coordinates. The caller fills it and then calls InvalidateWindowRect.
 // Null when WindowDC is not a live window device context.
 ZK_GDI_API QImage* PresentationImage(HDC WindowDC, HDC Source, QSize Size, const QRect& Target);
+// How many device pixels a window pixel of WindowDC's window takes (more
+// than 1 on a scaled screen); 0 when WindowDC is not a live window.
+ZK_GDI_API double WindowPixelRatio(HDC WindowDC);
 // Asks the window to repaint Rect (window coordinates) later.
 ZK_GDI_API void InvalidateWindowRect(HDC WindowDC, const QRect& Rect);
 // Draws what has been presented to Window inside Area (window coordinates)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pixelexpand.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -166,4 +167,92 @@ void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrd
     }
     for (int k = 1; k < ny; ++k)
         std::memcpy(dst + k * dstStride, dst, count * std::size_t(nx) * sizeof(std::uint32_t));
+}
+
+namespace {
+
+// Qt's step: the source's size over the target's in 16.16 fixed point, the
+// ratio taken in floating point and cut towards zero, as its raster engine
+// does. A hand-made (src << 16) / dst differs from it in the last bit for
+// some sizes, and so by a whole pixel now and then.
+inline std::int64_t StepOf(int src, int dst)
+{
+    return std::int64_t(65536 / (double(dst) / double(src)));
+}
+
+// The source column or row that target position i shows: the first sample
+// sits half a step in, and one unit short of it where half a step is whole
+// (Qt takes the ceiling of the half step less one), so an even shrink picks
+// the pixel before the middle, as Qt does.
+inline int SourceOf(std::int64_t i, std::int64_t step)
+{
+    return int(((step + 1) / 2 - 1 + i * step) >> 16);
+}
+
+inline void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t v)
+{
+    while (from < to)
+        *from++ = v;
+}
+
+} // namespace
+
+void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, int srcWidth, int srcHeight,
+                             std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
+                             const std::uint32_t lut[256], TResampleScratch& scratch)
+{
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 || srcWidth > MaxResampledSide ||
+        srcHeight > MaxResampledSide || dstWidth > MaxResampledSide || dstHeight > MaxResampledSide)
+        return;
+    const std::int64_t sx = StepOf(srcWidth, dstWidth);
+    const std::int64_t sy = StepOf(srcHeight, dstHeight);
+
+    // Source column c covers the target columns Starts[c] .. Starts[c + 1]:
+    // the mapping never goes back, so a row is a run of fills, one a source
+    // pixel (none for a column a smaller target leaves out).
+    auto& starts = scratch.Starts;
+    if (scratch.SrcWidth != srcWidth || scratch.DstWidth != dstWidth || starts.size() != std::size_t(srcWidth) + 1) {
+        starts.resize(std::size_t(srcWidth) + 1);
+        int x = 0;
+        for (int c = 0; c <= srcWidth; ++c) {
+            while (x < dstWidth && std::min(SourceOf(x, sx), srcWidth - 1) < c)
+                ++x;
+            starts[std::size_t(c)] = std::uint32_t(x);
+        }
+        scratch.SrcWidth = srcWidth;
+        scratch.DstWidth = dstWidth;
+    }
+    const std::uint32_t* first = starts.data();
+
+    int lastRow = -1;
+    const std::uint32_t* lastOut = nullptr;
+    for (int y = 0; y < dstHeight; ++y) {
+        std::uint32_t* out = dst + std::ptrdiff_t(y) * dstStride;
+        const int row = std::min(SourceOf(y, sy), srcHeight - 1);
+        if (row == lastRow) {
+            // A taller target shows a source row several times: copied, not made again.
+            std::memcpy(out, lastOut, std::size_t(dstWidth) * sizeof(std::uint32_t));
+            continue;
+        }
+        const std::uint8_t* in = src + std::ptrdiff_t(row) * srcStride;
+        int x = 0;
+        // Mostly background: sixteen source pixels of one index fill their
+        // whole stretch of the target with one lookup.
+        for (; x + 16 <= srcWidth; x += 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, in + x, 8);
+            std::memcpy(&b, in + x + 8, 8);
+            const std::uint64_t same = (a & 0xFF) * 0x0101010101010101ULL;
+            if (a == same && b == same) {
+                Fill(out + first[x], out + first[x + 16], lut[a & 0xFF]);
+            } else {
+                for (int k = x; k < x + 16; ++k)
+                    Fill(out + first[k], out + first[k + 1], lut[in[k]]);
+            }
+        }
+        for (; x < srcWidth; ++x)
+            Fill(out + first[x], out + first[x + 1], lut[in[x]]);
+        lastRow = row;
+        lastOut = out;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                     const std::uint32_t lut[256]);
@@ -18,6 +19,27 @@ void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t cou
 // a frame at a whole multiple of its size in one pass.
 void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrdiff_t dstStride, std::size_t count,
                           int nx, int ny, const std::uint32_t lut[256]);
+
+// What ExpandIndexed8Resampled keeps from one call to the next, so that a
+// frame of the sizes of the last one allocates nothing. Owned by the caller;
+// one per thread that presents.
+struct TResampleScratch {
+    std::vector<std::uint32_t> Starts;  // per source column, the first target column showing it
+    int SrcWidth = 0, DstWidth = 0;     // the sizes Starts was made for
+};
+
+constexpr int MaxResampledSide = 16384;
+
+// A srcWidth x srcHeight frame of indices (its rows srcStride bytes apart,
+// negative for a bottom-up frame whose first row on screen is at src) as
+// dstWidth x dstHeight pixels, in one pass, sampled as Qt's raster engine
+// samples an image it draws scaled without smoothing (nearest pixel, in its
+// 16.16 steps): a frame scaled here is the picture Qt would have made of the
+// expanded frame, to the bit. Rows of dst are dstStride pixels apart; src and
+// dst must not overlap. Sizes past MaxResampledSide draw nothing.
+void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, int srcWidth, int srcHeight,
+                             std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
+                             const std::uint32_t lut[256], TResampleScratch& scratch);
 
 // The forms ExpandIndexed8 chooses from (once, by what the processor
 // supports), exposed so that tests can hold them to the plain loop and

@@ -20,8 +20,8 @@
 
 namespace {
 
-// Beyond this the whole-pixel image would be large for little gain; Qt scales
-// such a board at paint time instead.
+// Beyond this a block-by-block copy gains nothing over sampling, which such
+// a board goes through instead.
 constexpr int MaxWholeScale = 8;
 
 // Copies SrcWidth x SrcHeight pixels of Source's bitmap from (SrcX, SrcY),
@@ -42,13 +42,19 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
     const int targetH = h == SrcHeight ? Height : std::max(1, int(std::int64_t(Height) * h / SrcHeight));
     const QRect target(X, Y, targetW, targetH);
 
-    // A whole multiple on both axes (the board shown in whole pixels) is
-    // drawn at its final size in this one pass, so that the paint event only
-    // copies it; any other size is scaled there.
+    // The board at any other size than its own is drawn at its final size in
+    // this one pass, so that the paint event only copies it: whole multiples
+    // (the board in whole pixels) block by block, other sizes (stretched, or
+    // keeping the shape) sampled as Qt would have scaled the frame, so the
+    // picture is the same to the bit. On a screen whose pixels are not the
+    // window's one to one, Qt scales at paint time as before.
     const int nx = targetW % w == 0 ? targetW / w : 0;
     const int ny = targetH % h == 0 ? targetH / h : 0;
     const bool whole = nx >= 1 && ny >= 1 && nx <= MaxWholeScale && ny <= MaxWholeScale && (nx > 1 || ny > 1);
-    QImage* image = PresentationImage(Dest, Source, whole ? QSize(w * nx, h * ny) : QSize(w, h), target);
+    const bool resampled = !whole && (targetW != w || targetH != h) && WindowPixelRatio(Dest) == 1.0 &&
+                           targetW <= MaxResampledSide && targetH <= MaxResampledSide;
+    const QSize size = whole ? QSize(w * nx, h * ny) : resampled ? QSize(targetW, targetH) : QSize(w, h);
+    QImage* image = PresentationImage(Dest, Source, size, target);
     if (!image)
         return false;
 
@@ -71,6 +77,14 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
             ExpandIndexed8Scaled(bitmap.Bits + std::ptrdiff_t(row) * bitmap.Width + SrcX,
                                  out + std::ptrdiff_t(r) * ny * outStep, outStep, std::size_t(w), nx, ny, colors);
         }
+    } else if (resampled) {
+        // Presenting happens on one thread; the scratch outlives the frames
+        // so that a board of unchanged size allocates nothing.
+        static thread_local TResampleScratch scratch;
+        const int top = bitmap.TopDown ? SrcY : bitmap.Height - 1 - SrcY;
+        const std::ptrdiff_t step = bitmap.TopDown ? bitmap.Width : -std::ptrdiff_t(bitmap.Width);
+        ExpandIndexed8Resampled(bitmap.Bits + std::ptrdiff_t(top) * bitmap.Width + SrcX, step, w, h, out, outStep,
+                                targetW, targetH, colors, scratch);
     } else if (bitmap.TopDown && SrcX == 0 && w == bitmap.Width && outStep == w) {
         // Whole rows, same order on both sides: one run over the block.
         ExpandIndexed8(bitmap.Bits + std::ptrdiff_t(SrcY) * bitmap.Width, out, std::size_t(w) * h, colors);

@@ -14,10 +14,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -636,6 +639,46 @@ TEST_P(SurfaceOrder, PresentsOneToOneOrStretchedWithoutSmoothing)
         }
     EXPECT_EQ(shown.pixelColor(4, 0), QColor(0, 0, 0)) << "no smoothing into the neighbour";
     EXPECT_EQ(shown.pixelColor(31, 23), QColor(255, 255, 255));
+}
+
+// Stretched or keeping the shape, the board is scaled as it is presented;
+// what shows must be what Qt's scaling of the frame at its own size showed,
+// pixel for pixel, at the sizes a window gives it: full screen, odd sizes,
+// a little either side of the frame's own, a shrink by an even factor.
+TEST_P(SurfaceOrder, AScaledBoardIsTheFrameAsQtWouldScaleIt)
+{
+    constexpr int W = 368, H = 305;
+    parent->resize(1300, 1100);
+    box->SetPhysicalWidth(W);
+    box->SetPhysicalHeight(H);
+    box->SetDIBOrientation(GetParam());
+    std::mt19937 rng(305);
+    box->OnWinGPaint = [&rng](TWinGPaintBox* b) {
+        for (int n = 0; n < 6000; ++n)
+            b->SetPixel(Longint(rng() % W), Longint(rng() % H), Byte(rng()));
+    };
+    box->SetBounds(0, 0, W, H);
+    box->Paint();
+    box->OnWinGPaint = nullptr;
+    const QImage frame = box->grab().toImage();
+
+    struct Case { int x, y, w, h; };
+    // (The box keeps its width to whole bytes of eight pixels; heights are free.)
+    for (const Case c : {Case{0, 0, 1280, 1024}, Case{36, 0, 1208, 1006}, Case{0, 11, 512, 321},
+                         Case{5, 3, 376, 306}, Case{0, 0, 360, 304}, Case{0, 0, 736, 611},
+                         Case{1, 1, 184, 152}, Case{0, 0, 88, 77}, Case{0, 0, 8, 1}}) {
+        box->SetBounds(c.x, c.y, c.w, c.h);
+        box->Paint();
+        QImage expected(c.w, c.h, QImage::Format_RGB32);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QRect(0, 0, c.w, c.h), frame);
+        }
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), expected.size()) << c.w << "x" << c.h;
+        EXPECT_TRUE(shown == expected) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+    }
 }
 
 // The pixel window reaches exactly the pixels SetPixel writes, at the same
