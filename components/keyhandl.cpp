@@ -3,11 +3,7 @@
 
 #include "platform/keystate.h"
 
-TKeyboardHandler::TKeyboardHandler(QObject* owner)
-    : QObject(owner)
-{
-    InstallKeyState();
-}
+TKeyboardHandler::TKeyboardHandler(QObject* owner) : QObject(owner) {}
 
 bool TKeyboardHandler::IsCharDown(char Ch) const
 {

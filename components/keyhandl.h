@@ -3,8 +3,9 @@
 //
 // The game polls it once a frame for each player's keys, so two players can
 // hold keys at once and nothing waits in a queue. It keeps no state of its
-// own: every answer is read afresh from the key-state table, which it makes
-// sure is being kept (the table outlives every handler).
+// own: every answer is read afresh from the key-state table, which the key
+// router keeps (input/keyrouter.h; the main window makes sure there is one).
+// With no router every key reads as up.
 #pragma once
 
 #include "platform/types.h"

@@ -1,159 +1,67 @@
 // SPDX-License-Identifier: MIT
 #include "platform/keystate.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFocusEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QPointer>
+void TKeyTable::Press(quint32 scanCode, int qtKey, int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey >= 256 || Find(scanCode, qtKey, virtualKey) >= 0 ||
+        count_ == int(held_.size()))
+        return;
+    held_[count_++] = Held{scanCode, qtKey, virtualKey};
+    ++down_[virtualKey];
+}
 
-#include <array>
+void TKeyTable::Release(quint32 scanCode, int qtKey, int virtualKey)
+{
+    const int i = Find(scanCode, qtKey, virtualKey);
+    if (i < 0)
+        return;
+    --down_[held_[i].virtualKey];
+    held_[i] = held_[--count_];
+}
 
-namespace {
+void TKeyTable::Clear()
+{
+    count_ = 0;
+    down_.fill(0);
+}
 
-// One key held down, and how to recognise its release.
-struct Held {
-    quint32 scanCode; // 0 for a synthetic event
-    int qtKey;
-    int virtualKey;
-};
-
-// Fixed size, so that neither an answer nor a key event allocates; no one
-// holds this many keys at once, and presses beyond it are dropped.
-class KeyTable {
-public:
-    void Press(quint32 scanCode, int qtKey, int virtualKey)
-    {
-        if (Find(scanCode, qtKey, virtualKey) >= 0 || count_ == int(held_.size()))
-            return;
-        held_[count_++] = Held{scanCode, qtKey, virtualKey};
-        ++down_[virtualKey];
-    }
-
-    void Release(quint32 scanCode, int qtKey, int virtualKey)
-    {
-        const int i = Find(scanCode, qtKey, virtualKey);
-        if (i < 0)
-            return;
-        --down_[held_[i].virtualKey];
-        held_[i] = held_[--count_];
-    }
-
-    void Clear()
-    {
-        count_ = 0;
-        down_.fill(0);
-    }
-
-    bool IsDown(int virtualKey) const { return virtualKey > 0 && virtualKey < 256 && down_[virtualKey] > 0; }
-
-private:
-    // The held key this event is about: by scan code when it has one, else
-    // (a synthetic event) by key code, else by virtual key, so that a
-    // synthetic "!" press is let go by a "1" release.
-    int Find(quint32 scanCode, int qtKey, int virtualKey) const
-    {
-        if (scanCode != 0) {
-            for (int i = 0; i < count_; ++i)
-                if (held_[i].scanCode == scanCode)
-                    return i;
-            return -1;
-        }
+int TKeyTable::Find(quint32 scanCode, int qtKey, int virtualKey) const
+{
+    if (scanCode != 0) {
         for (int i = 0; i < count_; ++i)
-            if (held_[i].scanCode == 0 && held_[i].qtKey == qtKey)
-                return i;
-        for (int i = 0; i < count_; ++i)
-            if (held_[i].scanCode == 0 && held_[i].virtualKey == virtualKey)
+            if (held_[i].scanCode == scanCode)
                 return i;
         return -1;
     }
+    for (int i = 0; i < count_; ++i)
+        if (held_[i].scanCode == 0 && held_[i].qtKey == qtKey)
+            return i;
+    for (int i = 0; i < count_; ++i)
+        if (held_[i].scanCode == 0 && held_[i].virtualKey == virtualKey)
+            return i;
+    return -1;
+}
 
-    std::array<Held, 32> held_{};
-    int count_ = 0;
-    // How many held keys give each virtual key: two for both Shifts.
-    std::array<Byte, 256> down_{};
-};
-
-KeyTable& Table()
+namespace {
+TKeyTable*& Current()
 {
-    static KeyTable table;
+    static TKeyTable* table = nullptr;
     return table;
 }
-
-class KeyStateFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    // Sees each key event once per object it is delivered to (the window,
-    // then the widget, then parents while it is ignored), so press and
-    // release are written to be harmless when repeated.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool press = event->type() == QEvent::KeyPress;
-            // An auto-repeat press of a key already down changes nothing; one
-            // of a key we cleared while it was held brings it back.
-            if (!press && key->isAutoRepeat())
-                break;
-            const int code = VirtualKeyFromQt(key->key(), key->modifiers());
-            if (press) {
-                if (code != 0)
-                    Table().Press(key->nativeScanCode(), key->key(), code);
-            } else {
-                Table().Release(key->nativeScanCode(), key->key(), code);
-            }
-            break;
-        }
-        case QEvent::FocusOut:
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
-                Table().Clear();
-            break;
-        case QEvent::WindowDeactivate:
-        case QEvent::WindowBlocked:
-        case QEvent::ApplicationDeactivate:
-            Table().Clear();
-            break;
-        case QEvent::ApplicationStateChange:
-            if (QGuiApplication::applicationState() != Qt::ApplicationActive)
-                Table().Clear();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QPointer<KeyStateFilter>& Filter()
-{
-    static QPointer<KeyStateFilter> filter;
-    return filter;
-}
-
 } // namespace
 
-bool InstallKeyState()
+void SetKeyTable(TKeyTable* table) { Current() = table; }
+
+void ClearKeyState()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return false;
-    if (Filter() && Filter()->parent() == app)
-        return true;
-    // A new application object (tests make several in turn): start afresh.
-    Table().Clear();
-    Filter() = new KeyStateFilter(app);
-    app->installEventFilter(Filter());
-    return true;
+    if (Current())
+        Current()->Clear();
 }
 
-void ClearKeyState() { Table().Clear(); }
-
-Word GetAsyncKeyState(int virtualKey) { return Table().IsDown(virtualKey) ? Word(0x8000) : Word(0); }
+Word GetAsyncKeyState(int virtualKey)
+{
+    return Current() && Current()->IsDown(virtualKey) ? Word(0x8000) : Word(0);
+}
 
 int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
 {

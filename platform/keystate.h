@@ -2,30 +2,31 @@
 // The asynchronous key state: which keys are held down at this moment,
 // whichever window of the program has the keyboard.
 //
-// Qt only delivers key events, so the state is a table kept up to date by an
-// event filter installed on the application object; the filter sees every
-// key event before any widget does. Keys are named by Windows virtual-key
-// codes, which is what the game and its key bindings speak.
+// Qt only delivers key events, so the state is a table (TKeyTable) kept up
+// to date from them; the key router (input/keyrouter.h) owns the one table
+// the program reads and feeds it from every key event before any widget
+// sees it. Keys are named by Windows virtual-key codes, which is what the
+// game and its key bindings speak.
 //
 // What the table does:
 // - a release is paired with its press by the physical key (the native scan
 //   code), so Shift+1 let go after Shift still clears "1", and letting go of
 //   one Shift leaves the other down. Events without a scan code (synthetic
 //   ones) are paired by key code, then by virtual key;
-// - auto-repeat releases are ignored: X11 sends release/press pairs while a
-//   key is held, and they would make it flicker up between two frames;
-// - the table is cleared when the program loses the keyboard (a window is
-//   deactivated or blocked by a modal box, the application goes inactive),
-//   because the matching releases go to another program and would never
-//   arrive, leaving a key stuck down.
+// - whoever feeds it leaves out auto-repeat releases (X11 sends
+//   release/press pairs while a key is held, and they would make it flicker
+//   up between two frames) and clears it when the program loses the
+//   keyboard, because the matching releases go to another program and would
+//   never arrive, leaving a key stuck down.
 //
-// The table and the filter live for the whole run (the filter is a child of
-// the application object); all calls are for the user-interface thread only.
+// All calls are for the user-interface thread only.
 #pragma once
 
 #include "platform/types.h"
 
 #include <Qt>
+
+#include <array>
 
 namespace vk {
 inline constexpr int Back = 0x08;
@@ -67,10 +68,36 @@ inline constexpr int OemCloseBracket = 0xDD;
 inline constexpr int OemQuote = 0xDE;
 } // namespace vk
 
-// Installs the filter on the application object, once; later calls do
-// nothing. Returns false when there is no application object yet. The
-// keyboard handler calls it when it is created; tests may call it directly.
-bool InstallKeyState();
+// Which keys are down, fixed in size, so that neither an answer nor a key
+// event allocates; no one holds this many keys at once, and presses beyond
+// it are dropped. Writing the same press or release twice is harmless.
+class TKeyTable {
+public:
+    void Press(quint32 scanCode, int qtKey, int virtualKey);
+    void Release(quint32 scanCode, int qtKey, int virtualKey);
+    void Clear();
+    bool IsDown(int virtualKey) const { return virtualKey > 0 && virtualKey < 256 && down_[virtualKey] > 0; }
+
+private:
+    // The held key this event is about: by scan code when it has one, else
+    // (a synthetic event) by key code, else by virtual key, so that a
+    // synthetic "!" press is let go by a "1" release.
+    int Find(quint32 scanCode, int qtKey, int virtualKey) const;
+
+    struct Held {
+        quint32 scanCode; // 0 for a synthetic event
+        int qtKey;
+        int virtualKey;
+    };
+    std::array<Held, 32> held_{};
+    int count_ = 0;
+    // How many held keys give each virtual key: two for both Shifts.
+    std::array<Byte, 256> down_{};
+};
+
+// The table the answers below come from; none (the default): every key is
+// up. Its owner puts it here and takes it away again before it goes.
+void SetKeyTable(TKeyTable* table);
 
 // Forgets every key held down.
 void ClearKeyState();

@@ -3,12 +3,12 @@
 
 #include "game/headless.h"
 #include "game/playback.h"
+#include "input/keyrouter.h"
 #include "platform/random.h"
 #include "shell/records.h"
 #include "shell/viewmode.h"
 #include "surface/wingpnt.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
@@ -23,17 +23,15 @@ TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over)
     connect(&idle_, &QTimer::timeout, this, [this] { Start(); });
     frames_.setInterval(20);
     connect(&frames_, &QTimer::timeout, this, [this] { Frame(); });
-    qApp->installEventFilter(this);
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::Attract, this,
+                               [this](QObject*, QEvent* event) { return Consume(event); });
+    over_->installEventFilter(this);
     idle_.start();
 }
 
-TAttract::~TAttract()
-{
-    qApp->removeEventFilter(this);
-    Stop();
-}
+TAttract::~TAttract() { Stop(); }
 
-bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
+bool TAttract::Consume(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::KeyPress:
@@ -55,10 +53,6 @@ bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
         }
         idle_.start();
         break;
-    case QEvent::Resize:
-        if (Watched == over_ && Playing())
-            LayOut();
-        break;
     case QEvent::KeyRelease:
         if (swallowRelease_ && !static_cast<QKeyEvent*>(Event)->isAutoRepeat()) {
             swallowRelease_ = false;
@@ -68,6 +62,13 @@ bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
     default:
         break;
     }
+    return false;
+}
+
+bool TAttract::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == over_ && Event->type() == QEvent::Resize && Playing())
+        LayOut();
     return QObject::eventFilter(Watched, Event);
 }
 

@@ -38,9 +38,12 @@ public:
     int RecordsPlayed() const { return played_; }
 
 protected:
+    // Follows the window it plays over.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The key router's look at a key or a click: any one ends the show.
+    bool Consume(QEvent* Event);
     void Start();
     void Stop();
     void LayOut();

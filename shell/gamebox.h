@@ -8,6 +8,7 @@
 #include <QString>
 
 class QDialog;
+class QObject;
 class QWidget;
 
 // A message with an OK button.
@@ -18,3 +19,14 @@ bool AskGameQuestion(QWidget* Parent, const QString& Text);
 
 // Runs a dialog of the game's modally behind a key guard; its exec() result.
 int ExecGuarded(QDialog& Box);
+
+// The program's own keys (F1, F2, F11, M) act while Box is up, as they do
+// on the playfield, and the box stays up; for boxes with nothing to type
+// into. The game's messages and questions let them through.
+void LetReservedKeysThrough(QWidget* Box);
+// A key event on its way to Watched is for this window: Watched is its
+// native window or one of its widgets.
+bool KeyGoesTo(const QObject* Watched, const QWidget* Window);
+// The box up now that lets them through, when the key event on its way to
+// Watched goes to it; nullptr otherwise.
+QWidget* ReservedKeysBox(QObject* Watched);

@@ -27,9 +27,9 @@
 // buttons and defaults stay as the box has them. Each showing of the box
 // starts the guard again, so one guard serves a window shown many times.
 //
-// Ownership: the guard is a child of its box and dies with it. It watches the
-// application object's events (key events go to whichever widget of the box
-// has the focus) and removes itself from them when it goes.
+// Ownership: the guard is a child of its box and dies with it. It is the key
+// router's first consumer (input/keyrouter.h), for as long as it lives, and
+// watches its box for being shown.
 #pragma once
 
 #include <QObject>
@@ -49,9 +49,9 @@ public:
     // Installs a guard on Box (once; a second call gives back the first guard).
     static TKeyGuard* Install(QWidget* Box);
 
-    // The clock the guard reads when it handles an event, in ms; nullptr
-    // puts back the monotonic clock. For tests, which must not wait for the
-    // guard in real time.
+    // The clock the guard reads when it handles an event, in ms (the key
+    // router's); nullptr puts back the monotonic clock. For tests, which
+    // must not wait for the guard in real time.
     using Clock = qint64 (*)();
     static void SetClock(Clock clock);
 
@@ -62,6 +62,8 @@ private:
     explicit TKeyGuard(QWidget* box);
     void Arm();
     bool InBox(QObject* watched) const;
+    // The router's look at a key on its way: true to keep it from the box.
+    bool Judge(QObject* watched, QEvent* event);
     // True when the press at this time (the window system's) is to be kept
     // from the box.
     bool ShutOut(int virtualKey, bool autoRepeat, qint64 at, bool counts);

@@ -178,11 +178,12 @@ public:
     const TPause& PauseState() const { return pause_; }
     // What the board says while paused, one line each.
     QStringList PauseLines() const;
-    // Looks for fresh presses of the players' fire keys and runs the count;
-    // the pause's own timer calls it every few milliseconds, a test may too.
+    // Runs the count and looks for fresh presses of the fire buttons of
+    // players on pads (the keyboard's come as key events); the pause's own
+    // timer calls it when the count's number changes, a test may too.
     void PausePoll(int ElapsedMs);
-    // A key went down on the keyboard while paused.
-    void PauseKeyPressed(int VirtualKey);
+    // A key went down on the keyboard while paused: true when it said ready.
+    bool PauseKeyPressed(int VirtualKey);
     // Told when a pause begins (true) and ends (false).
     std::function<void(bool Paused)> OnPauseChanged;
 
@@ -328,6 +329,8 @@ private:
 
     void AddPauseCommands();
     void ShowPause();
+    // The pause's timer, set for the next thing it waits on in time (if any).
+    void ArmPauseTimer();
     // The program went to the background: pause, unless it comes straight back.
     void ApplicationStateChanged(Qt::ApplicationState State);
 

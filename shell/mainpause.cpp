@@ -6,6 +6,8 @@
 
 #include "components/chronome.h"
 #include "game/ship.h"
+#include "input/keyrouter.h"
+#include "shell/gamebox.h"
 #include "shell/padhost.h"
 #include "shell/playershortcut.h"
 #include "surface/wingpnt.h"
@@ -19,31 +21,13 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
-// Presses of the keyboard as they come, so that a tap shorter than a poll is
-// still a "ready". Seen once per object a key event visits, which is
-// harmless: saying ready twice is saying it once.
-class TPauseKeyWatch : public QObject {
-public:
-    TPauseKeyWatch(TfrmMain* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && window_->GamePaused()) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat())
-                window_->PauseKeyPressed(VirtualKeyFromQt(key->key(), key->modifiers()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TfrmMain* window_;
-};
-
-// Often enough that a quick tap of a fire key is seen.
-constexpr int PollMs = 15;
+// How often the pads are looked at while paused, for a player on a pad to
+// say ready (a button pressed between two looks is still seen): the
+// keyboard's keys come as events, and with no pad in use nothing wakes.
+constexpr int PadPollMs = 250;
 // Long enough to ride out the moment between one of our windows losing the
 // keyboard and the next taking it.
 constexpr int BackgroundDelayMs = 300;
@@ -81,10 +65,19 @@ void TfrmMain::AddPauseCommands()
     pauseOverlay_->setFont(font);
     pauseOverlay_->hide();
 
-    new TPauseKeyWatch(this);
+    // A press that says ready is taken: it is no shot once play goes on.
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::PauseReadiness, this, [this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !GamePaused())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return KeyGoesTo(watched, this) && !key->isAutoRepeat() && PauseKeyPressed(VirtualKeyFromQt(key->key(), key->modifiers()));
+    });
 
+    // Wakes only for what the pause waits on in time: the next number of
+    // the count, or a look at the pads.
     pauseTimer_ = new QTimer(this);
-    pauseTimer_->setInterval(PollMs);
+    pauseTimer_->setSingleShot(true);
+    pauseTimer_->setObjectName(QStringLiteral("pauseTimer"));
     connect(pauseTimer_, &QTimer::timeout, this, [this] {
         const int elapsed = int(pauseClock_.restart());
         PausePoll(elapsed);
@@ -160,11 +153,24 @@ void TfrmMain::PauseGame()
         if (OnPauseChanged)
             OnPauseChanged(true);
     }
-    // A fire key already down when the pause begins is no "ready".
-    pauseKeys_ = Pads ? Pads->Read(ReadKeyboard()) : ReadKeyboard();
+    // A button already down when the pause begins is no "ready".
+    pauseKeys_ = Pads ? Pads->Read(TFrameKeys{}) : TFrameKeys{};
     pauseClock_.start();
-    pauseTimer_->start();
+    ArmPauseTimer();
     ShowPause();
+}
+
+void TfrmMain::ArmPauseTimer()
+{
+    if (pause_.State() == TPause::TState::Counting) {
+        // At the moment the number shown changes, or the count ends.
+        const int left = pause_.CountLeftMs();
+        pauseTimer_->start(std::max(1, left - (pause_.CountShown() - 1) * TPause::CountStepMs));
+    } else if (pause_.Paused() && Pads && (Pads->Input().OnPad(1) || Pads->Input().OnPad(2))) {
+        pauseTimer_->start(PadPollMs);
+    } else {
+        pauseTimer_->stop();
+    }
 }
 
 void TfrmMain::ResumeGame()
@@ -188,10 +194,13 @@ void TfrmMain::PausePoll(int ElapsedMs)
 {
     if (!pause_.Paused())
         return;
-    const TFrameKeys keys = Pads ? Pads->Read(ReadKeyboard()) : ReadKeyboard();
+    // The keyboard's fire keys come as events (PauseKeyPressed); here only
+    // the pads' buttons.
+    const TFrameKeys keys = Pads ? Pads->Read(TFrameKeys{}) : TFrameKeys{};
     // Keys typed into a box are not for the pause, and its count waits too.
     if (BoxUp()) {
         pauseKeys_ = keys;
+        ArmPauseTimer();
         return;
     }
     bool changed = false;
@@ -210,17 +219,26 @@ void TfrmMain::PausePoll(int ElapsedMs)
     }
     if (changed || before != pause_.CountLeftMs())
         ShowPause();
+    ArmPauseTimer();
 }
 
-void TfrmMain::PauseKeyPressed(int VirtualKey)
+bool TfrmMain::PauseKeyPressed(int VirtualKey)
 {
     if (pause_.State() != TPause::TState::Waiting || VirtualKey == 0 || BoxUp())
-        return;
+        return false;
+    bool taken = false;
     for (int player = 1; player <= PlayerCount; ++player)
         if (VirtualKey == Bindings.Key(player, TPlayerAction::Fire) && !pause_.IsReady(player)) {
             pause_.Ready(player);
-            ShowPause();
+            taken = true;
         }
+    if (taken) {
+        // The count starts from this moment.
+        pauseClock_.start();
+        ArmPauseTimer();
+        ShowPause();
+    }
+    return taken;
 }
 
 QStringList TfrmMain::PauseLines() const

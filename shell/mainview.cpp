@@ -4,7 +4,9 @@
 #include "shell/main.h"
 
 #include "components/chronome.h"
+#include "input/keyrouter.h"
 #include "platform/terminaltext.h"
+#include "shell/gamebox.h"
 #include "shell/controls.h"
 #include "shell/framehold.h"
 #include "shell/padhost.h"
@@ -16,6 +18,7 @@
 #include <QActionGroup>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QMenu>
 #include <QMessageBox>
@@ -194,6 +197,31 @@ void TfrmMain::AddPlayerCommands()
         addAction(action);
     }
     setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // The same keys while one of the game's boxes is up (the wave's "Get
+    // Ready", a question), where the window's shortcuts do not reach: the
+    // box stays up, and what the key opens comes up over it.
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, this, [this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !ReservedKeysBox(watched))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_F1:
+            ShowControlsDialog();
+            return true;
+        case Qt::Key_F2:
+            if (Scores)
+                ShowGallery();
+            return true;
+        case Qt::Key_F11:
+            ToggleFullScreen();
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 void TfrmMain::changeEvent(QEvent* event)

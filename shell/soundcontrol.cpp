@@ -2,6 +2,8 @@
 #include "shell/soundcontrol.h"
 
 #include "audio/sound.h"
+#include "input/keyrouter.h"
+#include "shell/gamebox.h"
 #include "shell/main.h"
 #include "surface/wingpnt.h"
 
@@ -50,12 +52,16 @@ protected:
 TSoundControl::TSoundControl(TSound& sound, QWidget* window, QObject* parent, QWidget* board)
     : QObject(parent), Sound(sound), Window(window), Board(board ? board : window)
 {
-    qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         Sound.SetHeld(TSound::hoNoFocus, state != Qt::ApplicationActive);
     });
     if (!Window)
         return;
+    Window->installEventFilter(this);
+    if (Board != Window)
+        Board->installEventFilter(this);
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, this,
+                               [this](QObject* watched, QEvent* event) { return MuteKey(watched, event); });
 
     Menu = new QMenu(tr("Sound"), Window);
     Menu->menuAction()->setObjectName(QStringLiteral("actSound"));
@@ -81,7 +87,6 @@ TSoundControl::TSoundControl(TSound& sound, QWidget* window, QObject* parent, QW
 
 TSoundControl::~TSoundControl()
 {
-    qApp->removeEventFilter(this);
     delete Menu;
     delete Mark;
 }
@@ -134,19 +139,24 @@ bool TSoundControl::eventFilter(QObject* watched, QEvent* event)
     // while it is up.
     if (watched == Window && (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked))
         Sound.SetPlayStopped(event->type() == QEvent::WindowBlocked);
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Only on the playfield itself: typing a name with an M in it into
-        // the gallery's prompt must not mute the game. The event reaches the
-        // filter once per object it passes through, so only the window's own
-        // delivery counts.
-        if (key->key() == Qt::Key_M && !key->isAutoRepeat() &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Window &&
-            QApplication::activeModalWidget() == nullptr && QApplication::activeWindow() == Window &&
-            watched == static_cast<QObject*>(Window->window()->windowHandle()))
-            ToggleMute();
-    }
     return QObject::eventFilter(watched, event);
+}
+
+bool TSoundControl::MuteKey(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_M || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // On the playfield, or in a box that lets the program's keys through:
+    // typing a name with an M in it into the gallery's prompt must not mute
+    // the game. Taken at its first stop, so that it counts once.
+    const bool onWindow = QApplication::activeModalWidget() == nullptr && KeyGoesTo(watched, Window);
+    if (!onWindow && !ReservedKeysBox(watched))
+        return false;
+    ToggleMute();
+    return true;
 }
 
 void ConnectSound(TSound& sound, TfrmMain& main)

@@ -8,7 +8,8 @@
 // up over the window (the game stopped under it) the hums hold.
 //
 // Ownership: refers to the sound and the window; the sound must outlive it.
-// It filters the application's events for as long as it lives. The menu
+// It takes M from the key router and watches the window and the board for
+// as long as it lives. The menu
 // belongs to the window and the mark to the board (or the window); both go
 // with this control. ConnectSound makes one owned by the main window.
 #pragma once
@@ -42,6 +43,8 @@ private:
     // The menu's ticks and the mark, as the sound has it now.
     void ShowState();
     void PlaceMark();
+    // The key router's look at a key: M, where it is the program's.
+    bool MuteKey(QObject* watched, QEvent* event);
 
     TSound& Sound;
     QPointer<QWidget> Window;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "components/keyhandl.h"
+#include "input/keyrouter.h"
 #include "platform/keystate.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ protected:
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         child_->setFocus();
+        TKeyRouter::Instance();
         ClearKeyState();
     }
 

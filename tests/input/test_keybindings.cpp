@@ -2,6 +2,7 @@
 #include "input/keybindings.h"
 
 #include "platform/appsettings.h"
+#include "input/keyrouter.h"
 #include "platform/keystate.h"
 
 #include <QCoreApplication>
@@ -250,7 +251,7 @@ TEST(FrameKeys, EachBoundKeyLightsItsOwnBitOnly)
 
 TEST(FrameKeys, ReadFromTheKeyboardTable)
 {
-    ASSERT_TRUE(InstallKeyState());
+    TKeyRouter::Instance();
     ClearKeyState();
     TKeyBindings b = TKeyBindings::Defaults();
     ASSERT_TRUE(b.Bind(1, A::Fire, vk::Space));

@@ -12,6 +12,7 @@
 #include "shell/records.h"
 #include "shell/score.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/printqt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -479,3 +480,54 @@ TEST_F(EndOfGame, ARecordThatCannotBeKeptIsSaidInABoxAndLeavesNothing)
 }
 
 } // namespace
+
+// The program's own keys work while the wave's box is up, where the window's
+// shortcuts do not reach, and the box stays up: F11 fills the screen, F2
+// opens the gallery and F1 Controls over it; M (in the sound's tests) mutes.
+TEST_F(EndOfGame, F1F2AndF11WorkWhileAGameBoxIsUp)
+{
+    QStringList opened;
+    bool fullWhileUp = false, boxStayed = true, answered = false;
+    QPointer<QWidget> waveBox;
+    // A timer is not called again while it is in its own call: the boxes a
+    // key opens over the wave's box are answered by a second one.
+    QTimer poll, inner;
+    QObject::connect(&inner, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (waveBox && box && box->isVisible() && box != waveBox && !opened.contains(KindOf(box))) {
+            opened << KindOf(box);
+            qobject_cast<QDialog*>(box)->reject();
+        }
+    });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || waveBox)
+            return;
+        waveBox = box;
+        QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+        for (Qt::Key key : {Qt::Key_F11, Qt::Key_F2, Qt::Key_F1}) {
+            // Past the guard, which starts again each time the box gets the
+            // keyboard back.
+            gNow += 1000;
+            Send(to, key, true);
+            Send(to, key, false);
+            boxStayed = boxStayed && waveBox && waveBox->isVisible();
+            if (key == Qt::Key_F11)
+                fullWhileUp = windows.main->windowState().testFlag(Qt::WindowFullScreen);
+        }
+        qobject_cast<QDialog*>(box)->accept();
+        answered = true;
+    });
+    inner.start(2);
+    poll.start(2);
+    // Shown as the program shows it: full screen must not be its first show.
+    windows.ReplaceMain();
+    windows.main->Timer1->SetInterval(60000);
+    windows.main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    EXPECT_TRUE(fullWhileUp);
+    EXPECT_TRUE(boxStayed);
+    EXPECT_EQ(opened, (QStringList{"gallery", "TfrmControls"}));
+    EXPECT_TRUE(windows.main->Game.InPlay);
+    EXPECT_FALSE(windows.main->GamePaused()) << "the box is the pause; no second one behind it";
+}

@@ -192,6 +192,33 @@ TEST_F(Paused, TheBoardDimsAndSaysWhoIsReady)
     EXPECT_TRUE(main().Timer1->Enabled());
 }
 
+// Paused (or minimised) the game waits on the players' key events and wakes
+// for nothing in between; only the count wakes, once for each number it
+// shows.
+TEST_F(Paused, ReadyComesFromTheKeysAndNothingWakesWhileWaiting)
+{
+    const auto quickTimers = [this] {
+        QStringList quick;
+        for (const QTimer* t : main().findChildren<QTimer*>())
+            if (t->isActive() && t->interval() < 250)
+                quick << t->objectName();
+        return quick;
+    };
+    P();
+    ASSERT_TRUE(main().GamePaused());
+    EXPECT_EQ(quickTimers(), QStringList{});
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Control}) {
+        Key(key, true);
+        Key(key, false);
+    }
+    ASSERT_EQ(main().PauseState().State(), S::Counting);
+    EXPECT_EQ(quickTimers(), QStringList{});
+    const auto* count = main().findChild<QTimer*>("pauseTimer");
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isActive());
+    EXPECT_EQ(count->interval(), TPause::CountStepMs);
+}
+
 TEST_F(Paused, ATapShorterThanALookIsStillReady)
 {
     P();

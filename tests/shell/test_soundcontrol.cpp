@@ -8,6 +8,9 @@
 #include "tests/support/gameplay.h"
 #include "tests/support/wait.h"
 
+#include "shell/gamebox.h"
+#include "shell/keyguard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -113,6 +116,30 @@ TEST_F(SoundControl, AnMTypedIntoABoxLeavesTheSoundAlone)
     const QString name = QInputDialog::getText(&window, "Zarnok", "Name", QLineEdit::Normal, QString(), &ok);
     EXPECT_EQ(name.toStdString(), "Mmm");
     EXPECT_FALSE(sound.Muted());
+}
+
+qint64 gNow = 0;
+qint64 FakeClock() { return gNow; }
+
+// The game's own boxes ("Get Ready", a question) let M through, and stay up.
+TEST_F(SoundControl, MMutesWhileAGameBoxIsUp)
+{
+    TKeyGuard::SetClock(&FakeClock);
+    gNow = 0;
+    bool stayed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+        gNow = TKeyGuard::GuardMs + 1000; // the players' hands are off the keys
+        QTest::keyClick(box->windowHandle(), Qt::Key_M);
+        stayed = box->isVisible();
+        box->close();
+    });
+    ShowGameMessage(&window, "Get Ready for Wave 1");
+    TKeyGuard::SetClock(nullptr);
+    EXPECT_TRUE(sound.Muted());
+    EXPECT_TRUE(stayed);
 }
 
 TEST_F(SoundControl, ABoxOverTheWindowHoldsTheHums)
