@@ -8,7 +8,7 @@ JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: deps deps-test configure configure-test build test run package asan tsan bench performance fuzz clean
+.PHONY: deps deps-test configure configure-test build test run package deb asan tsan bench performance fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -39,10 +39,24 @@ run: configure
 	@build/$(PRESET)/bin/zarnok
 
 # The Debian package, build/$(PRESET)/zarnok_<version>_<arch>.deb, checked
-# by lintian (a lintian error fails the target; its warnings are shown).
+# by lintian (an error or a warning, pedantic and experimental ones included,
+# fails the target; the rest is shown).
+LINTIAN = lintian --pedantic --display-experimental --display-info --fail-on error,warning
 package: build
 	@cd build/$(PRESET) && cpack -G DEB
-	@lintian --fail-on error build/$(PRESET)/zarnok_*.deb
+	@$(LINTIAN) build/$(PRESET)/zarnok_*.deb
+
+# The package as Debian builds it from debian/ (dpkg-buildpackage, from a
+# copy of the committed tree in build/debian/src), checked by lintian and
+# compared with the one `make package` makes: the same files, the same fields.
+# The tests run at build time unless DEB_BUILD_OPTIONS holds nocheck
+# (`make deb DEB_BUILD_OPTIONS=nocheck`).
+deb: package
+	@rm -rf build/debian && mkdir -p build/debian/src
+	@git ls-files -z | xargs -0 cp --parents -t build/debian/src
+	@cd build/debian/src && dpkg-buildpackage -us -uc -b
+	@$(LINTIAN) build/debian/zarnok_*.deb
+	@python3 tests/install/compare_packages.py build/debian/zarnok_*_*.deb build/$(PRESET)/zarnok_*.deb
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

@@ -184,8 +184,9 @@ bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOv
         // program's new file would.
         struct stat now {};
         if (::fstat(file.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-            ::fchown(file.fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(file.fd, uid_t(-1), old.st_gid);
+            ::fchown(file.fd, old.st_uid, old.st_gid) != 0 && ::fchown(file.fd, uid_t(-1), old.st_gid) != 0) {
+            // Not even the group: the file is ours and in our group.
+        }
         ok = ::fchmod(file.fd, old.st_mode & 07777) == 0;
     }
     // A close can report a write that failed late (on a network file

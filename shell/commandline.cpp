@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #ifndef ZARNOK_VERSION
@@ -182,6 +184,50 @@ QString ManualExitStatus()
     return out;
 }
 
+
+namespace {
+QtMessageHandler QtsHandler = nullptr;
+
+// Qt's messages until the window system is reached: said after all where it
+// is, left out where "no display" says it better.
+struct THeldMessage {
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+std::vector<THeldMessage> HeldMessages;
+
+void NoDisplayHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (Type != QtFatalMsg) {
+        HeldMessages.push_back({Type, QByteArray(Context.category), Message});
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    const QString where = display.isEmpty() && wayland.isEmpty()
+                              ? Tr(QT_TRANSLATE_NOOP("CommandLine", "neither DISPLAY nor WAYLAND_DISPLAY is set"))
+                              : Tr(QT_TRANSLATE_NOOP("CommandLine", "none could be reached (DISPLAY=%1, "
+                                                                    "WAYLAND_DISPLAY=%2)"))
+                                    .arg(QString::fromLocal8Bit(display), QString::fromLocal8Bit(wayland));
+    std::fprintf(stderr, "zarnok: %s: %s\n", qPrintable(Tr(QT_TRANSLATE_NOOP("CommandLine", "no display"))),
+                 qPrintable(where));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+}  // namespace
+
+void ExitOnNoDisplay()
+{
+    QtsHandler = qInstallMessageHandler(NoDisplayHandler);
+}
+
+void DisplayFound()
+{
+    qInstallMessageHandler(QtsHandler);
+    for (const THeldMessage& m : HeldMessages)
+        QtsHandler(m.Type, QMessageLogContext(nullptr, 0, nullptr, m.Category.constData()), m.Text);
+    HeldMessages.clear();
+}
 
 QStringList ArgumentsOf(int argc, char** argv)
 {

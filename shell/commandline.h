@@ -59,3 +59,9 @@ bool ParseHostAndPort(const QString& Text, QString* Host, std::uint16_t* Port);
 
 // argv as text, each argument decoded as the locale's encoding.
 QStringList ArgumentsOf(int argc, char** argv);
+
+// Around the construction of QApplication: where no window system can be
+// reached, Qt ends the program with abort() and a hint to reinstall it. Between
+// these two calls that ending becomes "zarnok: no display" and exit status 1.
+void ExitOnNoDisplay();
+void DisplayFound();

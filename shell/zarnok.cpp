@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -36,7 +37,9 @@ int main(int argc, char** argv)
     // unless another was asked for.
     if (!commandLine.Verify.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ExitOnNoDisplay();
     QApplication app(argc, argv);
+    DisplayFound();
     // Playing or checking a record is only looking: the game's own process
     // may be running beside this one, and it keeps the files.
     std::optional<TPrivateSettings> privateSettings;
@@ -65,8 +68,16 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZARNOK_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZARNOK_APP_ID)));
 
-    if (!replay)
+    if (!replay) {
         ShowAboutWinG();
+    } else {
+        // The X11 plug-in names every window's class (WM_CLASS, by which
+        // panels find the menu entry) after the application as it is called
+        // when the first window is made: the About box in a normal start. A
+        // replay shows none, so a window is made here, never shown.
+        QWindow first;
+        first.create();
+    }
 
     // The title goes in as the application's name, not its display name: on
     // X11 Qt adds a display name to the end of every window caption, which

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <map>
@@ -310,6 +312,19 @@ QLibrary* TWinGPaintBox::AcquirePlugin(const QString& Path)
         auto library = std::make_unique<QLibrary>(Path);
         if (!library->load()) {
             LoadedPlugins().erase(key);
+            // The box says only the designed "Unable to load WING library";
+            // whoever reads the terminal learns which file, where, and why,
+            // once (every frame tries again).
+            static QSet<QString> told;
+            if (!told.contains(Path)) {
+                told.insert(Path);
+                std::fprintf(stderr, "zarnok: %s\n",
+                             qPrintable(QCoreApplication::translate(
+                                            "TWinGPaintBox", "the frame-buffer plug-in %1 could not be loaded from "
+                                                             "%2 (the only place it is looked for): %3")
+                                            .arg(QFileInfo(Path).fileName(), QFileInfo(Path).absolutePath(),
+                                                 library->errorString())));
+            }
             return nullptr;
         }
         entry.Library = std::move(library);

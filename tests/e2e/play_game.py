@@ -193,6 +193,17 @@ class Screen:
             self.transient[wid] = int(match.group(1), 16) if match else None
         return self.transient[wid]
 
+    def wm_class(self, wid):
+        """The window's class as panels read it to find its menu entry."""
+        prop = subprocess.run(["xprop", "-id", str(wid), "WM_CLASS"], env=self.env, capture_output=True,
+                              text=True, timeout=15)
+        return re.findall(r'"([^"]*)"', prop.stdout)
+
+    def check_wm_class(self, wid, doing):
+        names = self.wm_class(wid)
+        if names[1:2] != ["Zarnok"]:
+            raise Failure("%s: the window's WM_CLASS is %r, not the menu entry's \"Zarnok\"" % (doing, names))
+
     def program_alive(self, doing):
         rc = self.program.poll()
         if rc is not None:
@@ -902,6 +913,7 @@ def check_replay(procs, program, env, work, record, end_view, artifacts, deadlin
     main = screen.wait_for(lambda ws: find_main(screen, ws), "waiting for the replay's window", deadline)
     screen.wait_for(lambda ws: ws.get(main, "").startswith("Zarnok - Replay"),
                     "waiting for the replay's caption", deadline, 10)
+    screen.check_wm_class(main, "the replay")
     screen.focus(main, deadline)
     screen.key("4")
     screen.wait_for(lambda ws: ws.get(main, "").endswith(" - x4"), "waiting for the replay to play at x4",
@@ -962,6 +974,7 @@ def run(args):
 
         answer_about(screen, deadline)
         main = answer_first_wave(screen, deadline)
+        screen.check_wm_class(main, "the game")
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, deadline)

@@ -4,7 +4,11 @@
 from a folder of its own with no build tree to lean on.
 
     check_install.py --cmake CMAKE --build BUILD --source SOURCE --app-id ID
-                     --version VERSION [--play]
+                     --version VERSION [--bindir games] --libdir LIBDIR [--play]
+
+BINDIR and LIBDIR are where the build puts the program and the game's private
+libraries, under the prefix (the private folder is under the multiarch
+library folder, lib/x86_64-linux-gnu/zarnok, where the system has one).
 
 Installs BUILD into a temporary DESTDIR (as `cmake --install --strip`, the way
 the Debian package is made), then checks the tree: the files a desktop needs
@@ -78,13 +82,14 @@ def png_size(path):
 
 def check_tree(args, prefix, problems):
     app = args.app_id
+    lib = args.libdir
     expected = [
-        "games/zarnok",
-        "lib/zarnok/libwing.so",
-        "lib/zarnok/libzk_gdi.so",
-        "lib/zarnok/libzk_system.so",
-        "lib/zarnok/libchronome.so.1",
-        "lib/zarnok/libchronome.so.%s.0" % args.version,
+        "%s/zarnok" % args.bindir,
+        "%s/libwing.so" % lib,
+        "%s/libzk_gdi.so" % lib,
+        "%s/libzk_system.so" % lib,
+        "%s/libchronome.so.1" % lib,
+        "%s/libchronome.so.%s.0" % (lib, args.version),
         "share/applications/%s.desktop" % app,
         "share/metainfo/%s.metainfo.xml" % app,
         "share/icons/hicolor/scalable/apps/%s.svg" % app,
@@ -105,7 +110,7 @@ def check_tree(args, prefix, problems):
                 problems.append("installed but only for building or testing: %s" % rel)
             mode = os.lstat(os.path.join(root, name)).st_mode & 0o7777
             if not os.path.islink(os.path.join(root, name)):
-                want = 0o755 if rel.startswith("games/") else 0o644
+                want = 0o755 if rel.startswith(args.bindir + "/") else 0o644
                 if mode != want:
                     problems.append("%s has mode %o, not %o" % (rel, mode, want))
 
@@ -191,13 +196,13 @@ def mapped_files(pid):
 
 def check_libraries_from(moved, pid, args, problems, plugin):
     files = mapped_files(pid)
-    ours = {os.path.basename(f): f for f in files if "/lib/zarnok/" in f}
+    ours = {os.path.basename(f): f for f in files if "/%s/" % args.libdir in f}
     for name in ("libchronome.so.1", "libzk_gdi.so", "libzk_system.so") + (("libwing.so",) if plugin else ()):
         found = [f for f in files if os.path.basename(f).startswith(name.split(".so")[0] + ".so")]
         if not found:
             problems.append("the running game has not loaded %s" % name)
         for f in found:
-            if not f.startswith(moved + "/lib/zarnok/"):
+            if not f.startswith("%s/%s/" % (moved, args.libdir)):
                 problems.append("the running game loaded %s from %s, not from the moved tree" % (name, f))
     for f in files:
         for mark in (os.path.realpath(args.build), os.path.realpath(args.source)):
@@ -207,7 +212,7 @@ def check_libraries_from(moved, pid, args, problems, plugin):
 
 
 def check_moved(args, moved, work, problems):
-    program = os.path.join(moved, "games", "zarnok")
+    program = os.path.join(moved, args.bindir, "zarnok")
     cwd = os.path.join(work, "elsewhere")
     os.makedirs(cwd)
     env = bare_env(os.path.join(work, "home"))
@@ -218,6 +223,10 @@ def check_moved(args, moved, work, problems):
     done = run([program, "--no-such-option"], cwd=cwd, env=env)
     if done.returncode != 2 or "Usage:" not in done.stderr:
         problems.append("installed zarnok --no-such-option: exit %d, %r" % (done.returncode, done.stderr))
+    # No display at all, and none asked for: told so, not Qt's abort.
+    done = run([program], cwd=cwd, env=env)
+    if done.returncode != 1 or not done.stderr.startswith("zarnok: no display"):
+        problems.append("installed zarnok without a display: exit %d, %r" % (done.returncode, done.stderr))
 
     # Started with no display at all: it must come up (the About box waits
     # for an answer) and stay up, its own libraries from the moved tree.
@@ -254,7 +263,7 @@ def play(args, moved, work, problems):
         cwd = os.path.join(work, "elsewhere")
         os.makedirs(cwd, exist_ok=True)
         game_log = open(os.path.join(work, "game.log"), "wb")
-        program = procs.start("zarnok", [os.path.join(moved, "games", "zarnok")], cwd=cwd, env=env,
+        program = procs.start("zarnok", [os.path.join(moved, args.bindir, "zarnok")], cwd=cwd, env=env,
                               stdout=game_log, stderr=subprocess.STDOUT)
         screen = pg.Screen(env, program, work)
         try:
@@ -291,6 +300,8 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--bindir", default="games")
+    parser.add_argument("--libdir", required=True)
     parser.add_argument("--play", action="store_true")
     args = parser.parse_args()
 

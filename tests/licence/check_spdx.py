@@ -34,10 +34,13 @@ BY_SUFFIX = {
 }
 BY_NAME = {"CMakeLists.txt": HASH, "Makefile": HASH, "packages.txt": HASH,
            "packages-test.txt": HASH}
+BY_PATH = {"debian/control": HASH, "debian/upstream/metadata": HASH}
 
 
-def comment_for(path):
+def comment_for(path, name_in_tree=""):
     """The licence line a file must carry, or None if it is not a source."""
+    if name_in_tree.replace(os.sep, "/") in BY_PATH:
+        return BY_PATH[name_in_tree.replace(os.sep, "/")]
     name = os.path.basename(path)
     if name in BY_NAME:
         return BY_NAME[name]
@@ -97,7 +100,7 @@ def main(argv):
     missing = []
     for name in sources(root):
         path = os.path.join(root, name)
-        line = comment_for(path)
+        line = comment_for(path, name)
         if line is None:
             continue
         with open(path, encoding="utf-8", newline="") as f:

@@ -377,11 +377,20 @@ TEST_F(Surface, MissingPluginFiresTheFailureEventAndEveryFrameTriesAgain)
     int failures = 0;
     box->OnWinGLoadFailure = [&](TWinGPaintBox*) { ++failures; };
     for (int attempt = 1; attempt <= 2; ++attempt) {
+        testing::internal::CaptureStderr();
         try {
             box->Paint();
             FAIL() << "no exception";
         } catch (const EWinG& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Unable to load WING library"));
+        }
+        // The terminal says which file was looked for, and where, once.
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (attempt == 1) {
+            EXPECT_NE(said.find("libnothere.so could not be loaded from " + dir.path().toStdString()),
+                      std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
         }
         EXPECT_EQ(failures, attempt);
         EXPECT_FALSE(box->SurfaceReady());
