@@ -24,7 +24,8 @@ inline constexpr qint64 MaxAppSettingsBytes = 1024 * 1024;
 // link to nothing, a huge file, one that cannot be read), the file is never
 // opened by QSettings: a warning goes to standard error once, and the object
 // returned holds no keys and fails every save with AccessError, so that the
-// file is left as it is.
+// file is left as it is. Messages name the file by AppSettingsFileName(),
+// never by the object's fileName().
 std::unique_ptr<QSettings> OpenAppSettings();
 // Whether the file is missing or one OpenAppSettings reads; if not, *why
 // says why in a few words.

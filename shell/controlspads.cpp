@@ -162,7 +162,7 @@ bool TfrmControls::SavePads(QString* error)
     pads_->Save(*settings);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        *error = QStringLiteral("The pads could not be saved in %1.").arg(settings->fileName());
+        *error = QStringLiteral("The pads could not be saved in %1.").arg(AppSettingsFileName());
         return false;
     }
     return true;

@@ -91,7 +91,7 @@ bool SaveWindowSize(const QSize& size, QString* error)
         return true;
     if (error)
         *error = QCoreApplication::translate("TViewMode", "The window's size could not be saved to %1.")
-                     .arg(settings->fileName());
+                     .arg(AppSettingsFileName());
     return false;
 }
 
@@ -127,6 +127,6 @@ bool SaveViewMode(TViewMode mode, QString* error)
     if (settings->status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("The view could not be saved to %1.").arg(settings->fileName());
+        *error = QStringLiteral("The view could not be saved to %1.").arg(AppSettingsFileName());
     return false;
 }
