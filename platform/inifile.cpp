@@ -12,9 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -420,21 +418,5 @@ void TIniFile::RemoveLeftovers(const QString& FileName)
         return;
     QByteArray dir, base;
     SplitPath(target, dir, base);
-    DIR* d = ::opendir(dir.constData());
-    if (!d)
-        return;
-    while (const dirent* e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (!IsSaveTempName(name, base))
-            continue;
-        const QByteArray path = dir + '/' + name;
-        // Only a regular file of our own, which no save holds locked.
-        Fd file{::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-        struct stat st {};
-        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-    }
-    ::closedir(d);
+    RemoveKilledSaves(dir, [&base](const QByteArray& saved) { return saved == base; });
 }

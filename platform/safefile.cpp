@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <utility>
 #include <cctype>
 #include <cstdio>
@@ -70,6 +71,19 @@ bool RenameNoReplace(const char* temp, const char* target)
     return true;
 }
 
+// The name of the file a save's temporary file was for, or empty when the
+// name is not one of a save's temporary files.
+QByteArray SavedFileOf(const QByteArray& name)
+{
+    const qsizetype mark = name.lastIndexOf(TempMark);
+    if (!name.startsWith('.') || mark <= 1 || name.size() != mark + TempMark.size() + TempRandom)
+        return {};
+    for (qsizetype i = mark + TempMark.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return {};
+    return name.mid(1, mark - 1);
+}
+
 QString SizeText(qint64 bytes)
 {
     if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
@@ -131,16 +145,6 @@ TFileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* byte
     return TFileRead::Read;
 }
 
-bool IsSaveTempName(const QByteArray& name, const QByteArray& base)
-{
-    const QByteArray prefix = '.' + base + TempMark;
-    if (name.size() != prefix.size() + TempRandom || !name.startsWith(prefix))
-        return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
 
 bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOver over)
 {
@@ -207,4 +211,25 @@ bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOv
     if (Fd folder{::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; folder.fd >= 0)
         (void)::fsync(folder.fd);
     return true;
+}
+
+void RemoveKilledSaves(const QByteArray& folder, const std::function<bool(const QByteArray& name)>& wanted)
+{
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        const QByteArray saved = SavedFileOf(name);
+        if (saved.isEmpty() || !wanted(saved))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        Fd file{::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+        struct stat st {};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+    }
+    ::closedir(d);
 }

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 enum class TFileRead {
     Read,    // a regular file within the limit (its bytes, if asked for)
     Missing, // nothing at the path (a link to nothing is refused, not missing)
@@ -50,5 +52,7 @@ enum class TSaveOver {
 // lives, so that a leftover nobody holds locked is one whose save was
 // killed.
 bool SaveFileAtomically(const QByteArray& path, const QByteArray& bytes, TSaveOver over);
-// Whether a file name is that of a save's temporary file for the file named base.
-bool IsSaveTempName(const QByteArray& name, const QByteArray& base);
+// Removes from the folder the temporary files of killed saves of the files
+// whose names `wanted` accepts: regular files of this user's that no save
+// holds locked. A save in progress, and every other file, is left alone.
+void RemoveKilledSaves(const QByteArray& folder, const std::function<bool(const QByteArray& name)>& wanted);

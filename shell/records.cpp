@@ -171,6 +171,10 @@ void Prune(const QStringList& galleryLines)
             referred.insert(QFileInfo(path).fileName());
 
     QDir dir(Folder());
+    // A save killed half-way leaves its temporary file, never a record.
+    RemoveKilledSaves(QFile::encodeName(dir.path()), [](const QByteArray& name) {
+        return IsRecordFileName(QString::fromLatin1(name));
+    });
     // Names start with the start date, so by name is by age, newest first.
     QStringList names = dir.entryList({QStringLiteral("*.zrec")}, QDir::Files, QDir::Name | QDir::Reversed);
     names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return !IsRecordFileName(n); }),

@@ -42,7 +42,8 @@ void SetVerified(const QString& galleryLine, bool verified);
 bool Verified(const QString& galleryLine);
 
 // Removes records beyond the KeptRecords newest, except those the given
-// gallery lines refer to, and forgets links to records that are gone.
+// gallery lines refer to, and what saves that were killed left behind, and
+// forgets links to records that are gone.
 void Prune(const QStringList& galleryLines);
 
 // The version of the game that writes records ("1.0").

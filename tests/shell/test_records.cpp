@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -105,6 +107,30 @@ TEST_F(Records, ANewRecordNeverTakesAnotherFilesName)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 9999);
     // The next second is free.
     EXPECT_EQ(records::Save(AGame(1798070401000), &error).toStdString(), "20261224-000001.zrec");
+}
+
+TEST_F(Records, PruningRemovesWhatAKilledSaveLeftAndNothingElse)
+{
+    const QString folder = records::Folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto plant = [&](const QString& name) {
+        QFile f(folder + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a record");
+        return folder + u'/' + name;
+    };
+    plant(QStringLiteral(".20261224-000000.zrec.zarnok-a1B2c3"));       // killed
+    const QString running = plant(QStringLiteral(".20261224-000001.zrec.zarnok-Zz9yY8"));
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // as a save in progress holds it
+    plant(QStringLiteral(".notes.txt.zarnok-a1B2c3"));                  // not a record's
+    plant(QStringLiteral(".20261224-000002.zrec.zarnok-ab"));           // not our mark
+    records::Prune({});
+    ::close(held);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left.join(u' ').toStdString(),
+              ".20261224-000001.zrec.zarnok-Zz9yY8 .20261224-000002.zrec.zarnok-ab .notes.txt.zarnok-a1B2c3");
 }
 
 TEST_F(Records, OnlyARegularFileOfARecordsSizeIsRead)
