@@ -16,6 +16,7 @@
 #include "shell/gamebox.h"
 #include "shell/image.h"
 #include "shell/padhost.h"
+#include "shell/pointerhide.h"
 #include "shell/onlineplay.h"
 #include "shell/records.h"
 #include "shell/palette.h"
@@ -121,6 +122,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     AddOnlineEntry();
     AddPlayerCommands();
     AddPauseCommands();
+    // Out of the way of the playfield while the game is played.
+    new TPointerHider(this, [this] { return Game.InPlay && Timer1->Enabled() && !GamePaused() && !BoxUp(); });
     setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
     RecordPanelDesign();
     resize(InitialSize());
