@@ -181,8 +181,10 @@ void TfrmMain::FormShow()
     board->SetPaletteDIB(dibOvalith);
     board->AutoBlank = true;
     Timer1->SetEnabled(true);
-    if (playback_)
+    if (playback_) {
         playback_->Begin(Game);
+        ShowReplayKeys();
+    }
     else if (onlineAtStart_)
         QTimer::singleShot(0, this, [this] { ShowOnlineDialog(); });
     else

@@ -273,6 +273,11 @@ private:
     void SetReplaySpeed(int Speed);
     void ToggleReplayPause();
     void StepReplay();
+    // The replay's keys, on the board for a few seconds: at its start, and
+    // on H or F1.
+    void ShowReplayKeys();
+    void PlaceReplayKeys();
+    QLabel* replayKeys_ = nullptr;
     std::unique_ptr<TPlayback> playback_;
 
     // A game with another machine: the session, the rollback over this

@@ -17,6 +17,7 @@
 
 #include <QActionGroup>
 #include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -78,6 +79,8 @@ void TfrmMain::LayOutBoard()
     board->SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
     if (GamePaused())
         ShowPause();
+    if (replayKeys_ && replayKeys_->isVisible())
+        PlaceReplayKeys();
     update(BoardArea());
 }
 

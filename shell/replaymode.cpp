@@ -9,9 +9,13 @@
 #include "surface/wingpnt.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 void TfrmMain::StartReplay(TGameRecord Record)
 {
@@ -26,6 +30,7 @@ void TfrmMain::StartReplay(TGameRecord Record)
         {"actReplayFour", Qt::Key_4, [this] { SetReplaySpeed(4); }},
         {"actReplayPause", Qt::Key_Space, [this] { ToggleReplayPause(); }},
         {"actReplayStep", Qt::Key_Period, [this] { StepReplay(); }},
+        {"actReplayKeys", Qt::Key_H, [this] { ShowReplayKeys(); }},
     };
     for (const auto& k : keys) {
         auto* action = new QAction(this);
@@ -35,6 +40,62 @@ void TfrmMain::StartReplay(TGameRecord Record)
         connect(action, &QAction::triggered, this, k.run);
         addAction(action);
     }
+    // F1 is help here: a record's keys are the record's, not the players'.
+    if (auto* controls = findChild<QAction*>(QStringLiteral("actControls")))
+        controls->setShortcuts({});
+    findChild<QAction*>(QStringLiteral("actReplayKeys"))->setShortcuts({QKeySequence(Qt::Key_H), QKeySequence(Qt::Key_F1)});
+
+    // Opened from the gallery, the game's own window is where this one would
+    // open: it goes a little right and down (or left and up, where the
+    // screen ends), so that both are seen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        const QPoint step(room.width() / 10, room.height() / 10);
+        const auto inside = [&](QPoint at) {
+            return QPoint(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())),
+                          std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+        };
+        QPoint at = inside(pos() + step);
+        if (at == pos())
+            at = inside(pos() - step);
+        move(at);
+    }
+}
+
+void TfrmMain::ShowReplayKeys()
+{
+    if (!replayKeys_) {
+        replayKeys_ = new QLabel(board);
+        replayKeys_->setObjectName(QStringLiteral("lblReplayKeys"));
+        replayKeys_->setTextFormat(Qt::PlainText);
+        replayKeys_->setAlignment(Qt::AlignCenter);
+        replayKeys_->setWordWrap(true);
+        replayKeys_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        replayKeys_->setStyleSheet(
+            QStringLiteral("color: white; background: rgba(0, 0, 0, 170); padding: 4px; font-weight: bold;"));
+        auto* gone = new QTimer(replayKeys_);
+        gone->setObjectName(QStringLiteral("replayKeysTimer"));
+        gone->setSingleShot(true);
+        gone->setInterval(6000);
+        connect(gone, &QTimer::timeout, replayKeys_, &QWidget::hide);
+        replayKeys_->setText(tr("1 normal speed  \u00b7  2 twice as fast  \u00b7  4 four times\n"
+                                "Space pauses and goes on  \u00b7  . one frame while paused\n"
+                                "H or F1 shows these keys again"));
+    }
+    PlaceReplayKeys();
+    replayKeys_->show();
+    replayKeys_->raise();
+    replayKeys_->findChild<QTimer*>(QStringLiteral("replayKeysTimer"))->start();
+}
+
+void TfrmMain::PlaceReplayKeys()
+{
+    // Along the board's foot, in letters that grow with the board.
+    QFont font = replayKeys_->font();
+    font.setPointSize(std::max(9, board->height() / 34));
+    replayKeys_->setFont(font);
+    const int h = std::min(board->height(), replayKeys_->heightForWidth(board->width()));
+    replayKeys_->setGeometry(0, board->height() - h, board->width(), h);
 }
 
 void TfrmMain::UpdateReplayTitle()

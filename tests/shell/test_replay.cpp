@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +268,43 @@ TEST(MidFrame, ARecordPausedInsideAFramePlaysToItsEnd)
     }
     EXPECT_EQ(main.Playback()->State(), TPlayback::TState::Finished) << main.Playback()->Problem();
     EXPECT_EQ(main.Playback()->Frame(), record->FrameCount());
+}
+
+TEST(Replay, OpensBesideTheGameAndShowsItsKeysOnTheBoard)
+{
+    QString error;
+    const auto record = records::Load(Committed, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QTemporaryDir dir;
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.ReplaceMain();
+    TfrmMain& main = *windows.main;
+    main.Timer1->SetInterval(60000);
+    const QPoint game = main.pos(); // where the game's window opens
+    main.StartReplay(*record);
+    EXPECT_NE(main.pos(), game);
+    main.FormShow();
+
+    auto* keys = main.findChild<QLabel*>(QStringLiteral("lblReplayKeys"));
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(keys->isHidden()) << "shown at the start";
+    for (const char* key : {"1 ", "2 ", "4 ", "Space", ". ", "H or F1"})
+        EXPECT_TRUE(keys->text().contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(main.board->rect().contains(keys->geometry()));
+    // For a few seconds.
+    auto* gone = keys->findChild<QTimer*>();
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->isActive());
+    EXPECT_GE(gone->interval(), 3000);
+
+    keys->hide();
+    auto* again = main.findChild<QAction*>(QStringLiteral("actReplayKeys"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_H), QKeySequence(Qt::Key_F1)}));
+    EXPECT_TRUE(main.findChild<QAction*>(QStringLiteral("actControls"))->shortcuts().isEmpty())
+        << "F1 would be taken twice";
+    again->trigger();
+    EXPECT_FALSE(keys->isHidden());
 }
 
 TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
