@@ -106,11 +106,13 @@ void Offer(TfrmScores& form, Longint score, const QString& player, const QString
     form.AddScore(score, player);
     FUZZ_CHECK(answer.Asked() == qualifies, "score %d: asked %d, qualifies %d", int(score), answer.Asked(),
                qualifies);
-    FUZZ_CHECK(form.lbScore()->count() == before + (qualifies ? 1 : 0), "the gallery did not grow by the line");
+    // Ten places are kept: the line pushed past the tenth goes.
+    FUZZ_CHECK(form.lbScore()->count() == std::min(before + (qualifies ? 1 : 0), 10),
+               "the gallery did not take the line in its ten places");
     if (!qualifies)
         return;
     const QString expectStart = IntToStr(999999999LL - score) + u';' + IntToStr(score) + u';' +
-                                (cancel ? QStringLiteral("???") : answer.Answered());
+                                (cancel ? QStringLiteral("Player ") + player : answer.Answered());
     bool found = false;
     for (const QString& line : Lines(form, form.lbScore()->count()))
         found = found || expectStart.startsWith(line) || line.startsWith(expectStart);

@@ -5,9 +5,13 @@
 #include "input/padinput.h"
 #include "platform/appsettings.h"
 #include "shell/controls.h"
+#include "shell/records.h"
+#include "shell/score.h"
 #include "ui_abwing.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 
@@ -26,6 +30,13 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
         pads.Poll();
         ShowControls(this, bindings, &pads);
     });
+    connect(ui->FilesBtn, &QPushButton::clicked, this, [this] {
+        QMessageBox box(QMessageBox::Information, tr("Files"), FilesText(), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        // So that a path can be copied into a file manager or a terminal.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -33,6 +44,16 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
 TfrmAboutWinG::~TfrmAboutWinG() = default;
 
 QPushButton* TfrmAboutWinG::ControlsButton() const { return ui->ControlsBtn; }
+QPushButton* TfrmAboutWinG::FilesButton() const { return ui->FilesBtn; }
+
+QString FilesText()
+{
+    // VORLAN.INI keeps its old place beside our own folder, where older
+    // copies of the game and other programs look for it.
+    return TfrmAboutWinG::tr("High score gallery:\n%1\n\nKeys, view and sound:\n%2\n\nRecords of games (replays):\n%3")
+        .arg(QDir::toNativeSeparators(TfrmScores::DefaultIniFileName()),
+             QDir::toNativeSeparators(AppSettingsFileName()), QDir::toNativeSeparators(records::Folder()));
+}
 
 void ShowAboutWinG()
 {

@@ -19,10 +19,15 @@ public:
 
     // "Controls...": the Controls dialog, before the game starts.
     QPushButton* ControlsButton() const;
+    // "Files...": where the gallery, our settings and the games' records are.
+    QPushButton* FilesButton() const;
 
 private:
     std::unique_ptr<Ui::TfrmAboutWinG> ui;
 };
+
+// Where the program keeps its files, one line each, as "Files..." shows them.
+QString FilesText();
 
 // Shows the About box modally once and frees it when it is closed (by OK or
 // by its close box).

@@ -76,6 +76,8 @@ QRect TfrmMain::BoardArea() const
 void TfrmMain::LayOutBoard()
 {
     const QRect r = BoardRect(View, BoardArea(), QSize(board->PhysicalWidth(), board->PhysicalHeight()));
+    // Between frames this shows the last one again at the new size: a board
+    // paused through F11 or a resize keeps its picture.
     board->SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
     if (GamePaused())
         ShowPause();

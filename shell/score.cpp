@@ -20,6 +20,8 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -27,6 +29,17 @@ namespace {
 const QString kSection = QStringLiteral("SKARNFEL");
 constexpr qsizetype kMaxLine = 255; // the old program's short strings
 constexpr int kPlaces = 10;
+// Pixels between one column's text and the next.
+constexpr int kGap = 8;
+// The designed form: the header's least section widths, its least width,
+// and the margins round the header and the list.
+constexpr int kLeastSections[] = {106, 124, 0};
+constexpr int kLeastHeaderWidth = 313;
+constexpr int kLeftMargin = 8;
+constexpr int kRightMargin = 4;
+constexpr int kCloseFromRight = 83;
+// Room left round the gallery when it grows to the screen's width.
+constexpr int kScreenRoom = 32;
 
 QString ScoreKey(int place) { return QStringLiteral("Score") + IntToStr(place); }
 QString LineKey(int place) { return QStringLiteral("Line") + IntToStr(place); }
@@ -43,6 +56,25 @@ bool LineScore(const QString& line, std::int32_t& score)
     QString rest = line;
     SplitOff(rest, QStringLiteral(";"));
     return TryStrToInt(SplitOff(rest, QStringLiteral(";")), score);
+}
+// Puts a window's frame centred over another's, within the screen. (A
+// Wayland compositor places windows itself, by the transient parent; there
+// the move is ignored.)
+void CentreOver(QWidget& window, const QWidget* over)
+{
+    const QScreen* screen = over ? over->screen() : window.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!over && !screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(over ? over->frameGeometry().center() : screen->availableGeometry().center());
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        frame.moveTo(std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() - frame.width())),
+                     std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() - frame.height())));
+    }
+    window.move(frame.topLeft());
 }
 } // namespace
 
@@ -66,7 +98,8 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName, TGalleryFile
                    Qt::WindowCloseButtonHint);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     const auto play = [this](const QListWidgetItem* item) {
-        if (item && PlayLine)
+        // An empty place has no game behind it: nothing to play, nothing to say.
+        if (item && PlayLine && item->text() != QLatin1String(EmptyPlace))
             PlayLine(item->text());
     };
     connect(ui->lbScore, &QListWidget::itemDoubleClicked, this, play);
@@ -78,6 +111,8 @@ TfrmScores::TfrmScores(QWidget* parent, const QString& IniFileName, TGalleryFile
     // The last title takes the rest of the header, so that "Date" is not cut
     // at the edge.
     ui->Header1->setStretchLastSection(true);
+    // The whole line, however narrow its columns, when the pointer rests on it.
+    ui->lbScore->setMouseTracking(true);
     ui->lbScore->OnDrawItem = [this](TOwnerDrawListBox* Control, int Index, const QRect& Rect,
                                      TOwnerDrawState State) { lbScoreDrawItem(Control, Index, Rect, State); };
     // Shown as a game ends, while the players may still be holding keys.
@@ -128,6 +163,14 @@ void TfrmScores::FormCreate()
         TopScores[place - 1] = score;
         ui->lbScore->addItem(line);
     }
+    LayOutColumns();
+}
+
+QWidget* TfrmScores::BoxParent()
+{
+    if (isVisible())
+        return this;
+    return mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : this;
 }
 
 QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name)
@@ -135,12 +178,19 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
     if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
         return {};
 
-    QInputDialog box(this);
+    QInputDialog box(BoxParent());
     box.setWindowTitle(QStringLiteral("Player ") + Player);
     box.setLabelText(QStringLiteral("Enter your Name:"));
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(QStringLiteral("???"));
-    const QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : QStringLiteral("???");
+    // Placed before it is shown, at its own size: Qt would centre it by
+    // the size it had before its layout settled.
+    box.adjustSize();
+    QWidget* over = box.parentWidget()->window();
+    CentreOver(box, over->isVisible() ? over : nullptr);
+    // A player who gives no name is still told apart from an empty place,
+    // whose name is "???".
+    const QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : tr("Player %1").arg(Player);
     if (Name)
         *Name = name;
     return AddNamedScore(Score, name);
@@ -154,8 +204,16 @@ QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
     // reach gives the designed nine-digit key.
     QString line = IntToStr(999999999LL - Score) + u';' + IntToStr(Score) + u';' + Name + u';' + ShortDateText();
     line.truncate(kMaxLine);
-    ui->lbScore->addItem(line);
+    auto* added = new QListWidgetItem(line);
+    ui->lbScore->addItem(added);
+    // Only ten places are kept: the line pushed past the tenth goes, rather
+    // than stay on show as if it still counted. (A hand-edited file whose
+    // scores disagree with its lines may file the new line last: it stays.)
+    for (int row = ui->lbScore->count() - 1; ui->lbScore->count() > kPlaces && row >= 0; --row)
+        if (ui->lbScore->item(row) != added)
+            delete ui->lbScore->takeItem(row);
     RecomputeTopScores();
+    LayOutColumns();
     return line;
 }
 
@@ -200,39 +258,100 @@ void TfrmScores::FormDestroy()
     saved_ = true;
 }
 
-void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QRect& Rect, TOwnerDrawState State)
+QStringList TfrmScores::Fields(const QString& Line) const
+{
+    QString rest = Line;
+    const QString semicolon = QStringLiteral(";");
+    SplitOff(rest, semicolon);
+    QStringList fields{SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
+    // A score whose game was played again to the same end is marked.
+    if (LineVerified && LineVerified(Line))
+        fields[0] += QStringLiteral(" \u2713");
+    return fields;
+}
+
+void TfrmScores::LayOutColumns()
+{
+    THeader* header = ui->Header1;
+    TOwnerDrawListBox* list = ui->lbScore;
+    const QFontMetrics text(list->font());
+    const QFontMetrics titles(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // A column's text starts where its title does, so each title stands
+    // over its own column.
+    const int listLeft = list->x() + list->viewport()->x() - header->x();
+
+    int widths[3];
+    const QStringList sections = header->Sections();
+    for (int i = 0; i < 3; ++i)
+        widths[i] = std::max(kLeastSections[i], titles.horizontalAdvance(sections.value(i)) + 2 * margin);
+    for (int index = 0; index < list->count(); ++index) {
+        QListWidgetItem* item = list->item(index);
+        const QStringList fields = Fields(item->text());
+        for (int i = 0; i < 3; ++i)
+            widths[i] = std::max(widths[i], margin + text.horizontalAdvance(fields[i]) + kGap);
+        // Empty places need no explaining.
+        if (item->text() == QLatin1String(EmptyPlace)) {
+            item->setToolTip(QString());
+        } else {
+            // Rich text, so that a name cannot be taken for markup, and on
+            // one line however long.
+            item->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                 .arg(tr("%1   %2   %3").arg(fields[0], fields[1], fields[2]).toHtmlEscaped()));
+        }
+    }
+    // The list's frame and the room round it are beyond the columns.
+    int needed = widths[0] + widths[1] + widths[2] + 2 * listLeft;
+    const QScreen* s = mainWindow_ && mainWindow_->screen() ? mainWindow_->screen() : screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (s) {
+        // Wider than the screen, the name column gives way (names are cut
+        // with an ellipsis there, and shown whole in the tooltip).
+        const int most = s->availableGeometry().width() - kScreenRoom - kLeftMargin - kRightMargin;
+        if (needed > most)
+            widths[1] = std::max(kLeastSections[1], widths[1] - (needed - most));
+        needed = widths[0] + widths[1] + widths[2] + 2 * listLeft;
+    }
+    const int width = std::max(kLeastHeaderWidth, needed);
+    header->setSectionWidths({QString::number(widths[0]), QString::number(widths[1]), QString::number(widths[2])});
+    header->setGeometry(header->x(), header->y(), width, header->height());
+    list->setGeometry(list->x(), list->y(), width, list->height());
+    ui->btnClose->move(kLeftMargin + width + kRightMargin - kCloseFromRight, ui->btnClose->y());
+    setFixedSize(kLeftMargin + width + kRightMargin, height());
+    columnStart_[0] = std::max(0, margin - listLeft);
+    columnStart_[1] = widths[0] + margin - listLeft;
+    columnStart_[2] = widths[0] + widths[1] + margin - listLeft;
+    list->viewport()->update();
+}
+
+void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QRect& Rect, TOwnerDrawState)
 {
     const QListWidgetItem* item = Control->item(Index);
     if (!item)
         return;
-    QString rest = item->text();
-    const QString semicolon = QStringLiteral(";");
-    SplitOff(rest, semicolon);
     TCanvas* canvas = Control->Canvas();
-    // Lines past the tenth are shown until the program ends but never kept.
-    if (Index >= kPlaces)
-        canvas->FontColor = State & odSelected ? QColor(192, 192, 192) : QColor(128, 128, 128);
-    // Each field is cut to its own column, with an ellipsis, so that a long
-    // name no longer runs over the date; a few pixels keep columns apart.
+    // Each field is cut to its own column, with an ellipsis, should the
+    // screen be too narrow for the whole of it.
     const QFontMetrics metrics(canvas->Font, canvas->Painter() ? canvas->Painter()->device() : Control->viewport());
-    constexpr int kGap = 4;
-    const int starts[] = {0, 120, 170, Rect.width()};
-    QString fields[] = {SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
-    // A score whose game was played again to the same end is marked.
-    if (LineVerified && LineVerified(item->text()))
-        fields[0] += QStringLiteral(" \u2713");
+    const QStringList fields = Fields(item->text());
     for (int i = 0; i < 3; ++i) {
-        const int width = starts[i + 1] - starts[i] - (i < 2 ? kGap : 0);
-        canvas->TextOut(Rect.left() + starts[i], Rect.top(), metrics.elidedText(fields[i], Qt::ElideRight, width));
+        const int end = i < 2 ? columnStart_[i + 1] - kGap : Rect.width();
+        canvas->TextOut(Rect.left() + columnStart_[i], Rect.top(),
+                        metrics.elidedText(fields[i], Qt::ElideRight, std::max(0, end - columnStart_[i])));
     }
 }
 
 void TfrmScores::showEvent(QShowEvent* event)
 {
+    // The marks of lines played again may have changed since the last time.
+    LayOutColumns();
     QDialog::showEvent(event);
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Over the game, as every box of it: a window manager (and a Wayland
+    // compositor, which places windows itself) puts a window that belongs
+    // to another over that one.
+    const QWidget* over = mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
+    if (over && windowHandle() && over->windowHandle())
+        windowHandle()->setTransientParent(over->windowHandle());
+    CentreOver(*this, over);
 }

@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -63,9 +64,19 @@ public:
     std::function<bool(const QString& Line)> LineVerified;
     std::function<void(const QString& Line)> PlayLine;
 
-    // Every line of the gallery, best first (beyond the tenth: shown until
-    // the program ends, never kept).
+    // The window the gallery and its name boxes open over (the main
+    // window): the gallery itself is a window of its own, hidden between
+    // games, so a box over it would open wherever the system puts a box
+    // without a window to go with.
+    void SetMainWindow(QWidget* Window) { mainWindow_ = Window; }
+
+    // Every line of the gallery, best first: the ten places (a score that
+    // pushes a line past the tenth takes it out).
     QStringList Lines() const;
+
+    // Sizes the header's sections to what their columns hold, and the
+    // window to its columns (within the screen): names are shown whole.
+    void LayOutColumns();
 
     // Writes the first ten lines and their scores to the settings file, once
     // (a gallery OnlyRead: never).
@@ -96,6 +107,10 @@ protected:
 private:
     void FormCreate();
     void RecomputeTopScores();
+    // The line as the gallery shows it: score, name (marked when its record
+    // was played to the same end) and date.
+    QStringList Fields(const QString& Line) const;
+    QWidget* BoxParent();
 
     std::unique_ptr<Ui::TfrmScores> ui;
     std::unique_ptr<TIniFile> IniFile;
@@ -103,6 +118,9 @@ private:
     QString loadError_;
     TGalleryFile use_;
     bool saved_ = false;
+    QPointer<QWidget> mainWindow_;
+    // Where each column's text starts in a line, from the line's left edge.
+    int columnStart_[3] = {0, 120, 170};
 };
 
 // True for a line the gallery can use: one whose second ';'-field is a whole

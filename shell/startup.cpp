@@ -9,6 +9,7 @@ TProgramWindows::TProgramWindows(const QString& IniFileName, TGalleryFile Galler
     palette = std::make_unique<TfrmPalette>();
     scores = std::make_unique<TfrmScores>(nullptr, IniFileName, GalleryUse);
     main->SetWindows(palette.get(), scores.get());
+    scores->SetMainWindow(main.get());
 }
 
 TProgramWindows::~TProgramWindows()
@@ -23,6 +24,7 @@ void TProgramWindows::ReplaceMain()
     main.reset();
     main = std::make_unique<TfrmMain>();
     main->SetWindows(palette.get(), scores.get());
+    scores->SetMainWindow(main.get());
 }
 
 TPrivateSettings::TPrivateSettings() : previous_(AppSettingsFileName())

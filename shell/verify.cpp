@@ -15,10 +15,11 @@ namespace {
 // Names come from the file: a hostile one must not drive the terminal.
 std::string Printable(const std::string& text)
 {
-    QString shown = QString::fromUtf8(text);
-    for (QChar& c : shown)
-        if (!c.isPrint())
-            c = u'?';
+    // Whole code points: an emoji is two UTF-16 halves, neither printable
+    // by itself.
+    QString shown;
+    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+        shown += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
     return shown.isEmpty() ? std::string("(no name)") : shown.toLocal8Bit().toStdString();
 }
 

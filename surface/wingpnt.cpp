@@ -396,8 +396,12 @@ void TWinGPaintBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
         FPhysicalHeight = Word(h);
         UpdateClipRect();
     }
-    if (FSurfaceReady)
+    if (FSurfaceReady) {
         TakeParentDC(ParentHandle);
+        // Mid-frame the buffer is half drawn: the frame's end presents it.
+        if (FShownWhole)
+            PresentFrame();
+    }
 }
 
 void TWinGPaintBox::SetPhysicalWidth(Word Value)
@@ -610,6 +614,7 @@ void TWinGPaintBox::Paint(bool Present)
     if (pump)
         pump->Restart();
     FPresenting = Present;
+    FShownWhole = false;
 
     if (AutoBlank)
         FillBits(FSurfaceBits, FBufferSize, AutoBlankColor);
@@ -652,8 +657,10 @@ void TWinGPaintBox::Paint(bool Present)
             return;
     }
 
-    if (Present)
+    if (Present) {
         PresentFrame();
+        FShownWhole = true;
+    }
     // Always, whatever the slice says: this pass carries the repaint.
     if (pump)
         pump->Pump();
@@ -687,8 +694,12 @@ void TWinGPaintBox::CopyBackground()
 
 void TWinGPaintBox::PresentNow()
 {
-    if (FPresenting)
-        PresentFrame();
+    if (!FPresenting)
+        return;
+    PresentFrame();
+    // The rest of the frame waits behind a box: until it goes on, this is
+    // the picture to show at any new size.
+    FShownWhole = true;
 }
 
 void TWinGPaintBox::PresentFrame()

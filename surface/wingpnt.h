@@ -236,7 +236,9 @@ public:
 
     // Place and size in the parent; the width is rounded down to a multiple
     // of 8. In design mode (and without a BackgroundDIB) the buffer size
-    // follows the control.
+    // follows the control. Between frames the frame last shown is shown
+    // again at the new place and size, so that a window resized while no
+    // frames run (a paused game) does not lose its picture.
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
     Integer Left() const { return Integer(x()); }
     Integer Top() const { return Integer(y()); }
@@ -395,6 +397,8 @@ private:
     void CopyBackground();
     void PresentFrame();
     bool FPresenting = false;
+    // The buffer holds the frame last shown, whole: none is being drawn.
+    bool FShownWhole = false;
     void UpdateClipRect();
     void ScaleMouse(int X, int Y);
     // Memory row of screen row Y in the buffer as it was created.

@@ -601,6 +601,19 @@ def box_stays(screen, wid, doing, deadline, seconds=2.0):
             raise Failure("%s: the box closed while Escape was held" % doing)
 
 
+def over_the_game(screen, box, main, what):
+    """A box of the game is the main window's dialog and opens centred over it."""
+    if screen.transient_for(box) != main:
+        raise Failure("%s is not a dialog of the main window (WM_TRANSIENT_FOR %r)" %
+                      (what, screen.transient_for(box)))
+    bx, by, bw, bh = screen.geometry(box)
+    mx, my, mw, mh = screen.geometry(main)
+    off = abs((bx + bw // 2) - (mx + mw // 2)) + abs((by + bh // 2) - (my + mh // 2))
+    if off > 24:
+        raise Failure("%s opened at %d,%d (%dx%d), not centred over the main window at %d,%d (%dx%d)" %
+                      (what, bx, by, bw, bh, mx, my, mw, mh))
+
+
 def play_to_the_end(screen, main, palette, deadline, replays, games=3):
     """Plays until a game ends with Escape held through its end, and answers every box.
 
@@ -694,6 +707,7 @@ def play_one_game(screen, main, palette, deadline, game, last, replays):
             asked[player] = names[player]
             screen.release_all()
             escape_let_go = True
+            over_the_game(screen, wid, main, "the name prompt %r" % name)
             log("name prompt %r; typing %r" % (name, names[player]))
             screen.focus_box(wid, deadline)
             screen.key("ctrl+a")
@@ -704,6 +718,7 @@ def play_one_game(screen, main, palette, deadline, game, last, replays):
             screen.release_all()
             escape_let_go = True
             gallery_seen = True
+            over_the_game(screen, wid, main, "the gallery")
             picture = screen.grab(wid)
             picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
             screen.focus_box(wid, deadline)

@@ -15,11 +15,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -144,7 +146,8 @@ TEST_F(Gallery, EmptyGalleryGameOf1500To0)
         EXPECT_EQ(boxes.asked[0].label, QStringLiteral("Enter your Name:"));
         EXPECT_EQ(boxes.asked[0].preset, QStringLiteral("???"));
 
-        QStringList expected(10, kEmpty);
+        // Ten places: the line pushed past the tenth is gone.
+        QStringList expected(9, kEmpty);
         expected.prepend(QStringLiteral("999998499;1500;Alice;") + Today());
         EXPECT_EQ(Lines(f), expected);
         EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{1500, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -181,9 +184,8 @@ TEST_F(Gallery, TieWithTenthIsRefusedOneMorePointIsNot)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].title, QStringLiteral("Player 2"));
     const QStringList lines = Lines(f);
-    ASSERT_EQ(lines.size(), 11);
+    ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[9], Line(101, "Tie", Today()));
-    EXPECT_EQ(lines[10], Line(100, "P10", "1.1.95")); // shown until the program ends, never saved
     EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{1000, 900, 800, 700, 600, 500, 400, 300, 200, 101}));
 
     f.FormDestroy();
@@ -210,13 +212,16 @@ TEST_F(Gallery, BothPlayersAreAskedInTurnAndTheDestructorSaves)
     EXPECT_EQ(Lines(again).mid(0, 2), QStringList({Line(700, "Bob", Today()), Line(500, "Ann", Today())}));
 }
 
-TEST_F(Gallery, CancelledNameIsQuestionMarksAndTheKeyIsTheComplement)
+// A cancelled name is the player's number, not the "???" of an empty place.
+TEST_F(Gallery, CancelledNameIsThePlayersNumberAndTheKeyIsTheComplement)
 {
     TfrmScores f(nullptr, ini);
     NameBoxes boxes({std::nullopt});
-    f.AddScore(12345, QStringLiteral("1"));
+    QString name;
+    f.AddScore(12345, QStringLiteral("2"), &name);
     ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(Lines(f).first(), QStringLiteral("999987654;12345;???;") + Today());
+    EXPECT_EQ(name, QStringLiteral("Player 2"));
+    EXPECT_EQ(Lines(f).first(), QStringLiteral("999987654;12345;Player 2;") + Today());
 }
 
 TEST_F(Gallery, LinesInScoreOrderWhateverTheKeyOrder)
@@ -499,108 +504,152 @@ TEST_F(Gallery, FormAsDesigned)
     EXPECT_TRUE(lb->font().bold());
 }
 
-// What the player sees: three columns at 0, 120 and 170 from the item's left
-// edge, in navy on the list's colour, and white on navy when selected.
-TEST_F(Gallery, LinesAreDrawnInThreeColumns)
+// Where the dark ink (black titles, navy lines) of a strip of a picture
+// starts: the first column of each run after a blank of six or more.
+std::vector<int> InkStarts(const QImage& img, const QRect& strip)
 {
-    WriteGallery({});
-    Write("[SKARNFEL]\nScore1=1500\nLine1=999998499;1500;W;D\n");
+    std::vector<int> starts;
+    int blank = 1000;
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+        bool ink = false;
+        for (int y = strip.top(); y <= strip.bottom() && !ink; ++y)
+            ink = qGray(img.pixel(x, y)) < 100;
+        if (ink && blank >= 6)
+            starts.push_back(x);
+        blank = ink ? 0 : blank + 1;
+    }
+    return starts;
+}
+
+// What the player sees: each title over its own column, in navy on the
+// list's colour, and white on navy when selected.
+TEST_F(Gallery, EachColumnStandsUnderItsTitle)
+{
+    Write("[SKARNFEL]\nScore1=1500\nLine1=999998499;1500;W;24.12.2026\n");
     TfrmScores f(nullptr, ini);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     TOwnerDrawListBox* lb = f.lbScore();
     lb->item(1)->setSelected(true);
     lb->doItemsLayout();
-    const QImage img = lb->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor base = lb->Color(), navy(0, 0, 128);
+    const QImage img = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    // Starts of the runs of inked pixel columns in a row.
-    auto runs = [&](const QRect& row, const QColor& background) {
-        std::vector<int> starts;
-        int blank = 1000;
-        for (int x = row.left(); x <= row.right(); ++x) {
-            bool ink = false;
-            for (int y = row.top(); y <= row.bottom() && !ink; ++y)
-                ink = img.pixelColor(x, y) != background;
-            if (ink && blank >= 6)
-                starts.push_back(x - row.left());
-            blank = ink ? 0 : blank + 1;
-        }
-        return starts;
-    };
-    auto count = [&](const QRect& row, const QColor& c) {
-        int n = 0;
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            for (int x = row.left(); x <= row.right(); ++x)
-                n += img.pixelColor(x, y) == c;
-        return n;
-    };
-
-    const QRect row0 = lb->visualItemRect(lb->item(0));
-    const std::vector<int> columns = runs(row0, base);
+    const QRect header(f.Header1()->mapTo(&f, QPoint(0, 0)), f.Header1()->size());
+    const std::vector<int> titles = InkStarts(img, header.adjusted(0, 4, 0, -4));
+    QRect row0 = lb->visualItemRect(lb->item(0));
+    row0.moveTopLeft(lb->viewport()->mapTo(&f, row0.topLeft()));
+    const std::vector<int> columns = InkStarts(img, row0);
+    ASSERT_EQ(titles.size(), 3u);
     ASSERT_EQ(columns.size(), 3u);
-    EXPECT_LE(columns[0], 2);
-    EXPECT_GE(columns[1], 120);
-    EXPECT_LE(columns[1], 122);
-    EXPECT_GE(columns[2], 170);
-    EXPECT_LE(columns[2], 172);
-    EXPECT_GT(count(row0, navy), 10);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(columns[i], titles[i], 3) << "column " << i;
+        const int section = header.left() + f.Header1()->sectionPosition(i);
+        EXPECT_GE(titles[i], section);
+        EXPECT_LT(titles[i], section + f.Header1()->sectionSize(i));
+    }
+    int navy = 0;
+    for (int y = row0.top(); y <= row0.bottom(); ++y)
+        for (int x = row0.left(); x <= row0.right(); ++x)
+            navy += img.pixelColor(x, y) == QColor(0, 0, 128);
+    EXPECT_GT(navy, 10);
 
     // An empty place, selected: "0", "???" and "???" in white on navy.
-    const QRect row1 = lb->visualItemRect(lb->item(1));
-    EXPECT_EQ(img.pixelColor(row1.right() - 2, row1.center().y()), navy);
-    const std::vector<int> selected = runs(row1, navy);
-    ASSERT_EQ(selected.size(), 3u);
-    EXPECT_GE(selected[1], 120);
-    EXPECT_GE(selected[2], 170);
-    EXPECT_GT(count(row1, Qt::white), 10);
+    QRect row1 = lb->visualItemRect(lb->item(1));
+    row1.moveTopLeft(lb->viewport()->mapTo(&f, row1.topLeft()));
+    EXPECT_EQ(img.pixelColor(row1.right() - 2, row1.center().y()), QColor(0, 0, 128));
+    int white = 0;
+    for (int y = row1.top(); y <= row1.bottom(); ++y)
+        for (int x = row1.left(); x <= row1.right(); ++x)
+            white += img.pixelColor(x, y) == Qt::white;
+    EXPECT_GT(white, 10);
 }
 
-// A long name is cut at its own column with an ellipsis instead of running
-// over the date, and lines past the tenth (shown, never kept) are grey.
-TEST_F(Gallery, LongNameStaysInItsColumnAndLinesPastTheTenthAreGrey)
+// A long name is shown whole under "Player": the window grows with its
+// columns, the Close button keeps to its right edge, and the whole line is
+// the line's tooltip (as text: a name is never markup). Past the screen's
+// width the name gives way, cut with an ellipsis.
+TEST_F(Gallery, LongNamesAreShownWholeAndTheWindowGrowsWithThem)
 {
-    Write("[SKARNFEL]\nScore1=1500\nLine1=999998499;1500;Bob the Magnificent;24.12.26\n");
+    const QString name = QStringLiteral("Lonnie <b>Longfellow</b> the Third");
+    Write(("[SKARNFEL]\nScore1=1500\nLine1=999998499;1500;" + name + ";24.12.2026\n").toUtf8());
     TfrmScores f(nullptr, ini);
-    f.lbScore()->addItem(QStringLiteral("999999998;1;Eleventh;D"));
-    ASSERT_EQ(f.lbScore()->count(), 11);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     TOwnerDrawListBox* lb = f.lbScore();
-    lb->doItemsLayout();
-    const QImage img = lb->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor base = lb->Color();
+    const QFontMetrics metrics(lb->font());
+    EXPECT_GT(f.width(), 325);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "still a fixed dialog";
+    EXPECT_GE(f.Header1()->sectionSize(1), metrics.horizontalAdvance(name));
+    EXPECT_LE(f.Header1()->geometry().right(), f.width() - 1);
+    EXPECT_LE(lb->geometry().right(), f.width() - 1);
+    const auto* close = f.findChild<QPushButton*>(QStringLiteral("btnClose"));
+    EXPECT_EQ(f.width() - close->geometry().right(), 325 - 316);
 
-    auto inkAt = [&](const QRect& row, int x) {
+    // The name's ink runs as wide as the whole name, and stops before the
+    // date's column.
+    const QImage img = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect row = lb->visualItemRect(lb->item(0));
+    row.moveTopLeft(lb->viewport()->mapTo(&f, row.topLeft()));
+    const int left = f.Header1()->x() + f.Header1()->sectionPosition(1);
+    const int right = f.Header1()->x() + f.Header1()->sectionPosition(2);
+    int first = right, last = left;
+    for (int x = left; x < right; ++x)
         for (int y = row.top(); y <= row.bottom(); ++y)
-            if (img.pixelColor(row.left() + x, y) != base)
-                return true;
-        return false;
-    };
-    const QRect first = lb->visualItemRect(lb->item(0));
-    ASSERT_EQ(lb->item(0)->text().section(u';', 2, 2), QStringLiteral("Bob the Magnificent"));
-    int nameInk = 0;
-    for (int x = 120; x < 166; ++x)
-        nameInk += inkAt(first, x);
-    EXPECT_GT(nameInk, 20);
-    for (int x = 166; x < 170; ++x)
-        EXPECT_FALSE(inkAt(first, x)) << "the name runs into the date column at " << x;
-    EXPECT_TRUE(inkAt(first, 170) || inkAt(first, 171) || inkAt(first, 172));
+            if (qGray(img.pixel(x, y)) < 100) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    EXPECT_GE(last - first + 3, metrics.horizontalAdvance(name));
+    EXPECT_LE(last, right - 4);
 
-    auto colours = [&](int index) {
-        const QRect row = lb->visualItemRect(lb->item(index));
-        QSet<QRgb> seen;
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            for (int x = row.left(); x <= row.right(); ++x)
-                if (img.pixelColor(x, y) != base)
-                    seen.insert(img.pixel(x, y));
-        return seen;
-    };
-    const QRgb navy = qRgb(0, 0, 128), grey = qRgb(128, 128, 128);
-    EXPECT_TRUE(colours(9).contains(navy));
-    EXPECT_FALSE(colours(9).contains(grey));
-    EXPECT_TRUE(colours(10).contains(grey));
-    EXPECT_FALSE(colours(10).contains(navy));
+    const QString tip = lb->item(0)->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Lonnie &lt;b&gt;Longfellow&lt;/b&gt; the Third"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("1500")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("24.12.2026")));
+    EXPECT_TRUE(lb->item(1)->toolTip().isEmpty()) << "an empty place needs no tooltip";
+
+    // A name longer than the screen is wide.
+    f.AddNamedScore(2000, QString(240, u'W'));
+    const int screen = f.screen()->availableGeometry().width();
+    EXPECT_LT(f.width(), screen);
+    EXPECT_GT(f.width(), screen / 2);
+    EXPECT_TRUE(lb->item(0)->toolTip().contains(QString(200, u'W')));
+}
+
+// The gallery, and a name box asked while it is hidden, open over the
+// game's window rather than wherever the system puts a box of no window;
+// the gallery is marked as that window's dialog, so that a window manager
+// or a Wayland compositor places it there too.
+TEST_F(Gallery, TheGalleryAndItsNameBoxOpenOverTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(QRect(QPoint(), QSize(400, 330)).translated(main.screen()->availableGeometry().center() / 2));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TfrmScores f(nullptr, ini);
+    f.SetMainWindow(&main);
+
+    QWidget* parent = nullptr;
+    QPoint centre;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        parent = box->parentWidget();
+        centre = box->frameGeometry().center();
+        box->reject();
+    });
+    answer.start(5);
+    f.AddScore(100, QStringLiteral("1"));
+    answer.stop();
+    EXPECT_EQ(parent, &main);
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4);
+
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_LE((f.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 4);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "shell/abwing.h"
 #include "shell/controls.h"
 #include "shell/main.h"
+#include "shell/records.h"
+#include "shell/score.h"
 #include "shell/viewmode.h"
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
@@ -213,6 +215,27 @@ TEST_F(MainView, TheAboutBoxOpensTheControlsAndTheirKeysReachTheGame)
     EXPECT_FALSE(onControls); // the dialog was shown and answered
     NewMain();
     EXPECT_EQ(Legend("Label9"), "J = Left");
+}
+
+// "Files..." says where the gallery, our settings and the records are.
+TEST_F(MainView, TheAboutBoxSaysWhereTheFilesAre)
+{
+    answer.stop();
+    TfrmAboutWinG about;
+    about.show();
+    QString text;
+    QTimer read;
+    QObject::connect(&read, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    read.start(2);
+    QTest::mouseClick(about.FilesButton(), Qt::LeftButton);
+    EXPECT_TRUE(text.contains(dir.filePath("zarnok.ini"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(TfrmScores::DefaultIniFileName())) << text.toStdString();
+    EXPECT_TRUE(text.contains(records::Folder())) << text.toStdString();
 }
 
 TEST_F(MainView, F11AndAltEnterSwitchFullScreen)

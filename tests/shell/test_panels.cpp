@@ -177,4 +177,30 @@ TEST(WindowSize, TheSizeKeptIsTheSizeTheNextRunOpensAt)
     SetAppSettingsFileName(QString());
 }
 
+// Both players' key legends: the same label sizes, each line whole inside
+// its group box (run at QT_SCALE_FACTOR=2 as well, where a tight label cut
+// the descenders off).
+TEST_F(Panels, BothKeyLegendsAreAlikeAndWhole)
+{
+    const char* const legends[2][5] = {{"Label2", "Label3", "Label4", "Label5", "Label6"},
+                                       {"Label9", "Label10", "Label11", "Label12", "Label13"}};
+    for (int i = 0; i < 5; ++i) {
+        auto* one = windows.main->findChild<QLabel*>(legends[0][i]);
+        auto* two = windows.main->findChild<QLabel*>(legends[1][i]);
+        ASSERT_TRUE(one && two);
+        EXPECT_EQ(one->size(), two->size()) << legends[0][i];
+        EXPECT_EQ(one->pos(), two->pos()) << legends[0][i];
+        for (const QLabel* label : {one, two}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QFontMetrics metrics(label->font(), label);
+            EXPECT_LE(metrics.height(), label->height());
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+            // Clear of the group box's frame.
+            const QWidget* group = label->parentWidget();
+            EXPECT_LE(label->geometry().right(), group->width() - 4);
+            EXPECT_LE(label->geometry().bottom(), group->height() - 3);
+        }
+    }
+}
+
 } // namespace

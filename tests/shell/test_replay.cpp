@@ -68,6 +68,7 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
     changed.Checks = record->Checks;
     changed.FinalCheck = record->FinalCheck;
     changed.Names[0] = "\x1b]0;owned\x07Eve";  // a terminal escape in a name
+    changed.Names[1] = "Zo\xc3\xab \xf0\x9f\x9a\x80";  // beyond the first 65536 code points
     changed.Scores[0] = record->Scores[0];
     changed.Scores[1] = record->Scores[1];
     TRecordCursor cursor(*record);
@@ -85,6 +86,7 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
     EXPECT_EQ(bad.rc, 1);
     EXPECT_NE(bad.out.find("went differently from its record at frame 250"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find('\x1b'), std::string::npos) << "a name reached the terminal as it was";
+    EXPECT_NE(bad.out.find(", Zo\xc3\xab \xf0\x9f\x9a\x80 "), std::string::npos) << bad.out;
 
     const TVerified missing = Verify(dir.filePath(QStringLiteral("none.zrec")));
     EXPECT_EQ(missing.rc, 1);
@@ -314,19 +316,26 @@ TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
     QStringList played;
     gallery.PlayLine = [&](const QString& line) { played << line; };
     gallery.LineVerified = [](const QString& line) { return line.startsWith(u'1'); };
+    gallery.AddNamedScore(500, QStringLiteral("Ann"));
+    gallery.AddNamedScore(400, QStringLiteral("Bob"));
     TOwnerDrawListBox* list = gallery.lbScore();
     gallery.show();
     gallery.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
     QTest::qWait(400);  // past the guard that keeps held keys off the gallery
 
-    list->setCurrentRow(2);
+    list->setCurrentRow(1);
     QTest::keyClick(list, Qt::Key_R);
     ASSERT_EQ(played.size(), 1);
-    EXPECT_EQ(played[0], list->item(2)->text());
-    emit list->itemDoubleClicked(list->item(3));
+    EXPECT_EQ(played[0], list->item(1)->text());
+    emit list->itemDoubleClicked(list->item(0));
     ASSERT_EQ(played.size(), 2);
-    EXPECT_EQ(played[1], list->item(3)->text());
+    EXPECT_EQ(played[1], list->item(0)->text());
+    // An empty place has no game to play, and no message to say so.
+    emit list->itemDoubleClicked(list->item(3));
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_R);
+    EXPECT_EQ(played.size(), 2);
 
     // The mark goes on the score of a line whose record verified.
     list->item(0)->setText(QStringLiteral("1;12340;Ann;24.12.26"));

@@ -690,6 +690,38 @@ TEST_P(SurfaceOrder, AScaledBoardIsTheFrameAsQtWouldScaleIt)
     }
 }
 
+// No frame runs while a game is paused: a new size then shows the last frame
+// again at that size at once. Mid-frame the half-drawn buffer is not shown.
+TEST_P(SurfaceOrder, ANewSizeBetweenFramesShowsTheLastFrameAtThatSize)
+{
+    box->SetPhysicalWidth(16);
+    box->SetPhysicalHeight(8);
+    box->SetBounds(0, 0, 16, 8);
+    box->SetDIBOrientation(GetParam());
+    QColor midFrame;
+    box->OnWinGPaint = [&](TWinGPaintBox* b) {
+        b->SetPixel(1, 0, 249);  // red
+        b->SetPixel(15, 7, 255); // white
+        if (midFrame.isValid()) {
+            b->SetPixel(0, 0, 252); // blue, in a frame not yet over
+            b->SetBounds(0, 0, 16, 8);
+            midFrame = b->grab().toImage().pixelColor(0, 0);
+        }
+    };
+    box->Paint();
+    box->SetBounds(0, 0, 32, 16);
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(3, 1), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(31, 15), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0, 0, 0));
+
+    midFrame = Qt::black;
+    box->Paint();
+    EXPECT_NE(midFrame, QColor(0, 0, 255));
+    EXPECT_EQ(Shown(0, 0), QColor(0, 0, 255)) << "shown at the frame's end";
+}
+
 // The pixel window reaches exactly the pixels SetPixel writes, at the same
 // places, as made and after the sizes grew past the buffer.
 TEST_P(SurfaceOrder, ThePixelWindowIsWhereSetPixelWrites)
