@@ -3,6 +3,7 @@
 
 #include "net/netmessages.h"
 #include "net/session.h"
+#include "platform/terminaltext.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -260,8 +261,9 @@ bool ParseHostAndPort(const QString& Text, QString* Host, std::uint16_t* Port)
 TCommandLine ParseCommandLine(const QStringList& Arguments)
 {
     TCommandLine result;
-    const QString program =
-        Arguments.isEmpty() ? QStringLiteral("zarnok") : QFileInfo(Arguments.constFirst()).fileName();
+    // What was typed goes back to a terminal: escapes in it are not obeyed.
+    const QString program = Arguments.isEmpty() ? QStringLiteral("zarnok")
+                                                : ForTerminal(QFileInfo(Arguments.constFirst()).fileName());
 
     // The parser's options, from the table; each is found again by its name.
     std::vector<QCommandLineOption> ours;
@@ -307,7 +309,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     auto refuse = [&](const QString& why) {
         result.Exit = true;
         result.ExitCode = UsageExitCode;
-        result.Errors = QStringLiteral("%1: %2\n\n").arg(program, why) + HelpText(program);
+        result.Errors = QStringLiteral("%1: %2\n\n").arg(program, ForTerminal(why, 300)) + HelpText(program);
         return result;
     };
     // --host takes its port only when one follows: a bare --host hosts on

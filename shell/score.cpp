@@ -5,6 +5,7 @@
 #include "platform/configdir.h"
 #include "platform/inifile.h"
 #include "platform/sysutils.h"
+#include "platform/terminaltext.h"
 #include "shell/gamebox.h"
 #include "shell/header.h"
 #include "shell/keyguard.h"
@@ -128,7 +129,8 @@ TfrmScores::~TfrmScores()
     try {
         FormDestroy();
     } catch (const std::exception& e) {
-        qWarning("%s", e.what());
+        // The message names the file, whose path came from the environment.
+        qWarning("%s", qPrintable(ForTerminal(QString::fromUtf8(e.what()), 1000)));
     }
 }
 

@@ -196,6 +196,7 @@ TEST(Session, SilentStrangersCannotKeepAJoinerOut)
         {"four from one address", {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.2"}, false},
         {"more than the host has connections", many(12), false},
         {"attempts never completed, more than the host has connections", many(12), true},
+        {"a flood of attempts from one address", std::vector<const char*>(30, "127.0.0.2"), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -37,6 +37,9 @@ TEST(CommandLine, EachLineExitsOrStartsAsAUserExpects)
         {{"--verify=game.zrec"}, false, 0, "", ""},
         {{"--verify"}, true, UsageExitCode, "", "Missing value after '--verify'."},
         {{"--replay", "a.zrec", "--verify", "a.zrec"}, true, UsageExitCode, "", "cannot be used together"},
+        // What was typed comes back with its escapes defused.
+        {{"--\x1b]0;owned\x07"}, true, UsageExitCode, "", "Unknown option '?]0;owned?'."},
+        {{"stray\x1b[2J"}, true, UsageExitCode, "", "Unexpected argument 'stray?[2J'."},
     };
     for (const Case& c : cases) {
         const QStringList args = QStringList{QStringLiteral("/usr/bin/zarnok")} + c.args;
