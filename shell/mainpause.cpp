@@ -268,6 +268,10 @@ QStringList TfrmMain::PauseLines() const
 void TfrmMain::ShowPause()
 {
     pauseOverlay_->setGeometry(board->geometry());
+    // The words grow with the board, so that they read the same full screen.
+    QFont font = pauseOverlay_->font();
+    font.setPointSize(std::max(11, board->height() / 28));
+    pauseOverlay_->setFont(font);
     pauseOverlay_->setText(PauseLines().join(u'\n'));
     pauseOverlay_->show();
     pauseOverlay_->raise();

@@ -117,6 +117,11 @@ TEST_F(Panels, ThePanelItsTextAndShipsGrowWithTheWindowAndComeBackAsDesigned)
     EXPECT_GT(badge->width(), badgeSize.width());
     EXPECT_GT(badge->x(), group->fontMetrics().horizontalAdvance(group->title()));
     EXPECT_LE(main.board->geometry().right(), panel->x()) << "the board gives the panel its room";
+    // The pause's words grow with the board.
+    main.PauseGame();
+    ASSERT_TRUE(main.GamePaused());
+    EXPECT_GE(main.findChild<QLabel*>(QStringLiteral("lblPaused"))->font().pointSize(), 2 * 11);
+    main.ResumeGame();
 
     // Only as much as the side that grew less: wide and low is a low panel.
     main.resize(designed.width() * 3, designed.height());

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,16 +143,27 @@ TEST(Replay, TheWindowPlaysARecordToTheSameWorldAtAnySize)
     EXPECT_EQ(ends[0], ends[1]);
 }
 
-TEST(Replay, TheWatcherSetsThePace)
-{
-    QString error;
-    const auto record = records::Load(Committed, &error);
-    ASSERT_TRUE(record) << error.toStdString();
+// A main window made to play the committed record, its frames from the
+// test alone.
+class ReplayWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        record = records::Load(Committed, &error);
+        ASSERT_TRUE(record) << error.toStdString();
+        windows.ReplaceMain();
+        windows.main->Timer1->SetInterval(60000);
+    }
+
+    std::optional<TGameRecord> record;
     QTemporaryDir dir;
-    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
-    windows.ReplaceMain();
+    TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
+};
+
+TEST_F(ReplayWindow, TheWatcherSetsThePace)
+{
     TfrmMain& main = *windows.main;
-    main.Timer1->SetInterval(60000);
     std::vector<bool> held;
     main.OnPauseChanged = [&](bool paused) { held.push_back(paused); };
     main.StartReplay(*record);
@@ -272,16 +284,9 @@ TEST(MidFrame, ARecordPausedInsideAFramePlaysToItsEnd)
     EXPECT_EQ(main.Playback()->Frame(), record->FrameCount());
 }
 
-TEST(Replay, OpensBesideTheGameAndShowsItsKeysOnTheBoard)
+TEST_F(ReplayWindow, OpensBesideTheGameAndShowsItsKeysOnTheBoard)
 {
-    QString error;
-    const auto record = records::Load(Committed, &error);
-    ASSERT_TRUE(record) << error.toStdString();
-    QTemporaryDir dir;
-    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
-    windows.ReplaceMain();
     TfrmMain& main = *windows.main;
-    main.Timer1->SetInterval(60000);
     const QPoint game = main.pos(); // where the game's window opens
     main.StartReplay(*record);
     EXPECT_NE(main.pos(), game);
