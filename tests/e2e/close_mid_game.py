@@ -59,7 +59,7 @@ def score_some(screen, main, deadline, seconds=12):
             screen.release_all()
             screen.focus_box(others[0], deadline)
             screen.key("Return")
-            time.sleep(0.3)
+            screen.wait_for(lambda ws: others[0] not in ws, "waiting for the next wave's box to close", deadline)
             screen.focus(main, deadline)
             screen.hold({"a", "l"})
             continue
@@ -92,15 +92,8 @@ def close_and_answer(screen, main, palette, deadline):
                     "waiting for the pause after No", deadline, 5)
     screen.focus(main, deadline)
     screen.tap("x", "Control_L", seconds=0.06)
-    limit = Deadline(min(8, deadline.left()))
-    while True:
-        a = Frame(screen.grab(main), palette)
-        time.sleep(0.2)
-        b = Frame(screen.grab(main), palette)
-        if a.board.rgb != b.board.rgb and not pg.dimmed_board(b.board):
-            break
-        if limit.left() <= 0:
-            raise Failure("after No and both players ready the game did not go on")
+    pg.board_moves(screen, main, palette, "waiting for the game to go on after No and both players ready",
+                   deadline, also=lambda f: not pg.dimmed_board(f.board))
     log("No: the pause, and the game goes on once both players are ready")
 
     screen.focus(main, deadline)
@@ -150,7 +143,7 @@ def run(args):
         # as the About box must be the only window at the start.
         wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        screen.window_manager_up(deadline)
         score_some(screen, main, deadline)
         asked = close_and_answer(screen, main, palette, deadline)
         rc = program.wait(10)
@@ -167,7 +160,7 @@ def run(args):
         screen = pg.Screen(env, program, work)
         pg.answer_about(screen, deadline)
         main = pg.answer_first_wave(screen, deadline)
-        time.sleep(1.0)
+        pg.board_moves(screen, main, palette, "waiting for the game to play", deadline)
         program.send_signal(signal.SIGTERM)
         try:
             rc = program.wait(10)

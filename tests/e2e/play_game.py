@@ -282,6 +282,32 @@ class Screen:
     def grab(self, wid):
         return xshot.grab(wid, self.env)
 
+    def grab_until(self, wid, test, doing, deadline, seconds=30):
+        """Looks at the window until test(picture) holds, and gives that
+        picture: a window is drawn some time after it is mapped, and later
+        still on a busy machine."""
+        limit = Deadline(min(seconds, deadline.left()))
+        while True:
+            self.program_alive(doing)
+            picture = self.grab(wid)
+            if test(picture):
+                return picture
+            if limit.left() <= 0:
+                raise Failure("gave up %s after %.0f s" % (doing, seconds))
+            time.sleep(0.05)
+
+    def window_manager_up(self, deadline, seconds=30):
+        """Waits until a window manager has announced itself on the root window."""
+        def announced():
+            prop = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                  capture_output=True, text=True, timeout=15)
+            return "window id #" in prop.stdout
+        limit = Deadline(min(seconds, deadline.left()))
+        while not announced():
+            if limit.left() <= 0:
+                raise Failure("the window manager did not come up")
+            time.sleep(0.05)
+
     def geometry(self, wid):
         """Where a window lies on the screen: x, y, width, height."""
         shell = self.xdotool("getwindowgeometry", "--shell", str(wid)).stdout
@@ -324,6 +350,28 @@ class Palette:
 # A missile: a filled 3 x 3 square with a point on each side, all one colour.
 MISSILE = [(0, 0), (0, -1), (0, 1), (-1, 0), (1, 0), (-1, -1), (-1, 1), (1, -1), (1, 1), (0, -2), (0, 2), (-2, 0),
            (2, 0)]
+
+
+def look_until(screen, main, palette, test, doing, deadline, seconds=30):
+    """The first look at the board for which test(frame) holds."""
+    found = []
+
+    def seen(picture):
+        found[:] = [Frame(picture, palette)]
+        return test(found[0])
+    try:
+        screen.grab_until(main, seen, doing, deadline, seconds)
+    except Failure:
+        raise Failure("gave up %s (the last look: %s)" % (doing, found[0].summary() if found else "none"))
+    return found[0]
+
+
+def board_moves(screen, main, palette, doing, deadline, also=lambda frame: True, seconds=30):
+    """Waits until the board differs from a first look (the game draws
+    frames again), and gives the look that showed it."""
+    first = Frame(screen.grab(main), palette)
+    return look_until(screen, main, palette, lambda f: f.board.rgb != first.board.rgb and also(f),
+                      doing, deadline, seconds)
 
 
 def board_of(picture):
@@ -386,11 +434,10 @@ def answer_about(screen, deadline):
     others = {w: n for w, n in screen.windows().items() if w != about}
     if others:
         raise Failure("windows shown before the About box was closed: %r" % others)
-    picture = screen.grab(about)
-    teal = picture.colour_counts().get(ABOUT_BACKGROUND, 0)
-    if teal < picture.width * picture.height // 20:
-        raise Failure("the About box does not show its background colour %r (%d pixels of %d)" %
-                      (ABOUT_BACKGROUND, teal, picture.width * picture.height))
+    # Mapped is not yet drawn: looked at until its background shows.
+    picture = screen.grab_until(
+        about, lambda p: p.colour_counts().get(ABOUT_BACKGROUND, 0) >= p.width * p.height // 20,
+        "waiting for the About box to show its background colour %r" % (ABOUT_BACKGROUND,), deadline)
     log("About box shown (%dx%d); answering it with Return" % (picture.width, picture.height))
     screen.focus(about, deadline)
     screen.key("Return")
@@ -515,33 +562,27 @@ def pause_and_resume(screen, main, palette, deadline):
     players have pressed their fire keys."""
     screen.focus(main, deadline)
     screen.tap("p")
-    time.sleep(0.3)
-    first = Frame(screen.grab(main), palette)
+    first = look_until(screen, main, palette,
+                       lambda f: dimmed_board(f.board) and not (f.shows_ship(1) or f.shows_ship(2) or f.shows_rocks()),
+                       "waiting for the dimmed board with the pause's words over it", deadline)
+    # Nothing may move once the pause shows; a second look tells.
     time.sleep(1.0)
     second = Frame(screen.grab(main), palette)
     if first.board.rgb != second.board.rgb:
         raise Failure("the board changed during the pause (%s, then %s)" % (first.summary(), second.summary()))
-    if first.shows_ship(1) or first.shows_ship(2) or first.shows_rocks() or not dimmed_board(first.board):
-        raise Failure("the paused board is not dimmed with its words over it (%s)" % first.summary())
     log("paused: two looks a second apart are the same dimmed board")
 
-    # One player ready is not enough.
+    # One player ready is not enough. The pause's words say player 1 is
+    # ready; from then on the board must stay as it is.
     screen.tap("x")
-    time.sleep(0.3)
-    one = screen.grab(main)
+    one = look_until(screen, main, palette, lambda f: f.board.rgb != first.board.rgb and dimmed_board(f.board),
+                     "waiting for the pause to show player 1 ready", deadline)
     time.sleep(1.2)
-    if screen.grab(main).rgb != one.rgb:
+    if screen.grab(main).rgb != one.picture.rgb:
         raise Failure("the game went on with only player 1 ready")
     screen.tap("Control_L")
-    limit = Deadline(min(6, deadline.left()))
-    while True:
-        a = Frame(screen.grab(main), palette)
-        time.sleep(0.1)
-        b = Frame(screen.grab(main), palette)
-        if a.board.rgb != b.board.rgb and b.shows_rocks():
-            break
-        if limit.left() <= 0:
-            raise Failure("the game did not go on after both players pressed fire (%s)" % b.summary())
+    board_moves(screen, main, palette, "waiting for the game to go on after both players pressed fire",
+                deadline, also=lambda f: f.shows_rocks() and not dimmed_board(f.board))
     log("both players ready: the game goes on")
 
 
@@ -551,13 +592,13 @@ def window_size(screen, wid):
     return (int(match.group(1)), int(match.group(2))) if match else None
 
 
-def full_screen(screen, procs, main, deadline):
+def full_screen(screen, procs, main, palette, deadline):
     """F11 fills the screen and gives the window back; a window manager is
     needed for it, so openbox looks after the windows for this part."""
     wm = procs.start("openbox", ["openbox", "--sm-disable"], env=screen.env, stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL)
     try:
-        time.sleep(1.0)
+        screen.window_manager_up(deadline)
         before = window_size(screen, main)
         for keys, want in ((("F11",), (1024, 768)), (("F11",), before), (("alt+Return",), (1024, 768)),
                            (("alt+Return",), before)):
@@ -569,22 +610,27 @@ def full_screen(screen, procs, main, deadline):
                     raise Failure("after %s the window is %r, not %r" % (keys[0], window_size(screen, main), want))
                 time.sleep(0.05)
             log("%s: the window is %dx%d" % (keys[0], want[0], want[1]))
+        # With the window manager gone the keyboard goes nowhere for a
+        # moment, and the game pauses when it loses the keyboard, sooner or
+        # later as the machine gets round to it. Paused first, it is in one
+        # known state however that goes.
+        screen.focus(main, deadline)
+        screen.tap("p")
+        look_until(screen, main, palette, lambda f: dimmed_board(f.board), "waiting for P to pause the game",
+                   deadline)
     finally:
         wm.terminate()
         try:
             wm.wait(5)
         except subprocess.TimeoutExpired:
             wm.kill()
-    time.sleep(0.5)
-    # With the window manager gone the keyboard went nowhere for a moment,
-    # and the game pauses when it loses the keyboard: P plays on, as a
-    # player coming back would press it.
+    # P plays on, as a player coming back would press it; the program has
+    # by then seen the keyboard go and come back, as those came first.
     screen.focus(main, deadline)
-    first = screen.grab(main)
-    time.sleep(0.2)
-    if screen.grab(main).rgb == first.rgb:
-        screen.tap("p")
-        log("the game had paused while the keyboard was away; P plays on")
+    screen.tap("p")
+    board_moves(screen, main, palette, "waiting for P to play on", deadline,
+                also=lambda f: not dimmed_board(f.board))
+    log("P paused the game while the window manager went away, and P plays on")
 
 
 def box_stays(screen, wid, doing, deadline, seconds=2.0):
@@ -992,7 +1038,7 @@ def run(args):
         screen.check_wm_class(main, "the game")
         play_both(screen, main, palette, deadline, args.screenshot)
         pause_and_resume(screen, main, palette, deadline)
-        full_screen(screen, procs, main, deadline)
+        full_screen(screen, procs, main, palette, deadline)
         replays = []
         asked, end_view, games = play_to_the_end(screen, main, palette, deadline, replays)
         try:

@@ -233,10 +233,21 @@ def check_moved(args, moved, work, problems):
     proc = subprocess.Popen([program], cwd=cwd, env=dict(env, QT_QPA_PLATFORM="offscreen"),
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        time.sleep(2.0)
+        # Up once Qt has loaded its offscreen platform (the About box is
+        # made right after), however long a busy machine takes to get there.
+        limit = time.monotonic() + 60
+        while proc.poll() is None and time.monotonic() < limit:
+            try:
+                if any("libqoffscreen" in f for f in mapped_files(proc.pid)):
+                    break
+            except OSError:
+                pass
+            time.sleep(0.05)
         if proc.poll() is not None:
             problems.append("the installed game ended at once with no display (exit %d):\n%s"
                             % (proc.returncode, proc.stdout.read().decode(errors="replace")))
+        elif time.monotonic() >= limit:
+            problems.append("the installed game did not get as far as Qt's offscreen platform in 60 s")
         else:
             check_libraries_from(moved, proc.pid, args, problems, plugin=False)
     finally:
@@ -271,16 +282,15 @@ def play(args, moved, work, problems):
             main = pg.answer_first_wave(screen, deadline)
             palette = pg.Palette(os.path.join(args.source, "shell", "resources", "ovalith.bmp"))
             frames = []
-            for _ in range(12):
-                frames.append(pg.Frame(screen.grab(main), palette))
-                time.sleep(0.12)
+
+            def seen_enough(frame):
+                frames.append(frame)
+                return (all(any(f.shows_ship(p) for f in frames) for p in (1, 2))
+                        and any(f.board.rgb != frames[0].board.rgb for f in frames))
+            pg.look_until(screen, main, palette, seen_enough,
+                          "looking for both ships on the installed game's board, and the board moving", deadline)
         except pg.Failure as e:
             raise Failure(str(e))
-        for player in (1, 2):
-            if not any(f.shows_ship(player) for f in frames):
-                problems.append("player %d's ship never showed on the installed game's board" % player)
-        if all(frames[i].board.rgb == frames[0].board.rgb for i in range(1, len(frames))):
-            problems.append("the installed game's board did not change in %d looks" % len(frames))
         check_libraries_from(moved, program.pid, args, problems, plugin=True)
         if not problems:
             print("played: %s" % frames[-1].summary())

@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -35,21 +37,37 @@ TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
     SetWorld(world);
     SetRandSeed(4711);
     {
-        TAttract attract(&window, {Committed, QStringLiteral("/nowhere/missing.zrec")}, 50);
-        EXPECT_FALSE(attract.Playing());
-        // A key before the while is up starts the while again.
-        QTest::qWait(30);
-        QTest::keyClick(edit, Qt::Key_A);
-        QTest::qWait(30);
-        EXPECT_FALSE(attract.Playing());
+        // A key before the while is up starts the while again: the show
+        // starts a whole while after the key, not after the box. The key
+        // comes halfway through the while on a quiet machine; where the
+        // machine was too busy to get there before the show, the box is
+        // tried again.
+        constexpr int idle = 1000;
+        std::unique_ptr<TAttract> attract;
+        QElapsedTimer sinceKey;
+        for (int attempt = 0; attempt < 5 && !sinceKey.isValid(); ++attempt) {
+            attract.reset();
+            attract = std::make_unique<TAttract>(
+                &window, QStringList{Committed, QStringLiteral("/nowhere/missing.zrec")}, idle);
+            EXPECT_FALSE(attract->Playing());
+            QTest::qWait(idle / 2);
+            if (attract->Playing())
+                continue;
+            QTest::keyClick(edit, Qt::Key_A);
+            sinceKey.start();
+        }
+        ASSERT_TRUE(sinceKey.isValid()) << "the show always started before half its while";
+        EXPECT_FALSE(attract->Playing());
         EXPECT_EQ(edit->text(), "a");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attract->Playing(); }, 30000));
+        // (A coarse timer may fire up to 5% early.)
+        EXPECT_GE(sinceKey.elapsed(), idle * 9 / 10) << "the while was not started again by the key";
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
         QTest::qWait(200);  // some frames of the record
-        EXPECT_EQ(attract.RecordsPlayed(), 1);
+        EXPECT_EQ(attract->RecordsPlayed(), 1);
 
         QTest::keyClick(edit, Qt::Key_B);
-        EXPECT_FALSE(attract.Playing());
+        EXPECT_FALSE(attract->Playing());
         EXPECT_EQ(edit->text(), "a") << "the key that stopped the show answered the box";
         EXPECT_EQ(RandSeed(), 4711u);
         EXPECT_EQ(SetWorld(world), world);

@@ -6,6 +6,7 @@
 #include "game/record.h"
 #include "shell/main.h"
 #include "shell/records.h"
+#include "shell/keyguard.h"
 #include "shell/score.h"
 #include "shell/verify.h"
 #include "tests/shell/gamewindows.h"
@@ -324,10 +325,18 @@ TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
     gallery.AddNamedScore(500, QStringLiteral("Ann"));
     gallery.AddNamedScore(400, QStringLiteral("Bob"));
     TOwnerDrawListBox* list = gallery.lbScore();
+    // The guard that keeps held keys off the gallery reads this clock: the
+    // gallery is shown at 0, and the key comes well after the guard's while.
+    static qint64 now = 0;
+    TKeyGuard::SetClock([] { return now; });
+    now = 0;
     gallery.show();
     gallery.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
-    QTest::qWait(400);  // past the guard that keeps held keys off the gallery
+    now = TKeyGuard::GuardMs + 1000;
+    struct RealClockAgain {
+        ~RealClockAgain() { TKeyGuard::SetClock(nullptr); }
+    } realClockAgain;
 
     list->setCurrentRow(1);
     QTest::keyClick(list, Qt::Key_R);
