@@ -10,7 +10,9 @@
 //   3. pause readiness: a player's fire key says "ready" while paused;
 //   4. reserved keys: the program's own keys (F1, F2, F11, M) where the
 //      window they act on is not the one with the keyboard;
-//   5. the players: a press no one took goes down in the key table.
+//   5. the players: a press of theirs that answers a box (a fire key the
+//      wave's "Get Ready"), and else, a press no one took goes down in the
+//      key table.
 // The first consumer that takes an event ends its way there: no later
 // consumer, and no widget, sees it. A release always goes up in the table,
 // whoever takes it, so no key stays stuck down; the table is also cleared
@@ -47,8 +49,8 @@ class QKeyEvent;
 class TKeyRouter : public QObject {
     Q_OBJECT
 public:
-    enum class TStage { BoxGuard, Attract, PauseReadiness, ReservedKeys };
-    static constexpr int StageCount = 4;
+    enum class TStage { BoxGuard, Attract, PauseReadiness, ReservedKeys, Players };
+    static constexpr int StageCount = 5;
 
     // A consumer's look at a key or mouse event on its way to Watched:
     // true takes it.

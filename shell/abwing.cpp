@@ -2,15 +2,18 @@
 #include "shell/abwing.h"
 
 #include "input/keybindings.h"
+#include "input/keyrouter.h"
 #include "input/padinput.h"
 #include "platform/appsettings.h"
 #include "shell/controls.h"
+#include "shell/gamebox.h"
 #include "shell/records.h"
 #include "shell/score.h"
 #include "ui_abwing.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -39,6 +42,34 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
     });
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, this, [this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !KeyGoesTo(watched, this))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier)))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_F1:
+            ui->ControlsBtn->click();
+            return true;
+        case Qt::Key_F2: {
+            TfrmScores gallery(this, TfrmScores::DefaultIniFileName(), TGalleryFile::OnlyRead);
+            ExecGuarded(gallery);
+            return true;
+        }
+        case Qt::Key_F11:
+            fullScreen_ = !fullScreen_;
+            return true;
+        case Qt::Key_M:
+            if (!(key->modifiers() & Qt::ControlModifier) && OnMute) {
+                OnMute();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    });
 }
 
 TfrmAboutWinG::~TfrmAboutWinG() = default;
@@ -55,8 +86,10 @@ QString FilesText()
              QDir::toNativeSeparators(AppSettingsFileName()), QDir::toNativeSeparators(records::Folder()));
 }
 
-void ShowAboutWinG()
+TAboutRequests ShowAboutWinG(std::function<void()> OnMute)
 {
     TfrmAboutWinG about;
+    about.OnMute = std::move(OnMute);
     about.exec();
+    return {about.FullScreenAsked()};
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -22,13 +23,27 @@ public:
     // "Files...": where the gallery, our settings and the games' records are.
     QPushButton* FilesButton() const;
 
+    // The program's own keys work here too, as far as there is something
+    // for them yet: F1 is "Controls...", F2 shows the gallery (only to
+    // look at), M calls OnMute, and F11 asks for the game to open full
+    // screen (FullScreenAsked).
+    std::function<void()> OnMute;
+    bool FullScreenAsked() const { return fullScreen_; }
+
 private:
     std::unique_ptr<Ui::TfrmAboutWinG> ui;
+    bool fullScreen_ = false;
+};
+
+// What the players asked for while the About box was up, for the windows
+// that come after it.
+struct TAboutRequests {
+    bool FullScreen = false;
 };
 
 // Where the program keeps its files, one line each, as "Files..." shows them.
 QString FilesText();
 
 // Shows the About box modally once and frees it when it is closed (by OK or
-// by its close box).
-void ShowAboutWinG();
+// by its close box). OnMute: what M does there.
+TAboutRequests ShowAboutWinG(std::function<void()> OnMute = {});

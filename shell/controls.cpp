@@ -132,6 +132,16 @@ void TfrmControls::WatchKeys(QObject* object)
 bool TfrmControls::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && Capturing()) {
+        // A click ends the capture: a click on its own button takes it back,
+        // one on another action's button asks for that action's key instead,
+        // and any other goes on to do what it does. Escape cannot cancel,
+        // since it is a key like any other here (player 1's hyperspace).
+        QPushButton* own = players_[capturePlayer_ - 1]->KeyButton(captureAction_);
+        CancelCapture();
+        if (watched == own)
+            return true;
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
         (Capturing() || Testing())) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -167,13 +177,13 @@ void TfrmControls::StartCapture(int player, TPlayerAction action)
     players_[player - 1]->ShowCapture(action, OnPad(player));
     players_[player - 1]->KeyButton(action)->setFocus();
     if (OnPad(player)) {
-        SetMessage(QStringLiteral("Press the button on %1 for player %2's %3 (Escape cancels).")
+        SetMessage(tr("Press the button on %1 for player %2's %3 (Escape or a click cancels).")
                        .arg(padChoice_[player - 1].Name)
                        .arg(player)
                        .arg(ActionName(action)));
         return;
     }
-    SetMessage(QStringLiteral("Press the key for player %1's %2 (Escape cancels).").arg(player).arg(ActionName(action)));
+    SetMessage(tr("Press the key for player %1's %2 (a click cancels).").arg(player).arg(ActionName(action)));
 }
 
 void TfrmControls::KeyPressed(int virtualKey)
@@ -182,27 +192,25 @@ void TfrmControls::KeyPressed(int virtualKey)
     const TPlayerAction action = captureAction_;
     if (OnPad(player)) {
         // A pad's button is being asked for: the keyboard can only cancel.
-        if (virtualKey != vk::Escape)
-            return;
-        capturePlayer_ = 0;
-        SetMessage(QString());
-        ShowKeys();
+        if (virtualKey == vk::Escape)
+            CancelCapture();
         return;
     }
     capturePlayer_ = 0;
-    if (virtualKey == vk::Escape && bindings_.Key(player, action) != vk::Escape) {
-        SetMessage(QString());
-    } else {
-        QString refusal;
-        if (bindings_.Bind(player, action, virtualKey, &refusal))
-            SetMessage(QStringLiteral("Player %1's %2 is now %3.")
-                           .arg(player)
-                           .arg(ActionName(action), KeyName(virtualKey)));
-        else
-            SetMessage(refusal);
-    }
+    QString refusal;
+    if (bindings_.Bind(player, action, virtualKey, &refusal))
+        SetMessage(QStringLiteral("Player %1's %2 is now %3.").arg(player).arg(ActionName(action), KeyName(virtualKey)));
+    else
+        SetMessage(refusal);
     ShowKeys();
     ShowTest();
+}
+
+void TfrmControls::CancelCapture()
+{
+    capturePlayer_ = 0;
+    SetMessage(QString());
+    ShowKeys();
 }
 
 QString TfrmControls::Message() const { return message_->text(); }

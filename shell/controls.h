@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TfrmControls: the Controls dialog. Each player's five actions with their
-// key; click an action and press a key to put it there (Escape cancels).
+// key; click an action and press a key to put it there (any key, Escape
+// too, which is player 1's hyperspace; a click cancels).
 // A key the bindings refuse is not taken, and the line under the players
 // says who has it. "Restore defaults" brings back the designed keys, "Test
 // together" checks that the keyboard reports both players' keys held at once,
@@ -119,6 +120,7 @@ protected:
 private:
     void WatchKeys(QObject* object);
     void KeyPressed(int virtualKey);
+    void CancelCapture();
     void TestKey(int virtualKey, bool down);
     void StopTest();
     void ShowKeys();

@@ -127,7 +127,7 @@ void TfrmControls::PadPressed(int button)
     TPadBindings& bindings = padChoice_[player - 1].Bindings;
     if (!TPadInput::Bindable(button)) {
         // Start stays the pause; the capture goes on.
-        SetMessage(QStringLiteral("%1 pauses the game: press another button for player %2's %3 (Escape cancels).")
+        SetMessage(QStringLiteral("%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).")
                        .arg(TPadInput::ButtonLabel(button))
                        .arg(player)
                        .arg(ActionName(action)));

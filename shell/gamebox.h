@@ -5,14 +5,16 @@
 // the box has been answered; the box is gone by then.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QDialog;
 class QObject;
 class QWidget;
 
-// A message with an OK button.
-void ShowGameMessage(QWidget* Parent, const QString& Text);
+// A message with an OK button. AnswerKeys (virtual-key codes; the players'
+// fire keys, say) answer it too, once past the guard.
+void ShowGameMessage(QWidget* Parent, const QString& Text, const QList<int>& AnswerKeys = {});
 
 // A question with Yes and No; true for Yes.
 bool AskGameQuestion(QWidget* Parent, const QString& Text);

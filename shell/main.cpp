@@ -330,7 +330,9 @@ void TfrmMain::AnnounceWave(Integer AWave)
     std::unique_ptr<TAttract> attract;
     if (AWave == 1)
         attract = std::make_unique<TAttract>(board, AttractRecords());
-    ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave));
+    // Either player's fire key answers it as well: hands already on the keys.
+    ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave),
+                    {Bindings.Key(1, TPlayerAction::Fire), Bindings.Key(2, TPlayerAction::Fire)});
 }
 
 void TfrmMain::WaveReady(Integer AWave)

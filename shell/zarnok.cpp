@@ -68,8 +68,16 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZARNOK_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZARNOK_APP_ID)));
 
+    // The sound outlives the windows, whose game it listens to; made before
+    // the About box, where M already mutes.
+    TSound sound;
+    sound.LoadSettings();
+    TAboutRequests about;
     if (!replay) {
-        ShowAboutWinG();
+        about = ShowAboutWinG([&sound] {
+            sound.ToggleMute();
+            sound.SaveSettings();
+        });
     } else {
         // The X11 plug-in names every window's class (WM_CLASS, by which
         // panels find the menu entry) after the application as it is called
@@ -85,9 +93,6 @@ int main(int argc, char** argv)
     // Message boxes still find it through applicationDisplayName().
     QApplication::setApplicationName(QStringLiteral("Zarnok - Velmora Edition"));
 
-    // The sound outlives the windows, whose game it listens to.
-    TSound sound;
-    sound.LoadSettings();
     TProgramWindows windows(TfrmScores::DefaultIniFileName(), replay ? TGalleryFile::OnlyRead : TGalleryFile::Kept);
     ConnectSound(sound, *windows.main);
     if (!windows.scores->LoadError().isEmpty())
@@ -107,7 +112,10 @@ int main(int argc, char** argv)
         online.StartAtOnce = online.Host || !online.Code.isEmpty();
         windows.main->RequestOnlineAtStart(online);
     }
-    windows.main->show();
+    if (about.FullScreen)
+        windows.main->showFullScreen();
+    else
+        windows.main->show();
     // Once the window is up, so that finding a device never holds it back.
     QTimer::singleShot(0, windows.main.get(), [&sound] { sound.Start(); });
     const int rc = QApplication::exec();

@@ -92,16 +92,34 @@ TEST_F(ControlsDialog, ARefusedKeySaysWhoHasItAndChangesNothing)
     EXPECT_EQ(dialog.Bindings(), TKeyBindings::Defaults());
 }
 
-TEST_F(ControlsDialog, EscapeCancelsTheCaptureAndLeavesTheDialogOpen)
+// Escape is player 1's hyperspace key by default: while a key is asked for
+// it is a key like any other, and a click takes the question back.
+TEST_F(ControlsDialog, EscapeIsAKeyWhileCapturingAndAClickCancels)
 {
-    Capture(2, A::Fire, Qt::Key_Escape);
-    EXPECT_FALSE(dialog.Capturing());
-    EXPECT_EQ(ButtonText(2, A::Fire), "Control");
-    EXPECT_TRUE(dialog.isVisible());
-    // Player 1's hyperspace is on Escape: pressing it there keeps it.
+    Capture(1, A::Hyperspace, Qt::Key_H);
     Capture(1, A::Hyperspace, Qt::Key_Escape);
-    EXPECT_EQ(dialog.Bindings(), TKeyBindings::Defaults());
+    EXPECT_EQ(dialog.Bindings().Key(1, A::Hyperspace), vk::Escape) << "Escape chosen again";
+    EXPECT_EQ(dialog.Message(), "Player 1's Hyperspace is now ESC.");
+    Capture(2, A::Fire, Qt::Key_Escape);
+    EXPECT_EQ(dialog.Message(), "ESC is already player 1's Hyperspace key.");
     EXPECT_TRUE(dialog.isVisible());
+
+    QPushButton* fire = dialog.PlayerControls(2)->KeyButton(A::Fire);
+    for (QWidget* elsewhere : {static_cast<QWidget*>(fire), static_cast<QWidget*>(dialog.PlayerControls(1))}) {
+        QTest::mouseClick(fire, Qt::LeftButton);
+        ASSERT_TRUE(dialog.Capturing());
+        EXPECT_TRUE(dialog.Message().contains("a click cancels")) << dialog.Message().toStdString();
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+        EXPECT_FALSE(dialog.Capturing());
+        EXPECT_EQ(ButtonText(2, A::Fire), "Control");
+    }
+    // Another action's button asks for that one's key instead.
+    QTest::mouseClick(fire, Qt::LeftButton);
+    QTest::mouseClick(dialog.PlayerControls(2)->KeyButton(A::Left), Qt::LeftButton);
+    EXPECT_TRUE(dialog.Capturing());
+    QTest::keyClick(dialog.PlayerControls(2)->KeyButton(A::Left), Qt::Key_J);
+    EXPECT_EQ(dialog.Bindings().Key(2, A::Left), vk::LetterA + ('J' - 'A'));
+    EXPECT_EQ(dialog.Bindings().Key(2, A::Fire), vk::Control);
     // Not capturing, Escape closes the dialog without saving.
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());

@@ -93,7 +93,7 @@ TEST_F(ControlsPads, APlayerOnAPadGetsTheNextButtonPressedOnThatPad)
     dialog->PollPads();
     Click(2, A::Fire);
     EXPECT_EQ(Button(2, A::Fire)->text(), "Press a button...");
-    EXPECT_EQ(dialog->Message(), "Press the button on Left Pad for player 2's Fire (Escape cancels).");
+    EXPECT_EQ(dialog->Message(), "Press the button on Left Pad for player 2's Fire (Escape or a click cancels).");
     dialog->PollPads();
     Press(other, SDL_CONTROLLER_BUTTON_X);
     QTest::keyClick(Button(2, A::Fire), Qt::Key_Z);
@@ -109,7 +109,7 @@ TEST_F(ControlsPads, APlayerOnAPadGetsTheNextButtonPressedOnThatPad)
     Click(2, A::Thrust);
     Press(pad, SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(dialog->Capturing());
-    EXPECT_EQ(dialog->Message(), "Start pauses the game: press another button for player 2's Thrust (Escape cancels).");
+    EXPECT_EQ(dialog->Message(), "Start pauses the game: press another button for player 2's Thrust (Escape or a click cancels).");
     Press(pad, SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(dialog->Capturing());
     EXPECT_EQ(dialog->Message(), "B is player 2's Hyperspace button.");

@@ -45,6 +45,7 @@ QString TextOf(Qt::Key key)
     case Qt::Key_Return: return QStringLiteral("\r");
     case Qt::Key_Escape: return QStringLiteral("\x1b");
     case Qt::Key_Z: return QStringLiteral("z");
+    case Qt::Key_X: return QStringLiteral("x");
     default: return {};
     }
 }
@@ -292,7 +293,8 @@ TEST_F(EndOfGame, HeldAndHammeredKeysAnswerNoBoxAFreshPressDoes)
     const QString gameOver = QStringLiteral("* * G A M E   O V E R * *");
     const QString wave1 = QStringLiteral("Get Ready for Wave 1");
     Prober prober({
-        {wave1, Qt::Key_Return, Qt::Key_Escape},
+        // A player's fire key answers the wave's box too.
+        {wave1, Qt::Key_X, Qt::Key_Escape},
         {gameOver, Qt::Key_Return, Qt::Key_Escape},
         {QStringLiteral("Player 1"), Qt::Key_Return, Qt::Key_Escape},
         {QStringLiteral("gallery"), Qt::Key_Escape, Qt::Key_Return},

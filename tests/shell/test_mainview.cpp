@@ -238,6 +238,24 @@ TEST_F(MainView, TheAboutBoxSaysWhereTheFilesAre)
     EXPECT_TRUE(text.contains(records::Folder())) << text.toStdString();
 }
 
+// Before the game's windows exist the program's keys do what they can: F1
+// is "Controls...", M mutes, F11 asks for the game full screen; the box
+// stays up.
+TEST_F(MainView, TheProgramsKeysWorkInTheAboutBox)
+{
+    TfrmAboutWinG about;
+    int mutes = 0;
+    about.OnMute = [&mutes] { ++mutes; };
+    about.show();
+    onControls = [](TfrmControls& box) { box.reject(); };
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_M, Qt::Key_F11})
+        QTest::keyClick(&about, key);
+    EXPECT_FALSE(onControls) << "F1 showed the Controls dialog";
+    EXPECT_EQ(mutes, 1);
+    EXPECT_TRUE(about.FullScreenAsked());
+    EXPECT_TRUE(about.isVisible());
+}
+
 TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
 {
     NewMain();
