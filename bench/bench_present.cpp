@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What it costs to show a frame at 1x, 2x and 3x, beside the floor of
-// copying an already expanded frame one to one: the one pass that turns the
-// 8-bit buffer into 32-bit pixels, then the paint event's draw of that image
-// into the board's rectangle, scaled by Qt (any size) or written at its
-// final size by the pass itself and only copied (whole multiples, and now
-// any size). Full screen at 1280 x 1024, stretched or keeping the shape, is
-// set beside the board in its window in the same run.
+// What it costs to show a frame in its window and full screen at
+// 1280 x 1024 in each view, beside the floor of copying an already expanded
+// frame one to one: before, the pass that turns the 8-bit buffer into
+// 32-bit pixels at the board's size, then the paint event's draw of that
+// image into the backing store, scaled by Qt; now, a copy of the 8-bit frame
+// when it is presented, and one pass from it straight into the backing store
+// at the board's size on screen. Every place is set beside the window.
 #include "platform/pixelexpand.h"
 
 #include <QImage>
@@ -79,88 +79,59 @@ void Present_Expand(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * W * H);
 }
 
-// The whole of presenting at n x: the pass, then the draw into a target the
-// size of the board on screen (as the window's backing store would hold it).
-void Present_Scaled(benchmark::State& st)
-{
-    Frame& f = F();
-    const int n = int(st.range(0));
-    QImage target(W * n, H * n, QImage::Format_RGB32);
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect area(0, 0, W * n, H * n);
-    for (auto _ : st) {
-        f.Expand();
-        if (n == 1)
-            painter.drawImage(QPoint(0, 0), f.expanded);
-        else
-            painter.drawImage(area, f.expanded);
-        benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(st.iterations() * W * H * n * n);
-}
-
-// Whole pixels as the game presents them: the pass writes every pixel at its
-// final size, and the paint event copies the image one to one.
-void Present_WholePixels(benchmark::State& st)
-{
-    Frame& f = F();
-    const int n = int(st.range(0));
-    QImage image(W * n, H * n, QImage::Format_RGB32);
-    QImage target(W * n, H * n, QImage::Format_RGB32);
-    QPainter painter(&target);
-    auto* out = reinterpret_cast<std::uint32_t*>(image.bits());
-    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    for (auto _ : st) {
-        for (int r = 0; r < H; ++r)
-            ExpandIndexed8Scaled(f.bits.data() + std::ptrdiff_t(r) * W, out + std::ptrdiff_t(r) * n * stride, stride,
-                                 W, n, n, f.lut);
-        painter.drawImage(QPoint(0, 0), image);
-        benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(st.iterations() * W * H * n * n);
-}
-
-// Full screen at 1280 x 1024: the board stretched over all of it, or
-// keeping its shape (1208 x 1006, the paint box's width a multiple of 8,
-// centred). Today's way: the pass at the board's own size, then Qt scales
-// it into the screen's backing store at paint time.
+// Where the board goes: in its window one to one, and full screen at
+// 1280 x 1024 in each view (Whole pixels at 3x, Stretch over all of it, Keep
+// the shape 1208 x 1006, the paint box's width a multiple of 8, centred).
+struct TPlace {
+    const char* Name;
+    QRect Area;
+};
 constexpr int ScreenW = 1280, ScreenH = 1024;
-const QRect StretchArea(0, 0, ScreenW, ScreenH);
-const QRect KeepShapeArea(36, 9, 1208, 1006);
+const TPlace Places[] = {
+    {"window", QRect(0, 0, W, H)},
+    {"full screen, whole pixels (3x)", QRect(88, 54, 3 * W, 3 * H)},
+    {"full screen, stretched", QRect(0, 0, ScreenW, ScreenH)},
+    {"full screen, keeping the shape", QRect(36, 9, 1208, 1006)},
+};
+const TPlace& PlaceOf(const benchmark::State& st) { return Places[st.range(0)]; }
+QSize ScreenOf(const TPlace& place) { return place.Area == Places[0].Area ? QSize(W, H) : QSize(ScreenW, ScreenH); }
 
-QRect AreaOf(const benchmark::State& st) { return st.range(0) == 0 ? StretchArea : KeepShapeArea; }
-
-void Present_FullScreenScaledByQt(benchmark::State& st)
+// Before: the pass at the board's own size when the frame is presented,
+// then the paint event has Qt draw that image into the board's place in the
+// window's backing store, scaling it where the sizes differ.
+void Present_ScaledByQt(benchmark::State& st)
 {
     Frame& f = F();
-    const QRect area = AreaOf(st);
-    QImage screen(ScreenW, ScreenH, QImage::Format_RGB32);
+    const QRect area = PlaceOf(st).Area;
+    QImage screen(ScreenOf(PlaceOf(st)), QImage::Format_RGB32);
     QPainter painter(&screen);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (auto _ : st) {
         f.Expand();
-        painter.drawImage(area, f.expanded);
+        if (area.size() == f.expanded.size())
+            painter.drawImage(area.topLeft(), f.expanded);
+        else
+            painter.drawImage(area, f.expanded);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * area.width() * area.height());
 }
 
-// Now: the pass samples the frame straight into an image of the board's
-// size on screen, and the paint event copies it one to one.
-void Present_FullScreenOnePass(benchmark::State& st)
+// Now: presenting keeps a copy of the 8-bit frame, and the paint event
+// expands and scales it in one pass straight into the backing store.
+void Present_OnePass(benchmark::State& st)
 {
     Frame& f = F();
-    const QRect area = AreaOf(st);
-    QImage image(area.size(), QImage::Format_RGB32);
-    QImage screen(ScreenW, ScreenH, QImage::Format_RGB32);
-    QPainter painter(&screen);
+    const QRect area = PlaceOf(st).Area;
+    QImage screen(ScreenOf(PlaceOf(st)), QImage::Format_RGB32);
+    std::vector<std::uint8_t> kept(f.bits.size());
     TResampleScratch scratch;
-    auto* out = reinterpret_cast<std::uint32_t*>(image.bits());
+    auto* out = reinterpret_cast<std::uint32_t*>(screen.bits());
+    const std::ptrdiff_t stride = screen.bytesPerLine() / 4;
     for (auto _ : st) {
-        ExpandIndexed8Resampled(f.bits.data(), W, W, H, out, image.bytesPerLine() / 4, area.width(), area.height(),
-                                f.lut, scratch);
-        painter.drawImage(area.topLeft(), image);
+        std::memcpy(kept.data(), f.bits.data(), kept.size());
+        ExpandIndexed8Resampled(kept.data(), W, W, H, out + std::ptrdiff_t(area.top()) * stride + area.left(), stride,
+                                area.width(), area.height(), f.lut, scratch);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * area.width() * area.height());
@@ -185,29 +156,22 @@ public:
 
 void Compare(const std::map<std::string, double>& us)
 {
-    auto at = [&us](const std::string& name) {
-        const auto it = us.find(name);
+    auto at = [&us](const char* family, int place) {
+        const auto it = us.find(std::string(family) + "/" + std::to_string(place));
         return it == us.end() ? -1.0 : it->second;
     };
-    const double window = at("Present_Scaled/1");
-    if (window <= 0)
+    const double windowBefore = at("Present_ScaledByQt", 0), windowNow = at("Present_OnePass", 0);
+    if (windowBefore <= 0 || windowNow <= 0)
         return;
     constexpr double FramesPerSecond = 50;
-    std::printf("\nPresenting a frame, against the board in its window (368 x 305, one to one):\n");
-    std::printf("%-44s %10s %12s %10s\n", "", "us/frame", "of a core", "x window");
-    const auto row = [&](const char* what, double t) {
-        if (t > 0)
-            std::printf("%-44s %10.1f %11.2f%% %10.2f\n", what, t, t * FramesPerSecond / 1e4, t / window);
-    };
-    row("window", window);
-    row("full screen, stretched: scaled by Qt (before)", at("Present_FullScreenScaledByQt/0"));
-    row("full screen, stretched: one pass (now)", at("Present_FullScreenOnePass/0"));
-    row("full screen, keeping the shape: by Qt (before)", at("Present_FullScreenScaledByQt/1"));
-    row("full screen, keeping the shape: one pass (now)", at("Present_FullScreenOnePass/1"));
-    row("whole pixels at 3x (one pass)", at("Present_WholePixels/3"));
-    const double stretched = at("Present_FullScreenOnePass/0"), before = at("Present_FullScreenScaledByQt/0");
-    if (stretched > 0 && before > 0)
-        std::printf("stretched full screen, one pass against Qt's scaling: %.2fx faster\n", before / stretched);
+    std::printf("\nPresenting a frame (us), and as a share of a core at 50 frames a second:\n");
+    std::printf("%-32s %9s %9s %9s %9s %8s %9s\n", "", "before", "of a core", "now", "of a core", "saved",
+                "x window");
+    for (int i = 0; i < int(std::size(Places)); ++i) {
+        const double before = at("Present_ScaledByQt", i), now = at("Present_OnePass", i);
+        std::printf("%-32s %9.1f %8.2f%% %9.1f %8.2f%% %7.2fx %9.2f\n", Places[i].Name, before,
+                    before * FramesPerSecond / 1e4, now, now * FramesPerSecond / 1e4, before / now, now / windowNow);
+    }
 }
 
 } // namespace
@@ -217,10 +181,8 @@ void Compare(const std::map<std::string, double>& us)
 
 ZK_BENCH(BENCHMARK(Present_OneToOneCopy));
 ZK_BENCH(BENCHMARK(Present_Expand));
-ZK_BENCH(BENCHMARK(Present_Scaled)->Arg(1)->Arg(2)->Arg(3));
-ZK_BENCH(BENCHMARK(Present_WholePixels)->Arg(2)->Arg(3));
-ZK_BENCH(BENCHMARK(Present_FullScreenScaledByQt)->Arg(0)->Arg(1));
-ZK_BENCH(BENCHMARK(Present_FullScreenOnePass)->Arg(0)->Arg(1));
+ZK_BENCH(BENCHMARK(Present_ScaledByQt)->DenseRange(0, 3));
+ZK_BENCH(BENCHMARK(Present_OnePass)->DenseRange(0, 3));
 
 int main(int argc, char** argv)
 {

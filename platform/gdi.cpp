@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/gdi.h"
 
+#include "platform/pixelexpand.h"
+
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -41,10 +45,21 @@ struct PaletteObject {
     int SelectedIn = 0;
 };
 
+// What a source presented last to a window: a copy of its 8-bit pixels
+// (top row first) and the colours they stood for at that moment. The
+// window's paint event turns them into pixels on the screen at Target.
 struct PresentedFrame {
     HDC Source = nullptr;
     QRect Target;
+    std::vector<Byte> Pixels;
+    int Width = 0;
+    int Height = 0;
+    std::uint32_t Colors[256] = {};
+    TResampleScratch Scratch;  // the sampling of Pixels onto Target
+    // For painters that cannot be written to directly: the frame at its own
+    // size, expanded when such a painter first asks for it.
     QImage Image;
+    bool ImageStale = true;
 };
 
 struct WindowRecord {
@@ -377,36 +392,36 @@ const std::uint32_t* RealizedColors(HDC WindowDC)
     return dc && dc->Realized ? dc->Colors : nullptr;
 }
 
-QImage* PresentationImage(HDC WindowDC, HDC Source, QSize Size, const QRect& Target)
+bool PresentIndexed(HDC WindowDC, HDC Source, const Byte* Pixels, std::ptrdiff_t Stride, int Width, int Height,
+                    const std::uint32_t Colors[256], const QRect& Target)
 {
     Registry& r = Registry::Get();
     DCObject* dc = r.FindDC(WindowDC);
-    if (!dc || dc->Kind != DCKind::Window || !dc->Window || Size.isEmpty())
-        return nullptr;
+    if (!dc || dc->Kind != DCKind::Window || !dc->Window || Width <= 0 || Height <= 0 || Target.isEmpty())
+        return false;
     WindowRecord* record = r.FindWindow(dc->Window, true);
     auto it = std::find_if(record->Frames.begin(), record->Frames.end(),
                            [Source](const PresentedFrame& f) { return f.Source == Source; });
     if (it == record->Frames.end()) {
-        record->Frames.push_back(PresentedFrame{Source, Target, QImage()});
+        record->Frames.emplace_back();
         it = record->Frames.end() - 1;
+        it->Source = Source;
+        it->Target = Target;
     } else if (it->Target != Target) {
         // The old place must not keep showing a frame nobody presents there.
         record->Window->update(it->Target);
         it->Target = Target;
     }
-    if (it->Image.size() != Size || it->Image.format() != QImage::Format_RGB32)
-        it->Image = QImage(Size, QImage::Format_RGB32);
-    if (it->Image.isNull())
-        return nullptr;
-    return &it->Image;
-}
-
-double WindowPixelRatio(HDC WindowDC)
-{
-    DCObject* dc = Registry::Get().FindDC(WindowDC);
-    if (!dc || dc->Kind != DCKind::Window || !dc->Window)
-        return 0;
-    return dc->Window->devicePixelRatioF();
+    // Kept, not referred to: the paint event must show this frame even when
+    // it comes while the next one is being drawn into the source.
+    it->Pixels.resize(std::size_t(Width) * std::size_t(Height));
+    for (int y = 0; y < Height; ++y)
+        std::memcpy(it->Pixels.data() + std::size_t(y) * std::size_t(Width), Pixels + y * Stride, std::size_t(Width));
+    it->Width = Width;
+    it->Height = Height;
+    std::memcpy(it->Colors, Colors, sizeof it->Colors);
+    it->ImageStale = true;
+    return true;
 }
 
 void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
@@ -431,19 +446,80 @@ void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
     }
 }
 
+namespace {
+
+// Writes the frame straight into the painter's device, where that is a
+// 32-bit image the painter only moves onto (a window's backing store, an
+// image a widget is rendered into): one pass from the 8-bit frame to the
+// screen's pixels, cut to what the painter may touch. False, and nothing
+// written, for any other device or a painter that scales.
+bool DrawDirect(QPainter& Painter, PresentedFrame& Frame, const QRect& Target)
+{
+    QPaintEngine* engine = Painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* device = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = device->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) || device->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = Painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    const QRect onDevice = Target.translated(offset);
+
+    // What the painter may touch, in the device's pixels: the part of the
+    // window being repainted (the engine's system clip), and the painter's
+    // own clip where one is set.
+    QRegion allowed = engine->systemClip().isEmpty() ? QRegion(device->rect()) : engine->systemClip();
+    if (Painter.hasClipping())
+        allowed &= Painter.clipRegion().translated(offset);
+    allowed &= onDevice & device->rect();
+
+    auto* bits = reinterpret_cast<std::uint32_t*>(device->bits());
+    const std::ptrdiff_t stride = device->bytesPerLine() / 4;
+    for (const QRect& rect : allowed) {
+        const QRect part = rect.translated(-onDevice.topLeft());
+        ExpandIndexed8Resampled(Frame.Pixels.data(), Frame.Width, Frame.Width, Frame.Height,
+                                bits + std::ptrdiff_t(rect.top()) * stride + rect.left(), stride, Target.width(),
+                                Target.height(), Frame.Colors, Frame.Scratch,
+                                TTargetPart{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+    }
+    return true;
+}
+
+} // namespace
+
 void DrawPresented(QPainter& Painter, QWidget* Window, const QRect& Area)
 {
     QRegion uncovered(Area);
     if (WindowRecord* record = Registry::Get().FindWindow(Window, false)) {
         Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        for (const PresentedFrame& frame : record->Frames) {
-            if (!frame.Target.intersects(Area))
+        for (PresentedFrame& frame : record->Frames) {
+            if (!frame.Target.intersects(Area) || frame.Pixels.empty())
                 continue;
             const QRect target = frame.Target.translated(-Area.topLeft());
-            if (frame.Image.size() == frame.Target.size())
-                Painter.drawImage(target.topLeft(), frame.Image);
-            else
-                Painter.drawImage(target, frame.Image);
+            if (!DrawDirect(Painter, frame, target)) {
+                // Anywhere else Qt scales the frame, as it would its own image.
+                if (frame.ImageStale || frame.Image.size() != QSize(frame.Width, frame.Height)) {
+                    if (frame.Image.size() != QSize(frame.Width, frame.Height))
+                        frame.Image = QImage(frame.Width, frame.Height, QImage::Format_RGB32);
+                    if (frame.Image.isNull())
+                        continue;
+                    for (int y = 0; y < frame.Height; ++y)
+                        ExpandIndexed8(frame.Pixels.data() + std::size_t(y) * std::size_t(frame.Width),
+                                       reinterpret_cast<std::uint32_t*>(frame.Image.scanLine(y)),
+                                       std::size_t(frame.Width), frame.Colors);
+                    frame.ImageStale = false;
+                }
+                if (frame.Image.size() == target.size())
+                    Painter.drawImage(target.topLeft(), frame.Image);
+                else
+                    Painter.drawImage(target, frame.Image);
+            }
             uncovered -= frame.Target;
         }
     }

@@ -131,18 +131,21 @@ ZK_GDI_API bool DeleteObject(HPALETTE Palette);
 // The 32-bit colours of the palette realised in a window device context, or
 // null when none has been realised there.
 ZK_GDI_API const std::uint32_t* RealizedColors(HDC WindowDC);
-// The image that holds what Source presents to WindowDC's window, resized to
-// Size (its pixels are then undefined) and placed at Target in window
-// coordinates. The caller fills it and then calls InvalidateWindowRect.
-// Null when WindowDC is not a live window device context.
-ZK_GDI_API QImage* PresentationImage(HDC WindowDC, HDC Source, QSize Size, const QRect& Target);
-// How many device pixels a window pixel of WindowDC's window takes (more
-// than 1 on a scaled screen); 0 when WindowDC is not a live window.
-ZK_GDI_API double WindowPixelRatio(HDC WindowDC);
+// Keeps a copy of Width x Height 8-bit pixels (the first row on screen at
+// Pixels, each next one Stride bytes on, negative for a bottom-up bitmap)
+// and of the 256 colours they stand for, as what Source presents to
+// WindowDC's window, shown at Target (window coordinates, any size: scaled
+// without smoothing). The caller then calls InvalidateWindowRect. False
+// when WindowDC is not a live window device context.
+ZK_GDI_API bool PresentIndexed(HDC WindowDC, HDC Source, const Byte* Pixels, std::ptrdiff_t Stride, int Width,
+                               int Height, const std::uint32_t Colors[256], const QRect& Target);
 // Asks the window to repaint Rect (window coordinates) later.
 ZK_GDI_API void InvalidateWindowRect(HDC WindowDC, const QRect& Rect);
 // Draws what has been presented to Window inside Area (window coordinates)
 // with the painter of a widget that covers Area (so the painter's origin is
-// Area's top-left): stretched without smoothing where the sizes differ.
-// Parts of Area nothing was presented to are filled black.
+// Area's top-left): stretched without smoothing where the sizes differ,
+// pixel for pixel as Qt scales an image. Into a window's backing store the
+// frame is expanded and scaled in one pass straight from its 8-bit copy;
+// elsewhere (a pixmap, a scaled painter) Qt draws it from an image of the
+// frame's own size. Parts of Area nothing was presented to are filled black.
 ZK_GDI_API void DrawPresented(QPainter& Painter, QWidget* Window, const QRect& Area);

@@ -149,26 +149,6 @@ void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t cou
     chosen(src, dst, count, lut);
 }
 
-void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrdiff_t dstStride, std::size_t count,
-                          int nx, int ny, const std::uint32_t lut[256])
-{
-    // Expanded into the row's last count pixels, then spread from the left:
-    // pixel x goes to x*nx .. x*nx+nx-1, which stays left of every pixel
-    // still to be read, so no scratch row is needed.
-    std::uint32_t* expanded = dst + std::ptrdiff_t(count) * (nx - 1);
-    ExpandIndexed8(src, expanded, count, lut);
-    if (nx > 1) {
-        std::uint32_t* out = dst;
-        for (std::size_t x = 0; x < count; ++x) {
-            const std::uint32_t v = expanded[x];
-            for (int k = 0; k < nx; ++k)
-                *out++ = v;
-        }
-    }
-    for (int k = 1; k < ny; ++k)
-        std::memcpy(dst + k * dstStride, dst, count * std::size_t(nx) * sizeof(std::uint32_t));
-}
-
 namespace {
 
 // Qt's step: the source's size over the target's in 16.16 fixed point, the
@@ -201,9 +181,22 @@ void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, 
                              std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
                              const std::uint32_t lut[256], TResampleScratch& scratch)
 {
+    ExpandIndexed8Resampled(src, srcStride, srcWidth, srcHeight, dst, dstStride, dstWidth, dstHeight, lut, scratch,
+                            TTargetPart{0, 0, dstWidth, dstHeight});
+}
+
+void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, int srcWidth, int srcHeight,
+                             std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
+                             const std::uint32_t lut[256], TResampleScratch& scratch, TTargetPart part)
+{
     if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 || srcWidth > MaxResampledSide ||
         srcHeight > MaxResampledSide || dstWidth > MaxResampledSide || dstHeight > MaxResampledSide)
         return;
+    const int left = std::max(part.Left, 0), right = std::min(part.Right, dstWidth);
+    const int top = std::max(part.Top, 0), bottom = std::min(part.Bottom, dstHeight);
+    if (left >= right || top >= bottom)
+        return;
+    dst += std::ptrdiff_t(top - part.Top) * dstStride + (left - part.Left);
     const std::int64_t sx = StepOf(srcWidth, dstWidth);
     const std::int64_t sy = StepOf(srcHeight, dstHeight);
 
@@ -222,36 +215,50 @@ void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, 
         scratch.SrcWidth = srcWidth;
         scratch.DstWidth = dstWidth;
     }
-    const std::uint32_t* first = starts.data();
+    // Only the source columns the part shows, and their stretches cut to it
+    // once here rather than at every pixel.
+    const int fromColumn = std::min(SourceOf(left, sx), srcWidth - 1);
+    const int toColumn = std::min(SourceOf(right - 1, sx), srcWidth - 1) + 1;
+    auto& cut = scratch.Cut;
+    cut.resize(std::size_t(toColumn - fromColumn) + 1);
+    for (int c = fromColumn; c <= toColumn; ++c)
+        cut[std::size_t(c - fromColumn)] = std::uint32_t(std::clamp(int(starts[std::size_t(c)]), left, right) - left);
+    const auto at = [first = cut.data(), fromColumn](int column) { return first[column - fromColumn]; };
+    const bool oneToOne = srcWidth == dstWidth;
+    const std::size_t rowBytes = std::size_t(right - left) * sizeof(std::uint32_t);
 
     int lastRow = -1;
     const std::uint32_t* lastOut = nullptr;
-    for (int y = 0; y < dstHeight; ++y) {
-        std::uint32_t* out = dst + std::ptrdiff_t(y) * dstStride;
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* out = dst + std::ptrdiff_t(y - top) * dstStride;
         const int row = std::min(SourceOf(y, sy), srcHeight - 1);
         if (row == lastRow) {
             // A taller target shows a source row several times: copied, not made again.
-            std::memcpy(out, lastOut, std::size_t(dstWidth) * sizeof(std::uint32_t));
+            std::memcpy(out, lastOut, rowBytes);
             continue;
         }
         const std::uint8_t* in = src + std::ptrdiff_t(row) * srcStride;
-        int x = 0;
-        // Mostly background: sixteen source pixels of one index fill their
-        // whole stretch of the target with one lookup.
-        for (; x + 16 <= srcWidth; x += 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, in + x, 8);
-            std::memcpy(&b, in + x + 8, 8);
-            const std::uint64_t same = (a & 0xFF) * 0x0101010101010101ULL;
-            if (a == same && b == same) {
-                Fill(out + first[x], out + first[x + 16], lut[a & 0xFF]);
-            } else {
-                for (int k = x; k < x + 16; ++k)
-                    Fill(out + first[k], out + first[k + 1], lut[in[k]]);
+        if (oneToOne) {
+            ExpandIndexed8(in + left, out, std::size_t(right - left), lut);
+        } else {
+            int x = fromColumn;
+            // Mostly background: sixteen source pixels of one index fill
+            // their whole stretch of the target with one lookup.
+            for (; x + 16 <= toColumn; x += 16) {
+                std::uint64_t a, b;
+                std::memcpy(&a, in + x, 8);
+                std::memcpy(&b, in + x + 8, 8);
+                const std::uint64_t same = (a & 0xFF) * 0x0101010101010101ULL;
+                if (a == same && b == same) {
+                    Fill(out + at(x), out + at(x + 16), lut[a & 0xFF]);
+                } else {
+                    for (int k = x; k < x + 16; ++k)
+                        Fill(out + at(k), out + at(k + 1), lut[in[k]]);
+                }
             }
+            for (; x < toColumn; ++x)
+                Fill(out + at(x), out + at(x + 1), lut[in[x]]);
         }
-        for (; x < srcWidth; ++x)
-            Fill(out + first[x], out + first[x + 1], lut[in[x]]);
         lastRow = row;
         lastOut = out;
     }

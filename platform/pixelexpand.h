@@ -13,19 +13,13 @@
 void ExpandIndexed8(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
                     const std::uint32_t lut[256]);
 
-// One row of count indices as an nx x ny block of pixels per index: the
-// first of the ny output rows starts at dst, the next ones follow every
-// dstStride pixels. Each row of dst must hold count * nx pixels. Used to draw
-// a frame at a whole multiple of its size in one pass.
-void ExpandIndexed8Scaled(const std::uint8_t* src, std::uint32_t* dst, std::ptrdiff_t dstStride, std::size_t count,
-                          int nx, int ny, const std::uint32_t lut[256]);
-
 // What ExpandIndexed8Resampled keeps from one call to the next, so that a
 // frame of the sizes of the last one allocates nothing. Owned by the caller;
 // one per thread that presents.
 struct TResampleScratch {
     std::vector<std::uint32_t> Starts;  // per source column, the first target column showing it
     int SrcWidth = 0, DstWidth = 0;     // the sizes Starts was made for
+    std::vector<std::uint32_t> Cut;     // Starts for the columns of one part, cut to it
 };
 
 constexpr int MaxResampledSide = 16384;
@@ -40,6 +34,17 @@ constexpr int MaxResampledSide = 16384;
 void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, int srcWidth, int srcHeight,
                              std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
                              const std::uint32_t lut[256], TResampleScratch& scratch);
+
+// Only part of that target: columns Left .. Right - 1 and rows Top ..
+// Bottom - 1 of the dstWidth x dstHeight picture, cut to it, with dst
+// pointing at the place of the part's top-left pixel (Left, Top). A repaint
+// of part of a window writes only that part.
+struct TTargetPart {
+    int Left, Top, Right, Bottom;
+};
+void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, int srcWidth, int srcHeight,
+                             std::uint32_t* dst, std::ptrdiff_t dstStride, int dstWidth, int dstHeight,
+                             const std::uint32_t lut[256], TResampleScratch& scratch, TTargetPart part);
 
 // The forms ExpandIndexed8 chooses from (once, by what the processor
 // supports), exposed so that tests can hold them to the plain loop and

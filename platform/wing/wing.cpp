@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The frame-buffer plug-in. Its buffers are plain 8-bit bitmaps of the shared
-// drawing layer; presenting a frame expands the requested part through the
-// palette realised in the destination window's device context into that
-// window's 32-bit image and asks Qt to repaint the rectangle. The window's
-// paint event (DrawPresented) then shows it, so no frame ever runs inside a
-// paint event.
+// drawing layer; presenting a frame hands the requested part and the colours
+// of the palette realised in the destination window's device context to
+// that window, and asks Qt to repaint the rectangle. The window's paint
+// event (DrawPresented) then shows it, so no frame ever runs inside a paint
+// event.
 #include "platform/wing/wing.h"
 
-#include "platform/pixelexpand.h"
-
-#include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,10 +17,6 @@
 #define WING_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-
-// Beyond this a block-by-block copy gains nothing over sampling, which such
-// a board goes through instead.
-constexpr int MaxWholeScale = 8;
 
 // Copies SrcWidth x SrcHeight pixels of Source's bitmap from (SrcX, SrcY),
 // image coordinates with the top row 0 whatever the memory order, onto the
@@ -42,22 +36,6 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
     const int targetH = h == SrcHeight ? Height : std::max(1, int(std::int64_t(Height) * h / SrcHeight));
     const QRect target(X, Y, targetW, targetH);
 
-    // The board at any other size than its own is drawn at its final size in
-    // this one pass, so that the paint event only copies it: whole multiples
-    // (the board in whole pixels) block by block, other sizes (stretched, or
-    // keeping the shape) sampled as Qt would have scaled the frame, so the
-    // picture is the same to the bit. On a screen whose pixels are not the
-    // window's one to one, Qt scales at paint time as before.
-    const int nx = targetW % w == 0 ? targetW / w : 0;
-    const int ny = targetH % h == 0 ? targetH / h : 0;
-    const bool whole = nx >= 1 && ny >= 1 && nx <= MaxWholeScale && ny <= MaxWholeScale && (nx > 1 || ny > 1);
-    const bool resampled = !whole && (targetW != w || targetH != h) && WindowPixelRatio(Dest) == 1.0 &&
-                           targetW <= MaxResampledSide && targetH <= MaxResampledSide;
-    const QSize size = whole ? QSize(w * nx, h * ny) : resampled ? QSize(targetW, targetH) : QSize(w, h);
-    QImage* image = PresentationImage(Dest, Source, size, target);
-    if (!image)
-        return false;
-
     std::uint32_t table[256];
     const std::uint32_t* colors = RealizedColors(Dest);
     if (!colors) {
@@ -69,32 +47,13 @@ bool Present(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int SrcX
         colors = table;
     }
 
-    auto* out = reinterpret_cast<std::uint32_t*>(image->bits());
-    const std::ptrdiff_t outStep = image->bytesPerLine() / 4;
-    if (whole) {
-        for (int r = 0; r < h; ++r) {
-            const int row = bitmap.TopDown ? SrcY + r : bitmap.Height - 1 - (SrcY + r);
-            ExpandIndexed8Scaled(bitmap.Bits + std::ptrdiff_t(row) * bitmap.Width + SrcX,
-                                 out + std::ptrdiff_t(r) * ny * outStep, outStep, std::size_t(w), nx, ny, colors);
-        }
-    } else if (resampled) {
-        // Presenting happens on one thread; the scratch outlives the frames
-        // so that a board of unchanged size allocates nothing.
-        static thread_local TResampleScratch scratch;
-        const int top = bitmap.TopDown ? SrcY : bitmap.Height - 1 - SrcY;
-        const std::ptrdiff_t step = bitmap.TopDown ? bitmap.Width : -std::ptrdiff_t(bitmap.Width);
-        ExpandIndexed8Resampled(bitmap.Bits + std::ptrdiff_t(top) * bitmap.Width + SrcX, step, w, h, out, outStep,
-                                targetW, targetH, colors, scratch);
-    } else if (bitmap.TopDown && SrcX == 0 && w == bitmap.Width && outStep == w) {
-        // Whole rows, same order on both sides: one run over the block.
-        ExpandIndexed8(bitmap.Bits + std::ptrdiff_t(SrcY) * bitmap.Width, out, std::size_t(w) * h, colors);
-    } else {
-        for (int r = 0; r < h; ++r) {
-            const int row = bitmap.TopDown ? SrcY + r : bitmap.Height - 1 - (SrcY + r);
-            ExpandIndexed8(bitmap.Bits + std::ptrdiff_t(row) * bitmap.Width + SrcX, out + r * outStep,
-                           std::size_t(w), colors);
-        }
-    }
+    // The window keeps the 8-bit frame; its paint event expands it, scaled
+    // to the target in the same pass, into the screen's pixels.
+    const int top = bitmap.TopDown ? SrcY : bitmap.Height - 1 - SrcY;
+    const std::ptrdiff_t step = bitmap.TopDown ? bitmap.Width : -std::ptrdiff_t(bitmap.Width);
+    if (!PresentIndexed(Dest, Source, bitmap.Bits + std::ptrdiff_t(top) * bitmap.Width + SrcX, step, w, h, colors,
+                        target))
+        return false;
     InvalidateWindowRect(Dest, target);
     return true;
 }

@@ -392,28 +392,4 @@ TEST(ExpandIndexed8, EveryFormGivesEachPixelItsTableEntry)
     }
 }
 
-// Whole multiples: every source pixel fills its nx x ny block exactly, in
-// both directions at once, and nothing past the block's rows is touched.
-TEST(ExpandIndexed8Scaled, EachPixelFillsItsBlock)
-{
-    std::uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | std::uint32_t(i * 0x010305);
-    std::mt19937 rng(9);
-    struct Case { std::size_t count; int nx, ny; };
-    for (const Case c : {Case{1, 1, 2}, Case{5, 2, 1}, Case{33, 2, 2}, Case{368, 3, 3}, Case{17, 8, 3}, Case{64, 1, 1}}) {
-        std::vector<std::uint8_t> src(c.count);
-        for (auto& b : src) b = std::uint8_t(rng());
-        const std::ptrdiff_t stride = std::ptrdiff_t(c.count) * c.nx + 3;  // rows padded, as an image's may be
-        std::vector<std::uint32_t> out(std::size_t(stride) * (c.ny + 1), 0xDEADBEEF);
-        ExpandIndexed8Scaled(src.data(), out.data(), stride, c.count, c.nx, c.ny, lut);
-        for (int y = 0; y <= c.ny; ++y)
-            for (std::ptrdiff_t x = 0; x < stride; ++x) {
-                const bool inside = y < c.ny && x < std::ptrdiff_t(c.count) * c.nx;
-                const std::uint32_t want = inside ? lut[src[std::size_t(x / c.nx)]] : 0xDEADBEEF;
-                ASSERT_EQ(out[std::size_t(y * stride + x)], want)
-                    << c.count << " pixels at " << c.nx << "x" << c.ny << ", row " << y << " column " << x;
-            }
-    }
-}
-
 }  // namespace

@@ -650,10 +650,13 @@ TEST_P(SurfaceOrder, PresentsOneToOneOrStretchedWithoutSmoothing)
     EXPECT_EQ(shown.pixelColor(31, 23), QColor(255, 255, 255));
 }
 
-// Stretched or keeping the shape, the board is scaled as it is presented;
-// what shows must be what Qt's scaling of the frame at its own size showed,
-// pixel for pixel, at the sizes a window gives it: full screen, odd sizes,
-// a little either side of the frame's own, a shrink by an even factor.
+// At any size the board is expanded and scaled in one pass from its 8-bit
+// frame; what shows must be what Qt's scaling of the frame at its own size
+// showed, pixel for pixel, at the sizes a window gives it: full screen
+// stretched or keeping the shape, whole multiples, odd heights, a little
+// either side of the frame's own, a shrink by an even factor. Both ways are
+// held to it: straight into an image (as into a window's backing store),
+// and through Qt's scaling for a pixmap.
 TEST_P(SurfaceOrder, AScaledBoardIsTheFrameAsQtWouldScaleIt)
 {
     constexpr int W = 368, H = 305;
@@ -669,13 +672,15 @@ TEST_P(SurfaceOrder, AScaledBoardIsTheFrameAsQtWouldScaleIt)
     box->SetBounds(0, 0, W, H);
     box->Paint();
     box->OnWinGPaint = nullptr;
-    const QImage frame = box->grab().toImage();
+    const QImage frame = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.size(), QSize(W, H));
 
     struct Case { int x, y, w, h; };
     // (The box keeps its width to whole bytes of eight pixels; heights are free.)
     for (const Case c : {Case{0, 0, 1280, 1024}, Case{36, 0, 1208, 1006}, Case{0, 11, 512, 321},
                          Case{5, 3, 376, 306}, Case{0, 0, 360, 304}, Case{0, 0, 736, 611},
-                         Case{1, 1, 184, 152}, Case{0, 0, 88, 77}, Case{0, 0, 8, 1}}) {
+                         Case{0, 0, 736, 610}, Case{88, 54, 1104, 915}, Case{1, 1, 184, 152},
+                         Case{0, 0, 88, 77}, Case{0, 0, 8, 1}, Case{0, 0, W, H}}) {
         box->SetBounds(c.x, c.y, c.w, c.h);
         box->Paint();
         QImage expected(c.w, c.h, QImage::Format_RGB32);
@@ -684,10 +689,32 @@ TEST_P(SurfaceOrder, AScaledBoardIsTheFrameAsQtWouldScaleIt)
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QRect(0, 0, c.w, c.h), frame);
         }
-        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.size(), expected.size()) << c.w << "x" << c.h;
-        EXPECT_TRUE(shown == expected) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
+        QImage direct(c.w, c.h, QImage::Format_RGB32);
+        direct.fill(Qt::green);
+        box->render(&direct);
+        EXPECT_TRUE(direct == expected) << c.w << "x" << c.h << " at " << c.x << "," << c.y << ", into an image";
+        const QImage scaled = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(scaled == expected) << c.w << "x" << c.h << " at " << c.x << "," << c.y << ", by Qt";
     }
+
+    // A repaint of part of the board writes that part and nothing else.
+    box->SetBounds(0, 0, 1280, 1024);
+    box->Paint();
+    const QRegion part = QRegion(100, 50, 333, 200) + QRegion(900, 700, 61, 3);
+    QImage partial(1280, 1024, QImage::Format_RGB32);
+    partial.fill(Qt::green);
+    box->render(&partial, part.boundingRect().topLeft(), part); // the region stays where it is
+    QImage expected(1280, 1024, QImage::Format_RGB32);
+    expected.fill(Qt::green);
+    {
+        QImage whole(1280, 1024, QImage::Format_RGB32);
+        QPainter scale(&whole);
+        scale.drawImage(QRect(0, 0, 1280, 1024), frame);
+        QPainter painter(&expected);
+        painter.setClipRegion(part);
+        painter.drawImage(0, 0, whole);
+    }
+    EXPECT_TRUE(partial == expected);
 }
 
 // No frame runs while a game is paused: a new size then shows the last frame
