@@ -58,7 +58,9 @@ def hammer_across_gaps(screen, open_box, other, doing, deadline):
         if box not in screen.windows():
             raise Failure("%s: Escape hammered %s answered the box" % (doing, moment))
 
-    hammer = Hammer(screen, 3.6)
+    hammer = Hammer(screen, 3.8)
+    # The players are at it before the box comes up.
+    time.sleep(0.2)
     box = open_box()
     try:
         screen.focus(box, deadline)
