@@ -15,7 +15,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -81,6 +85,41 @@ TEST_F(Records, AFailedWriteLeavesNothingAndSaysSo)
     EXPECT_TRUE(name.isEmpty()) << name.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Unable to write to"))) << error.toStdString();
     EXPECT_TRUE(QDir(records::Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Records, AFullDiskLeavesNothing)
+{
+    // A real full file system: a small tmpfs, mounted where only a child
+    // process of ours sees it. Needs the right to mount (root in a
+    // container, say); skipped otherwise.
+    const QString mountPoint = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QByteArray where = QFile::encodeName(mountPoint);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        const int fill = ::open((where + "/fill").constData(), O_WRONLY | O_CREAT, 0600);
+        char block[4096] = {};
+        for (std::size_t n = sizeof block; n > 0;)
+            if (::write(fill, block, n) < 0)
+                n /= 2; // until not even one byte fits
+        ::close(fill);
+        records::SetFolder(mountPoint + QStringLiteral("/replays"));
+        QString error;
+        const QString name = records::Save(AGame(1798070400000), &error);
+        const QStringList left = QDir(records::Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                   QDir::NoDotAndDotDot);
+        ::_exit(!name.isEmpty() ? 1 : !error.contains(QStringLiteral("Unable to write to")) ? 2 : !left.isEmpty() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no right to mount a file system here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: no reason given, 3: something left in the folder";
 }
 
 TEST_F(Records, ANewRecordNeverTakesAnotherFilesName)
