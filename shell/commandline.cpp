@@ -46,8 +46,8 @@ const TOption Options[] = {
     {"v", "version", nullptr, false, QT_TRANSLATE_NOOP("CommandLine", "Show the version and exit.")},
     {nullptr, "replay", "FILE", false,
      QT_TRANSLATE_NOOP("CommandLine", "Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, "
-                                      "Space pauses, the full stop steps one frame. Nothing is written to the "
-                                      "gallery.")},
+                                      "Space pauses, the full stop steps one frame, H or F1 shows these keys on "
+                                      "the board. Nothing is written to the gallery.")},
     {nullptr, "verify", "FILE", false,
      QT_TRANSLATE_NOOP("CommandLine", "Play the game recorded in FILE without a window, print its scores and "
                                       "whether every checksum matched; exit status 0 only when the record "

@@ -11,11 +11,10 @@ TPointerHider::TPointerHider(QWidget* Window, std::function<bool()> Playing, int
     still_.start();
     window_->installEventFilter(this);
     Watch();
-    // Often enough that the pointer goes close to its second, and is back
-    // soon after play stops.
-    look_.setInterval(std::clamp(Idle / 4, 50, 250));
+    look_.setSingleShot(true);
     connect(&look_, &QTimer::timeout, this, [this] { Check(); });
-    look_.start();
+    if (window_->isVisible())
+        look_.start(0);
 }
 
 void TPointerHider::Watch()
@@ -32,8 +31,20 @@ void TPointerHider::Watch()
 
 void TPointerHider::Check()
 {
-    const bool idle = still_.elapsed() >= idle_;
-    SetHidden(idle && playing_ && playing_());
+    const qint64 still = still_.elapsed();
+    const bool playing = playing_ && playing_();
+    SetHidden(playing && still >= idle_);
+    // Looks again as soon as the pointer is due to go; once gone, often
+    // enough that it is back soon after play stops; between games seldom,
+    // and not at all while the window is not shown.
+    if (!window_->isVisible() || window_->isMinimized())
+        look_.stop();
+    else if (hidden_)
+        look_.start(250);
+    else if (playing)
+        look_.start(int(std::clamp<qint64>(idle_ - still, 0, idle_)) + 10);
+    else
+        look_.start(1000);
 }
 
 void TPointerHider::SetHidden(bool Hidden)
@@ -52,8 +63,11 @@ bool TPointerHider::eventFilter(QObject* Watched, QEvent* Event)
     switch (Event->type()) {
     case QEvent::Show:
     case QEvent::WinIdChange:
-        if (Watched == window_)
+    case QEvent::WindowStateChange:
+        if (Watched == window_) {
             Watch();
+            look_.start(0);
+        }
         break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -61,6 +75,8 @@ bool TPointerHider::eventFilter(QObject* Watched, QEvent* Event)
         if (Watched == native_) {
             still_.restart();
             SetHidden(false);
+            if (!look_.isActive())
+                look_.start(0);
         }
         break;
     default:

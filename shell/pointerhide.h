@@ -27,8 +27,9 @@ public:
     TPointerHider(QWidget* Window, std::function<bool()> Playing, int Idle = IdleMs);
 
     bool Hidden() const { return hidden_; }
-    // Looks again: hides the pointer or brings it back. The timer does this
-    // a few times a second; a test may call it at once.
+    // Looks again: hides the pointer or brings it back. Its own timer calls
+    // it when the pointer is due to go, a few times a second while it is
+    // gone, once a second between games; a test may call it at once.
     void Check();
 
 protected:
