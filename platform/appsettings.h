@@ -25,7 +25,9 @@ inline constexpr qint64 MaxAppSettingsBytes = 1024 * 1024;
 // opened by QSettings: a warning goes to standard error once, and the object
 // returned holds no keys and fails every save with AccessError, so that the
 // file is left as it is. Messages name the file by AppSettingsFileName(),
-// never by the object's fileName().
+// never by the object's fileName(). (The check and QSettings's own open of a
+// file that passed are two steps: only the file's owner could swap it for a
+// FIFO between them.)
 std::unique_ptr<QSettings> OpenAppSettings();
 // Whether the file is missing or one OpenAppSettings reads; if not, *why
 // says why in a few words.
