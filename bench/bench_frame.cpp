@@ -334,7 +334,7 @@ void Frame(benchmark::State& state, const Scene* scene, bool broad)
 // every sprite (a slice of nothing), as the paint box used to make.
 void FrameEverySprite(benchmark::State& state, const Scene* scene)
 {
-    TMessagePump& pump = *TheGame->board().Pump();
+    TMessagePump& pump = TheGame->main->FramePump();
     pump.SetSliceNs(0);
     RunStill(state, *scene, [] { TheGame->main->ftTimer(nullptr); });
     pump.SetSliceNs(TMessagePump::DefaultSliceNs);
@@ -343,7 +343,7 @@ void FrameEverySprite(benchmark::State& state, const Scene* scene)
 void Draw(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
-        TWinGPaintBox& board = TheGame->board();
+        TSpriteField& board = TheGame->main->Game.Field;
         for (int i = board.SpriteList.Count() - 1; i >= 0; --i)
             if (TSprite* s = board.SpriteList[i])
                 s->Draw(&board);
@@ -353,7 +353,7 @@ void Draw(benchmark::State& state, const Scene* scene)
 void Move(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
-        TWinGPaintBox& board = TheGame->board();
+        TSpriteField& board = TheGame->main->Game.Field;
         for (int i = board.SpriteList.Count() - 1; i >= 0; --i)
             if (TSprite* s = board.SpriteList[i])
                 s->Move();
@@ -367,7 +367,7 @@ void Pump(benchmark::State& state, const Scene* scene)
 {
     RunStill(state, *scene, [] {
         TWinGPaintBox& board = TheGame->board();
-        TMessagePump& pump = *board.Pump();
+        TMessagePump& pump = TheGame->main->FramePump();
         const int n = board.SpriteList.Count();
         pump.Restart();
         for (int i = 0; i < n; ++i)
@@ -387,7 +387,7 @@ void PumpEverySprite(benchmark::State& state, const Scene* scene)
 
 void Rules(benchmark::State& state, const Scene* scene)
 {
-    RunStill(state, *scene, [] { TheGame->main->boardWinGPostPaint(&TheGame->board()); });
+    RunStill(state, *scene, [] { TheGame->main->Game.PostPaint(TFrameKeys{}); });
 }
 
 void Pass(benchmark::State& state, const Scene* scene, bool broad)

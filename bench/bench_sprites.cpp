@@ -76,7 +76,7 @@ void DrawSprite(benchmark::State& state)
     s->Spin = spClockwise;
     s->SpinStep = 1;
     for (auto _ : state)
-        s->Draw(field.box);
+        s->Draw(&field.box->Field());
 }
 
 // The baseline, the sprite's Draw as it was: the turn in extended precision

@@ -59,7 +59,7 @@ class TFuzzSprite : public TSprite {
 public:
     Integer DX = 0, DY = 0;
     Byte Color = 1;
-    void Draw(TWinGPaintBox* Box) override
+    void Draw(TSpriteField* Box) override
     {
         Box->DrawLine(ScreenPos.X, ScreenPos.Y, Integer(ScreenPos.X + DX), Integer(ScreenPos.Y + DY), Color);
         if (ScreenPos.X >= 0 && ScreenPos.X < Box->PhysicalWidth() && ScreenPos.Y >= 0 &&
@@ -183,12 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 8: {
                 const Byte v = in.Byte();
-                box->AutoBlank = v & 1;
-                box->AutoBlankColor = in.Byte();
-                box->WrapHorizontal = v & 2;
-                box->WrapVertical = v & 4;
-                box->OffsetX = Integer(in.Integer() % 512);
-                box->OffsetY = Integer(in.Integer() % 512);
+                box->AutoBlank() = v & 1;
+                box->AutoBlankColor() = in.Byte();
+                box->WrapHorizontal() = v & 2;
+                box->WrapVertical() = v & 4;
+                box->OffsetX() = Integer(in.Integer() % 512);
+                box->OffsetY() = Integer(in.Integer() % 512);
                 break;
             }
             case 9: {  // a sprite that draws and moves

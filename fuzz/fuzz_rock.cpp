@@ -40,8 +40,8 @@ public:
         board.SetPhysicalWidth(368);
         board.SetPhysicalHeight(305);
         board.SetBounds(0, 0, 368, 305);
-        board.WrapHorizontal = true;
-        board.WrapVertical = true;
+        board.WrapHorizontal() = true;
+        board.WrapVertical() = true;
         previous = SetWorld(this);
     }
     ~TRockWorld() override
@@ -50,7 +50,7 @@ public:
         SetWorld(previous);
     }
     TStringHolder& Outlines() override { return outlines; }
-    TWinGPaintBox& Board() override { return board; }
+    TSpriteField& Board() override { return board.Field(); }
     TDIB& OvalithPicture() override { return dib; }
     TDIB& BraskoPicture() override { return dib; }
     TDIB& UsPicture() override { return dib; }

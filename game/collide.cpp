@@ -10,7 +10,7 @@
 #include "game/saucer.h"
 #include "game/ship.h"
 #include "platform/random.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ bool Closer(const TSprite* a, const TSprite* b, int than) { return a->Distance(b
 TCollisionPass::TCollisionPass(TGame& Game) : TCollisionPass(Game, &Game.CollisionGrid) {}
 
 TCollisionPass::TCollisionPass(TGame& Game, TCollisionGrid* Grid)
-    : s{.Board = Game.World().Board(),
+    : s{.Board = Game.Field,
         .Table = Game.Table(),
         .NewSprites = Game.NewSprites,
         .PlayerScore = Game.PlayerScore,

@@ -33,7 +33,7 @@ class TMissile;
 class TSaucer;
 class TShip;
 class TSprite;
-class TWinGPaintBox;
+class TSpriteField;
 
 // The broad phase's working storage: a uniform grid of Cell-pixel squares
 // over the playfield and a margin round it, rebuilt at every pass. It holds
@@ -138,7 +138,7 @@ private:
 
     // What the pass reads and changes, taken from the game once.
     struct TState {
-        TWinGPaintBox& Board;
+        TSpriteField& Board;
         TLookupTable* Table;
         std::vector<std::unique_ptr<TSprite>>& NewSprites;
         Longint (&PlayerScore)[3]; // indexed by player number, 1 and 2

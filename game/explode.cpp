@@ -26,7 +26,7 @@ bool TExplosion::Move()
     return true;
 }
 
-void TExplosion::Draw(TWinGPaintBox* APaintBox)
+void TExplosion::Draw(TSpriteField* APaintBox)
 {
     if (APaintBox)
         DrawParticles(Particles, ParticleRange, Color, *APaintBox);

@@ -10,7 +10,7 @@
 
 #include "game/particles.h"
 #include "platform/types.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 class TExplosion : public TSprite {
 public:
@@ -26,7 +26,7 @@ public:
 
     // Steps every particle that its drifts let step and sets the pixels of
     // those inside the field; particles do not wrap.
-    void Draw(TWinGPaintBox* APaintBox) override;
+    void Draw(TSpriteField* APaintBox) override;
 
     Integer Life = 0;
     Byte Color = 0;

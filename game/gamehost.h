@@ -25,4 +25,11 @@ public:
     // Both ships are out of play. The host may start the next game
     // (TGame::NewGame) before it returns; the rules stay off until it does.
     virtual void GameEnded(Longint Score1, Longint Score2) = 0;
+
+    // Between two sprites of a frame (TGame::Step): a window lets its event
+    // loop in here, and nobody else does. False stops the frame at once:
+    // whatever ran freed the game.
+    virtual bool BetweenSprites() { return true; }
+    // Every sprite of the frame has moved; its rules begin.
+    virtual void SpritesMoved() {}
 };

@@ -16,30 +16,21 @@ THeadlessAssets AssetsIn(const QString& Folder)
             Folder + QStringLiteral("brasko.bmp"), Folder + QStringLiteral("hallow.bmp")};
 }
 
-THeadlessGame::THeadlessGame(const THeadlessAssets& Assets, QWidget* Shown) : board_(Shown ? Shown : &parent_)
+THeadlessGame::THeadlessGame(const THeadlessAssets& Assets)
 {
     outlines_.SetStrings(Assets.Outlines);
     ovalith_.LoadFromFile(Assets.Ovalith);
     brasko_.LoadFromFile(Assets.Brasko);
     hallow_.LoadFromFile(Assets.Hallow);
-    board_.SetPhysicalWidth(368);
-    board_.SetPhysicalHeight(305);
-    board_.WrapHorizontal = true;
-    board_.WrapVertical = true;
-    board_.AutoBlank = true;
-    board_.AutoBlankColor = 0;
-    board_.SetLookupTable(&table_);
-    board_.SetPaletteDIB(&ovalith_);
-    board_.OnWinGPostPaint = [this](TWinGPaintBox*) { Game.PostPaint(keys_); };
+    Game.Field.SetLookupTable(&table_);
     previous_ = SetWorld(this);
 }
 
 THeadlessGame::~THeadlessGame()
 {
-    board_.OnWinGPostPaint = nullptr;
     Game.SetEvents(nullptr);
     Game.Ship1 = Game.Ship2 = nullptr;
-    board_.SpriteList.Clear();
+    Game.Field.SpriteList.Clear();
     SetWorld(previous_);
 }
 
@@ -47,12 +38,6 @@ void THeadlessGame::Begin(std::uint32_t Seed)
 {
     SetRandSeed(Seed);
     Game.NewGame();
-}
-
-void THeadlessGame::Frame(TFrameKeys Keys)
-{
-    keys_ = Keys;
-    board_.Paint();
 }
 
 std::uint64_t THeadlessGame::Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys)

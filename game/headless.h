@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
-// THeadlessGame: a whole game with no window to show it and no event loop
-// to drive it. The board draws into its offscreen buffer and presents
-// nowhere; the caller hands in each frame's keys and the game plays as
-// fast as it is asked, answering every box the rules want shown at once
-// (and, unless told not to, starting the next game when one ends).
+// THeadlessGame: a whole game with no window to show it, no widget and no
+// event loop: the game's field draws into memory of its own; the caller
+// hands in each frame's keys and the game plays as fast as it is asked,
+// answering every box the rules want shown at once (and, unless told not
+// to, starting the next game when one ends). A window that wants to watch
+// (the attract mode) shows the field with a paint box of its own.
 //
-// The board sits in a widget that is never shown, only because a paint box
-// takes its device context from a parent.
+// It is the world and the host of its own TGame: the sine tables, the rock
+// outlines and the three saucer pictures, all owned here. It installs
+// itself as the game objects' world while it lives and puts back the one it
+// found.
 //
-// It is the world and the host of its own TGame: the board, the sine
-// tables, the rock outlines and the three saucer pictures, all owned here,
-// in the window's settings (368 x 305, wrapping, the first picture's
-// palette). It installs itself as the game objects' world while it lives
-// and puts back the one it found.
-//
-// Ownership: everything is owned here. The board's sprite list owns the
+// Ownership: everything is owned here. The field's sprite list owns the
 // sprites and is emptied before the components they refer to go.
 #pragma once
 
@@ -25,10 +22,8 @@
 #include "game/world.h"
 #include "pictures/dib.h"
 #include "pictures/lkuptabl.h"
-#include "surface/wingpnt.h"
 
 #include <QString>
-#include <QWidget>
 #include <QStringList>
 
 #include <cstdint>
@@ -51,10 +46,8 @@ THeadlessAssets AssetsIn(const QString& Folder);
 
 class THeadlessGame final : public TGameWorld, private TGameHost {
 public:
-    // Raises the pictures' load error when one will not load. With Shown,
-    // the board is a child of that widget and is seen there (the attract
-    // mode); otherwise of a widget that is never shown.
-    explicit THeadlessGame(const THeadlessAssets& Assets, QWidget* Shown = nullptr);
+    // Raises the pictures' load error when one will not load.
+    explicit THeadlessGame(const THeadlessAssets& Assets);
     ~THeadlessGame() override;
 
     THeadlessGame(const THeadlessGame&) = delete;
@@ -63,7 +56,7 @@ public:
     // Seeds the program's generator and begins a game.
     void Begin(std::uint32_t Seed);
     // One frame: every sprite drawn and moved, then the rules with Keys.
-    void Frame(TFrameKeys Keys);
+    void Frame(TFrameKeys Keys) { Game.Step(Keys); }
     // Begin(Seed), one Frame for each entry of Keys, and the game's checksum
     // at the end.
     std::uint64_t Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys);
@@ -75,7 +68,9 @@ public:
     int GamesEnded = 0;
 
     TStringHolder& Outlines() override { return outlines_; }
-    TWinGPaintBox& Board() override { return board_; }
+    TPlayfield& Board() override { return Game.Field; }
+    // The picture a window showing the field takes its palette from.
+    TDIB& PalettePicture() { return ovalith_; }
     TDIB& OvalithPicture() override { return ovalith_; }
     TDIB& BraskoPicture() override { return brasko_; }
     TDIB& UsPicture() override { return hallow_; }
@@ -94,10 +89,7 @@ private:
     TDIB ovalith_;
     TDIB brasko_;
     TDIB hallow_;
-    QWidget parent_;
-    TWinGPaintBox board_;
     TGameWorld* previous_ = nullptr;
-    TFrameKeys keys_;
 
 public:
     TGame Game{*this, &table_, *this};

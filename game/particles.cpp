@@ -34,11 +34,11 @@ void ScatterParticles(std::span<TParticle> Cloud, TPoint At, int Range)
     }
 }
 
-void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaintBox& Box)
+void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TSpriteField& Box)
 {
     const int W = Box.PhysicalWidth();
     const int H = Box.PhysicalHeight();
-    const TWinGPaintBox::TPixelWindow pixels = Box.PixelWindow();
+    const TSpriteField::TPixelWindow pixels = Box.PixelWindow();
     for (TParticle& p : Cloud) {
         Creep(p.X, p.DriftX, Range);
         Creep(p.Y, p.DriftY, Range);

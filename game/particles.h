@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <span>
 
@@ -37,4 +37,4 @@ void ScatterParticles(std::span<TParticle> Cloud, TPoint At, int Range);
 // Move, as the game has always had it. So a cloud that is not drawn (the
 // ship's debris once it is back) stands still, and the order of the draws
 // is part of the game's random sequence.
-void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TWinGPaintBox& Box);
+void DrawParticles(std::span<TParticle> Cloud, int Range, Byte Color, TSpriteField& Box);

@@ -9,7 +9,7 @@
 #include "game/ship.h"
 #include "game/world.h"
 #include "platform/random.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <typeinfo>
 
@@ -116,7 +116,14 @@ TGame::TGame(TGameWorld& World, TLookupTable* Table, TGameHost& Host) : world_(W
 
 TGame::~TGame() = default;
 
-TWinGPaintBox& TGame::Board() const { return world_.Board(); }
+void TGame::Step(TFrameKeys Keys)
+{
+    Field.BeginFrame();
+    if (!Field.DrawAndMoveSprites([this] { return host_.BetweenSprites(); }))
+        return;
+    host_.SpritesMoved();
+    PostPaint(Keys);
+}
 
 void TGame::PlaceShip(TShip* Ship, int Player)
 {
@@ -301,7 +308,7 @@ std::uint32_t TGame::RecordChecksum() const
 std::uint64_t TGame::Checksum() const
 {
     THash h;
-    const TSpriteList& list = world_.Board().SpriteList;
+    const TSpriteList& list = Field.SpriteList;
     h.Add(list.Count());
     for (int i = 0; i < list.Count(); ++i)
         HashSprite(h, list[i]);

@@ -4,25 +4,26 @@
 // hits of the collision pass with their points and extra ships, and the end
 // of the game.
 //
-// The rules are plain: they read the board, the outlines and the pictures
-// through a TGameWorld, ask the window (or whoever hosts the game) for boxes
+// The rules are plain: they play on the game's own field (TPlayfield), read
+// the outlines and the pictures through a TGameWorld, ask the window (or whoever hosts the game) for boxes
 // and panels through a TGameHost, take each frame's keys as a TFrameKeys and
 // tell a TGameEvents listener what happened. They never ask the keyboard, a
 // clock or a window.
 //
 // What a game is, for saving and comparing it: the fields below, the
-// board's sprites and the program's random generator. Nothing of a game is
+// field's sprites and the program's random generator. Nothing of a game is
 // kept anywhere else (the collision grid is only reused storage).
 //
 // Ownership: the game refers to its world, its host, its lookup table and
 // its listener and owns none of them; each must outlive the game (the
-// listener may be taken away with SetEvents(nullptr)). The board's sprite
-// list owns both ships; Ship1 and Ship2 only refer to them. NewSprites owns
+// listener may be taken away with SetEvents(nullptr)). The game owns its
+// field, whose sprite list owns both ships; Ship1 and Ship2 only refer to them. NewSprites owns
 // what a collision pass made until the pass's frame adds it to the board.
 #pragma once
 
 #include "game/collide.h"
 #include "game/playerkeys.h"
+#include "game/playfield.h"
 #include "game/record.h"
 #include "platform/types.h"
 
@@ -36,7 +37,6 @@ class TGameWorld;
 class TLookupTable;
 class TShip;
 class TSprite;
-class TWinGPaintBox;
 
 class TGame {
 public:
@@ -76,6 +76,17 @@ public:
     // that the pass allocates nothing once they have grown.
     TCollisionGrid CollisionGrid;
 
+    // What the game plays on: its buffer, its sprites, its size and wrap.
+    TPlayfield Field;
+
+    // --- one frame: the only way a frame of a game is run, whoever plays it
+    // (the window, a record played back or checked, the attract mode, the
+    // rollback, benchmarks and tests). The field's frame (blank, background,
+    // each sprite's Draw then Move, the host let in between sprites), then
+    // the rules with Keys. Nothing is shown: a window presents the field
+    // afterwards.
+    void Step(TFrameKeys Keys);
+
     // --- the rules
     // Empties the board, puts both ships at their start and begins wave 1.
     void NewGame();
@@ -102,8 +113,11 @@ public:
     TGameHost& Host() const { return host_; }
     TLookupTable* Table() const { return table_; }
 
+    // The field, under the name the rules have always given it.
+    TPlayfield& Board() { return Field; }
+    const TPlayfield& Board() const { return Field; }
+
 private:
-    TWinGPaintBox& Board() const;
     void PlaceShip(TShip* Ship, int Player);
     // Tells the listener of each player whose thrust is heard to have
     // started or stopped: a ship thrusts audibly only while it is in play

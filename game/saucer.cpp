@@ -64,7 +64,7 @@ TSaucer::TSaucer(TSaucerKind kind) : TDIBSprite(PictureOf(kind)), Kind(kind)
 {
     FireInterval = FireIntervalOf(kind);
 
-    const TWinGPaintBox& board = World().Board();
+    const TSpriteField& board = World().Board();
     const int W = board.PhysicalWidth();
     const int H = board.PhysicalHeight();
 

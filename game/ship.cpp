@@ -35,7 +35,7 @@ void TShip::BuildShape(Byte AColor)
     Vertices.emplace_back(Point(-7, 9), AColor);   // left tail tip
 }
 
-TWinGPaintBox& TShip::Field() const
+TSpriteField& TShip::Field() const
 {
     return PaintBox ? *PaintBox : World().Board();
 }
@@ -153,7 +153,7 @@ bool TShip::Move()
     return true;
 }
 
-void TShip::Draw(TWinGPaintBox* APaintBox)
+void TShip::Draw(TSpriteField* APaintBox)
 {
     if (!APaintBox)
         return;
@@ -179,7 +179,7 @@ void TShip::Draw(TWinGPaintBox* APaintBox)
         const Longint fx = Longint(Position.X) + Vertices[2].Point.X;
         const Longint fy = Longint(Position.Y) + Vertices[2].Point.Y;
         if (fx > 4 && fx + 4 < W && fy > 4 && fy + 4 < H) {
-            const TWinGPaintBox::TPixelWindow pixels = APaintBox->PixelWindow();
+            const TSpriteField::TPixelWindow pixels = APaintBox->PixelWindow();
             for (int i = 0; i < 12; ++i) {
                 Longint x = fx + (Random(4) - 2);
                 x += Random(4) - 2;
@@ -217,7 +217,7 @@ void TShip::Fire()
 
 void TShip::Hyperspace()
 {
-    TWinGPaintBox& field = Field();
+    TSpriteField& field = Field();
     AwayTicks = HyperspaceTicks;
     VelocityX = 0;
     VelocityY = 0;
@@ -237,7 +237,7 @@ void TShip::Explode(Integer& Lives)
     Exploding = true;
     ScatterParticles(Debris, Position, DebrisRange);
     // Back to the start at once; the debris stays where the ship was.
-    TWinGPaintBox& field = Field();
+    TSpriteField& field = Field();
     const TPoint start = StartPosition(Tag, field.PhysicalWidth(), field.PhysicalHeight());
     Position.Y = start.Y;
     // A ship that is neither player's keeps its column.
@@ -263,7 +263,7 @@ bool TMissile::Move()
     return TSprite::Move();
 }
 
-void TMissile::Draw(TWinGPaintBox* APaintBox)
+void TMissile::Draw(TSpriteField* APaintBox)
 {
     const Byte c = Byte((Color + Random(16)) % 256);
     if (!APaintBox)
@@ -276,7 +276,7 @@ void TMissile::Draw(TWinGPaintBox* APaintBox)
     static constexpr int cluster[13][2] = {
         {0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1},
         {1, -1}, {1, 1}, {0, -2}, {0, 2}, {-2, 0}, {2, 0}};
-    const TWinGPaintBox::TPixelWindow pixels = APaintBox->PixelWindow();
+    const TSpriteField::TPixelWindow pixels = APaintBox->PixelWindow();
     if (pixels.Contains(sx - 2, sy - 2) && pixels.Contains(sx + 2, sy + 2)) {
         // Checked once for the whole cluster; then only stores.
         Byte* const at = pixels.Row0 + sy * pixels.RowStep + sx;

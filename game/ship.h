@@ -10,7 +10,7 @@
 #include "game/particles.h"
 #include "platform/types.h"
 #include "sprites/polygon.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 class TShip : public TPolygonSprite {
 public:
@@ -48,7 +48,7 @@ public:
     void BuildShape(Byte AColor) override;
     // One frame of motion and timers; false when the ship was discarded.
     bool Move() override;
-    void Draw(TWinGPaintBox* APaintBox) override;
+    void Draw(TSpriteField* APaintBox) override;
 
     bool CanFire() const { return !FireLatched; }
     // One missile along the heading; then nothing until ReleaseFire.
@@ -69,7 +69,7 @@ public:
     static Integer ApplyFriction(Integer V);
 
 private:
-    TWinGPaintBox& Field() const;
+    TSpriteField& Field() const;
 };
 
 class TMissile : public TSprite {
@@ -85,5 +85,5 @@ public:
     // Ages and flies on; false when the missile was discarded (its life is
     // over or it was killed).
     bool Move() override;
-    void Draw(TWinGPaintBox* APaintBox) override;
+    void Draw(TSpriteField* APaintBox) override;
 };

@@ -9,7 +9,7 @@
 #include "game/ship.h"
 #include "game/world.h"
 #include "platform/random.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <stdexcept>
 #include <string>
@@ -87,7 +87,7 @@ void TGameSnapshots::Save(int Slot)
     s.Order.clear();
     s.Ships.Used = s.Rocks.Used = s.Saucers.Used = s.Missiles.Used = s.Explosions.Used = 0;
     s.Ship1 = s.Ship2 = -1;
-    const TSpriteList& list = game_.World().Board().SpriteList;
+    const TSpriteList& list = game_.Field.SpriteList;
     for (int i = 0; i < list.Count(); ++i) {
         const TSprite* sprite = list[i];
         if (sprite == game_.Ship1)
@@ -134,7 +134,7 @@ void TGameSnapshots::Load(int Slot)
         throw std::logic_error("no state was saved in slot " + std::to_string(Slot));
     if (s.GamesBegun != game_.GamesBegun)
         throw std::logic_error("a game's state cannot be taken back past the start of the next game");
-    TSpriteList& list = game_.World().Board().SpriteList;
+    TSpriteList& list = game_.Field.SpriteList;
     game_.Ship1 = game_.Ship2 = nullptr;
     list.Clear();
     for (const TEntry& e : s.Order) {

@@ -21,7 +21,7 @@
 #include "platform/sysutils.h"
 
 class TStringHolder;
-class TWinGPaintBox;
+class TSpriteField;
 class TDIB;
 class TGameEvents;
 class TShip;
@@ -34,8 +34,8 @@ public:
     // (the main window's strPoints).
     virtual TStringHolder& Outlines() = 0;
 
-    // The playfield (the main window's board).
-    virtual TWinGPaintBox& Board() = 0;
+    // The playfield (the field of the game played).
+    virtual TSpriteField& Board() = 0;
 
     // The saucer pictures (dibOvalith, dibBrasko, dibUs), loaded before the
     // first saucer is launched.

@@ -4,7 +4,7 @@
 #include "game/rules.h"
 #include "game/saucer.h"
 #include "game/world.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 namespace net {
 
@@ -56,7 +56,7 @@ void TGameSimulation::Reconcile()
         if (thrustHeard_[p] != game_.ThrustHeard[p])
             ThrustChanged(p, game_.ThrustHeard[p]);
     int saucers[3] = {0, 0, 0};
-    const TSpriteList& list = game_.World().Board().SpriteList;
+    const TSpriteList& list = game_.Field.SpriteList;
     for (int i = 0; i < list.Count(); ++i)
         if (auto* saucer = dynamic_cast<const TSaucer*>(list[i]); saucer && !saucer->Dead && saucer->Kind <= skUs)
             ++saucers[saucer->Kind];

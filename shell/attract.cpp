@@ -84,13 +84,17 @@ void TAttract::Start()
     black.setColor(QPalette::WindowText, Qt::white);
     screen_->setPalette(black);
     try {
-        game_ = std::make_unique<THeadlessGame>(AssetsIn(QStringLiteral(":/")), screen_);
+        game_ = std::make_unique<THeadlessGame>(AssetsIn(QStringLiteral(":/")));
     } catch (...) {
         delete screen_;
         screen_ = nullptr;
         return;
     }
     game_->PlayOn = false;
+    // The records' game plays on a field of its own; this board only shows it.
+    board_ = new TWinGPaintBox(screen_);
+    board_->ShowField(&game_->Game.Field);
+    board_->SetPaletteDIB(&game_->PalettePicture());
     line_ = new QLabel(tr("Press any key"), screen_);
     line_->setAlignment(Qt::AlignCenter);
     LayOut();
@@ -105,7 +109,7 @@ void TAttract::LayOut()
     // The records' board keeps its shape, however the board it plays over
     // is stretched; black round it, as round a screen.
     screen_->setGeometry(over_->rect());
-    TWinGPaintBox& board = game_->Board();
+    TWinGPaintBox& board = *board_;
     const QRect r = BoardRect(TViewMode::KeepShape, screen_->rect(),
                               QSize(board.PhysicalWidth(), board.PhysicalHeight()));
     board.SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
@@ -135,6 +139,14 @@ void TAttract::Frame()
         return;
     inFrame_ = true;
     game_->Frame(playback_->NextKeys());
+    try {
+        board_->Present();
+    } catch (...) {
+        // Without the plug-in there is no show; the game waiting goes on.
+        inFrame_ = false;
+        Stop();
+        return;
+    }
     inFrame_ = false;
     if (stopAfterFrame_) {
         Stop();
@@ -154,6 +166,7 @@ void TAttract::Stop()
     game_.reset();  // puts back the waiting game's world
     delete screen_;
     screen_ = nullptr;
+    board_ = nullptr;
     line_ = nullptr;
     SetRandSeed(seed_);
     idle_.start();

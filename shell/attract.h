@@ -23,6 +23,7 @@
 class QLabel;
 class QWidget;
 class THeadlessGame;
+class TWinGPaintBox;
 class TPlayback;
 
 class TAttract : public QObject {
@@ -57,6 +58,7 @@ private:
     QTimer idle_;
     QTimer frames_;
     QWidget* screen_ = nullptr;
+    TWinGPaintBox* board_ = nullptr;  // a child of screen_
     QLabel* line_ = nullptr;
     std::unique_ptr<THeadlessGame> game_;
     std::unique_ptr<TPlayback> playback_;

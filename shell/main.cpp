@@ -45,7 +45,7 @@ class TMainWorld : public TGameWorld {
 public:
     explicit TMainWorld(TfrmMain& w) : w(w) {}
     TStringHolder& Outlines() override { return *w.strPoints; }
-    TWinGPaintBox& Board() override { return *w.board; }
+    TSpriteField& Board() override { return w.Game.Field; }
     TDIB& OvalithPicture() override { return *w.dibOvalith; }
     TDIB& BraskoPicture() override { return *w.dibBrasko; }
     TDIB& UsPicture() override { return *w.dibUs; }
@@ -83,6 +83,8 @@ TfrmMain::TfrmMain(QWidget* parent)
 {
     ui->setupUi(this);
     board = ui->board;
+    // The board shows the game's field; its settings below are the field's.
+    board->ShowField(&Game.Field);
 
     // The non-visual components and their designed values, in one place.
     dibOvalith = new TDIB(this);
@@ -103,15 +105,14 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     board->SetPhysicalWidth(368);
     board->SetPhysicalHeight(305);
-    board->WrapHorizontal = true;
-    board->WrapVertical = true;
-    board->AutoBlank = false;
-    board->AutoBlankColor = 0;
-    board->OffsetX = 0;
-    board->OffsetY = 0;
+    board->WrapHorizontal() = true;
+    board->WrapVertical() = true;
+    board->AutoBlank() = false;
+    board->AutoBlankColor() = 0;
+    board->OffsetX() = 0;
+    board->OffsetY() = 0;
     board->SetLookupTable(LookupTable1);
     board->OnWinGPostPaint = [this](TWinGPaintBox* sender) { boardWinGPostPaint(sender); };
-    board->InstallPump(&framePump_);
 
     Bindings = LoadKeyBindings();
     View = LoadViewMode();
@@ -179,7 +180,7 @@ void TfrmMain::FormShow()
     for (int i = 0; i < 3; ++i)
         dibs[i]->LoadFromBitmap(pictures[i]->Picture());
     board->SetPaletteDIB(dibOvalith);
-    board->AutoBlank = true;
+    board->AutoBlank() = true;
     Timer1->SetEnabled(true);
     if (playback_) {
         playback_->Begin(Game);
@@ -249,7 +250,21 @@ void TfrmMain::RunFrame(bool Present)
     ++frameDepth_;
     inRules_ = false;
     try {
-        board->Paint(Present);
+        // The field draws straight into the buffer the board presents.
+        board->PrepareSurface();
+        const TFrameKeys keys = FrameKeys();
+        // The loop has just run: it called us.
+        framePump_.Restart();
+        Game.Step(keys);
+        if (alive) {
+            inRules_ = false;
+            if (playback_)
+                ReplayFrameDone();
+            if (Present)
+                board->Present();
+            // Always, whatever the slice says: this pass carries the repaint.
+            framePump_.Pump();
+        }
     } catch (...) {
         if (alive && --frameDepth_ == 0)
             RunPutOff();
@@ -257,6 +272,28 @@ void TfrmMain::RunFrame(bool Present)
     }
     if (alive && --frameDepth_ == 0)
         RunPutOff();
+}
+
+TFrameKeys TfrmMain::FrameKeys()
+{
+    if (online_)
+        return onlineKeys_;
+    if (playback_)
+        return playback_->NextKeys();
+    return Pads->Read(ReadKeyboard());
+}
+
+bool TfrmMain::BetweenSprites()
+{
+    const QPointer<TfrmMain> alive(this);
+    framePump_.Poll();
+    return !alive.isNull();
+}
+
+void TfrmMain::SpritesMoved()
+{
+    if (board->OnWinGPostPaint)
+        board->OnWinGPostPaint(board);
 }
 
 void TfrmMain::RunPutOff()
@@ -287,25 +324,11 @@ void TfrmMain::boardWinGPostPaint(TWinGPaintBox*)
     // The sprites have moved: from here on the frame is the rules', and a
     // box they put up takes what the players do as it comes.
     inRules_ = true;
-    const auto rulesDone = qScopeGuard([this] { inRules_ = false; });
-    if (online_) {
-        // Every frame the rollback runs has its rules: one left out would
-        // part the two games.
-        if (Game.InPlay && Game.Record.FrameCount() == 0)
-            Game.Record.StartDate = QDateTime::currentMSecsSinceEpoch();
-        Game.PostPaint(onlineKeys_);
-        return;
-    }
-    if (playback_) {
-        Game.PostPaint(playback_->NextKeys());
-        ReplayFrameDone();
-        return;
-    }
     // The rules know no clock: the record of a game gets its date from the
-    // window, at the game's first frame.
-    if (Game.InPlay && Game.Record.FrameCount() == 0)
+    // window, at the game's first frame (every frame the rollback runs has
+    // its rules too: one left out would part the two games).
+    if (!playback_ && Game.InPlay && Game.Record.FrameCount() == 0)
         Game.Record.StartDate = QDateTime::currentMSecsSinceEpoch();
-    Game.PostPaint(Pads->Read(ReadKeyboard()));
 }
 
 TFrameKeys TfrmMain::ReadKeyboard() const { return FrameKeysFromKeyboard(Bindings); }
@@ -366,7 +389,7 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     Timer1->SetEnabled(false);
     // The game ends within a frame: the one in which it ended stays behind
     // the boxes (a replay of its record ends on the same picture).
-    board->PresentNow();
+    board->Present();
     if (!closingGame_)
         ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
     QString lines[2], names[2];

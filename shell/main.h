@@ -111,6 +111,8 @@ public:
     void FormResize();
     void FormDestroy();
     void ftTimer(QObject* Sender);
+    // The window's part as a frame's rules begin (the board's
+    // OnWinGPostPaint): the record's date at a game's first frame.
     void boardWinGPostPaint(TWinGPaintBox* Sender);
 
     // --- between frames
@@ -123,6 +125,9 @@ public:
     void AfterFrame(std::function<void()> Action);
     // Inside a frame, before its rules: what AfterFrame puts off.
     bool BeforeRules() const { return frameDepth_ > 0 && !inRules_; }
+    // The loop between a frame's sprites: this window's frames, and no other
+    // game's, let it in. Its slice can be set.
+    TMessagePump& FramePump() { return framePump_; }
 
     void UpdatePanels();
 
@@ -210,6 +215,12 @@ private:
     void AnnounceWave(Integer AWave) override;
     void WaveReady(Integer AWave) override;
     void PanelsChanged() override { UpdatePanels(); }
+    // The loop between a frame's sprites, and the window told the rules begin.
+    bool BetweenSprites() override;
+    void SpritesMoved() override;
+    // The keys of the frame about to run: the players', the record's or
+    // those the rollback hands in.
+    TFrameKeys FrameKeys();
     void GameEnded(Longint Score1, Longint Score2) override;
     // Writes the record of the game that has just ended and links it to the
     // gallery lines the players' scores made (empty: no place).
@@ -240,8 +251,6 @@ private:
     // One frame of the board with the actions it put off run after it.
     void RunFrame(bool Present = true);
     void RunPutOff();
-    // The loop between the board's sprites: this window's frames, and no
-    // other game's, let it in.
     TMessagePump framePump_;
     int frameDepth_ = 0;
     bool inRules_ = false;

@@ -33,20 +33,21 @@ int main(int argc, char** argv)
     }
 
     DropUnusableTempFolder();
-    // Checking a record needs no display: it runs on Qt's offscreen platform
-    // unless another was asked for.
-    if (!commandLine.Verify.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Checking a record needs no window, no display and no platform plug-in:
+    // the game plays on a field of its own. It is only looking: the game's
+    // own process may be running beside this one, and it keeps the files.
+    if (!commandLine.Verify.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        TPrivateSettings privateSettings;
+        return VerifyRecordFile(commandLine.Verify, stdout, stderr);
+    }
     ExitOnNoDisplay();
     QApplication app(argc, argv);
     DisplayFound();
-    // Playing or checking a record is only looking: the game's own process
-    // may be running beside this one, and it keeps the files.
+    // Playing a record is only looking, as checking one is.
     std::optional<TPrivateSettings> privateSettings;
-    if (!commandLine.Verify.isEmpty() || !commandLine.Replay.isEmpty())
+    if (!commandLine.Replay.isEmpty())
         privateSettings.emplace();
-    if (!commandLine.Verify.isEmpty())
-        return VerifyRecordFile(commandLine.Verify, stdout, stderr);
     std::optional<TGameRecord> replay;
     if (!commandLine.Replay.isEmpty()) {
         QString error;

@@ -16,7 +16,7 @@ TPoint TDIBSprite::Corner() const
     return TPoint{Integer(x), Integer(y)};
 }
 
-void TDIBSprite::Draw(TWinGPaintBox* APaintBox)
+void TDIBSprite::Draw(TSpriteField* APaintBox)
 {
     if (!APaintBox || !DIB)
         return;

@@ -14,7 +14,7 @@
 
 #include "pictures/dib.h"
 #include "platform/types.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <QPointer>
 
@@ -26,7 +26,7 @@ public:
     // differences formed in 32 bits and passed on as their low 16 bits.
     // DrawDIB leaves out a picture that does not lie wholly inside the
     // buffer's margins.
-    void Draw(TWinGPaintBox* APaintBox) override;
+    void Draw(TSpriteField* APaintBox) override;
 
     // Where Draw puts the picture's top-left corner for this ScreenPos.
     TPoint Corner() const;

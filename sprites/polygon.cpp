@@ -157,7 +157,7 @@ void TPolygonSprite::Rotate()
     polygon_detail::RotateFast(BaseVertices, Vertices, LookupTable->Sines[k], LookupTable->Cosines[k]);
 }
 
-void TPolygonSprite::Draw(TWinGPaintBox* APaintBox)
+void TPolygonSprite::Draw(TSpriteField* APaintBox)
 {
     if (!Built)
         Build();

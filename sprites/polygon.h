@@ -25,7 +25,7 @@
 
 #include "pictures/lkuptabl.h"
 #include "platform/types.h"
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 #include <QPointer>
 
@@ -83,7 +83,7 @@ public:
     // Angle and draws its edges at ScreenPos, each in the colour of the vertex
     // it starts from; the closing edge, last vertex to first, comes last.
     // With a null paint box it only spins and turns.
-    void Draw(TWinGPaintBox* APaintBox) override;
+    void Draw(TSpriteField* APaintBox) override;
 
     // Appends the outline as built (heading 0), in outline order, to
     // Vertices; at least one vertex, normally all in AColor. Must not touch

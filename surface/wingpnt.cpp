@@ -17,259 +17,6 @@
 #include <map>
 
 // ===========================================================================
-// TSpriteList
-
-TSpriteList::~TSpriteList()
-{
-    Clear();
-}
-
-TSprite* TSpriteList::operator[](int Index) const
-{
-    return Index >= 0 && Index < Count() ? items_[std::size_t(Index)].get() : nullptr;
-}
-
-int TSpriteList::IndexOf(const TSprite* Sprite) const
-{
-    if (!Sprite)
-        return -1;
-    for (int i = 0; i < Count(); ++i)
-        if (items_[std::size_t(i)].get() == Sprite)
-            return i;
-    return -1;
-}
-
-void TSpriteList::Clear()
-{
-    while (!items_.empty())
-        Delete(0);
-}
-
-void TSpriteList::Delete(int Index)
-{
-    // Out of the list before it dies, so that its destructor finds nothing.
-    std::unique_ptr<TSprite> doomed = ReleaseAt(Index);
-}
-
-void TSpriteList::Insert(int Index, std::unique_ptr<TSprite> Sprite)
-{
-    Index = std::clamp(Index, 0, Count());
-    if (Sprite) {
-        Sprite->InList = true;
-        Sprite->PaintBox = owner_;
-    }
-    items_.insert(items_.begin() + Index, std::move(Sprite));
-}
-
-std::unique_ptr<TSprite> TSpriteList::Release(const TSprite* Sprite)
-{
-    const int index = IndexOf(Sprite);
-    return index < 0 ? nullptr : ReleaseAt(index);
-}
-
-std::unique_ptr<TSprite> TSpriteList::ReleaseAt(int Index)
-{
-    if (Index < 0 || Index >= Count())
-        return nullptr;
-    std::unique_ptr<TSprite> sprite = std::move(items_[std::size_t(Index)]);
-    items_.erase(items_.begin() + Index);
-    if (sprite)
-        sprite->InList = false;
-    return sprite;
-}
-
-// ===========================================================================
-// TSprite
-
-TSprite::TSprite()
-{
-    PaintBox = nullptr;
-    SetZOrder(1);
-    Position = Point(0, 0);
-    SetSpeed(20);
-    SetDestination(Point(0, 0));
-    Continuous = false;
-    InList = false;
-}
-
-TSprite::~TSprite()
-{
-    // Freed by hand while still listed: take the entry out rather than leave
-    // the list holding freed memory. Ownership was the list's, so give it up.
-    if (InList && PaintBox) {
-        std::unique_ptr<TSprite> self = PaintBox->SpriteList.Release(this);
-        (void)self.release();
-    }
-}
-
-void TSprite::AddToPaintBox(TWinGPaintBox* APaintBox)
-{
-    if (!APaintBox) {
-        if (!InList)
-            PaintBox = nullptr;
-        return;
-    }
-    if (InList) {
-        if (PaintBox == APaintBox)
-            return;
-        // Listed elsewhere: move over, so that the list that owns the sprite
-        // is always the one PaintBox names.
-        std::unique_ptr<TSprite> self = PaintBox ? PaintBox->SpriteList.Release(this) : nullptr;
-        if (!self)
-            return;  // not where it claims to be; nobody we know owns it
-        (void)self.release();
-    }
-    PaintBox = APaintBox;
-    InsertInList();
-}
-
-void TSprite::InsertInList()
-{
-    TSpriteList& list = PaintBox->SpriteList;
-    int index = 0;
-    while (index < list.Count()) {
-        const TSprite* other = list[index];
-        if (other && other->ZOrder >= ZOrder)
-            break;
-        ++index;
-    }
-    list.Insert(index, std::unique_ptr<TSprite>(this));
-}
-
-bool TSprite::Discard()
-{
-    if (!PaintBox || !InList)
-        return false;
-    const int index = PaintBox->SpriteList.IndexOf(this);
-    if (index < 0)
-        return false;
-    PaintBox->SpriteList.Delete(index);  // frees this
-    return true;
-}
-
-void TSprite::SetZOrder(Integer Value)
-{
-    ZOrder = Value;
-    if (!InList || !PaintBox)
-        return;
-    std::unique_ptr<TSprite> self = PaintBox->SpriteList.Release(this);
-    if (!self)
-        return;  // not in the list it names: re-inserting would own it twice
-    (void)self.release();
-    InsertInList();
-}
-
-void TSprite::SetDestination(TPoint P)
-{
-    StepError = 0;
-    Destination = P;
-    DistX = Integer(P.X - Position.X);
-    DistY = Integer(P.Y - Position.Y);
-    if (DistX >= 0) {
-        StepX = StepSize;
-    } else {
-        StepX = Integer(-StepSize);
-        DistX = Integer(-DistX);
-    }
-    if (DistY >= 0) {
-        StepY = StepSize;
-    } else {
-        StepY = Integer(-StepSize);
-        DistY = Integer(-DistY);
-    }
-}
-
-void TSprite::SetSpeed(Byte Value)
-{
-    MoveDelay = 0;
-    if (Value < 7) {
-        StepSize = 3;
-    } else if (Value < 15) {
-        StepSize = 2;
-    } else {
-        StepSize = 1;
-        MoveDelay = Byte(Value - 15);
-    }
-}
-
-Integer TSprite::Distance(const TSprite* Other) const
-{
-    if (!Other)
-        return 32767;  // nothing is infinitely far, never a collision
-    const Integer dy = Integer(Position.Y - Other->Position.Y);
-    const Integer dx = Integer(Position.X - Other->Position.X);
-    return Integer(std::abs(int(dy)) + std::abs(int(dx)));
-}
-
-void TSprite::Kill()
-{
-    Dead = true;
-}
-
-bool TSprite::Move()
-{
-    if (Dead) {
-        Discard();
-        return false;  // gone, or dead and unlisted: nothing more this frame
-    }
-
-    if (PaintBox) {
-        if (PaintBox->WrapHorizontal) {
-            if (Position.X < 0)
-                Position.X = Integer(PaintBox->PhysicalWidth());
-            if (Position.X > Integer(PaintBox->PhysicalWidth()))
-                Position.X = 0;
-        }
-        if (PaintBox->WrapVertical) {
-            if (Position.Y < 0)
-                Position.Y = Integer(PaintBox->PhysicalHeight());
-            if (Position.Y > Integer(PaintBox->PhysicalHeight()))
-                Position.Y = 0;
-        }
-        ScreenPos = Point(Position.X - PaintBox->OffsetX, Position.Y - PaintBox->OffsetY);
-    } else {
-        ScreenPos = Position;
-    }
-
-    bool goX = true;
-    bool goY = true;
-    if (!Continuous) {
-        goX = StepX > 0 ? Position.X < Destination.X : Position.X > Destination.X;
-        goY = StepY > 0 ? Position.Y < Destination.Y : Position.Y > Destination.Y;
-    }
-    if (!goX && !goY)
-        return true;
-
-    MoveTicks = Word(MoveTicks + 1);
-    if (MoveDelay > MoveTicks)
-        return true;
-    MoveTicks = 0;
-
-    // The same two thresholds as LineBits: along x the minor step comes late,
-    // along y (and the diagonal) at once.
-    if (DistX > DistY) {
-        StepError = Integer(StepError + DistY);
-        if (StepError > DistX) {
-            StepError = Integer(StepError - DistX);
-            if (goY)
-                Position.Y = Integer(Position.Y + StepY);
-        }
-        if (goX)
-            Position.X = Integer(Position.X + StepX);
-    } else {
-        StepError = Integer(StepError + DistX);
-        if (StepError > 0) {
-            StepError = Integer(StepError - DistY);
-            if (goX)
-                Position.X = Integer(Position.X + StepX);
-        }
-        if (goY)
-            Position.Y = Integer(Position.Y + StepY);
-    }
-    return true;
-}
-
-// ===========================================================================
 // TWinGPaintBox
 
 namespace {
@@ -357,18 +104,51 @@ TWinGPaintBox::TWinGPaintBox(QWidget* parent) : QWidget(parent)
     // Every pixel comes from the last frame; nothing underneath shows.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    FDIBOrientation = orAuto;
     FSurfaceReady = false;
     SetBounds(Left(), Top(), 80, 80);
-    FPhysicalWidth = 80;
-    FPhysicalHeight = 80;
-    UpdateClipRect();
+    FOwnField.SetPhysicalSize(80, 80);
+    FOwnField.SetShownBy(this);
 }
 
 TWinGPaintBox::~TWinGPaintBox()
 {
-    SpriteList.Clear();
+    ShowField(nullptr);
+    FOwnField.SpriteList.Clear();
     ReleaseSurface();
+    FOwnField.SetShownBy(nullptr);
+}
+
+void TWinGPaintBox::ShowField(TSpriteField* Field)
+{
+    TSpriteField* next = Field ? Field : &FOwnField;
+    if (next == FField)
+        return;
+    if (next->ShownBy() && next->ShownBy() != this)
+        static_cast<TWinGPaintBox*>(next->ShownBy())->ShowField(nullptr);
+    // The field shown keeps what it drew in memory of its own; the next one
+    // draws into the surface from its next frame on.
+    if (FSurfaceReady)
+        FField->DetachBuffer();
+    if (FField != &FOwnField)
+        FField->SetShownBy(nullptr);
+    FField = next;
+    FField->SetShownBy(this);
+    if (FSurfaceReady) {
+        ReleaseSurface();
+        FSurfaceReady = false;
+    }
+}
+
+void TWinGPaintBox::FieldGone(TSpriteField* Field)
+{
+    if (Field != FField || Field == &FOwnField)
+        return;
+    // Its buffer is the surface's memory: nothing to copy, it goes.
+    FField = &FOwnField;
+    if (FSurfaceReady) {
+        ReleaseSurface();
+        FSurfaceReady = false;
+    }
 }
 
 // The plug-in has one place: <program's folder>/ZK_PLUGIN_DIR/libwing.so, the
@@ -391,56 +171,27 @@ void TWinGPaintBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
     const int w = std::max(0, int(AWidth) & ~7);
     const int h = std::max(0, int(AHeight));
     setGeometry(ALeft, ATop, w, h);
-    if (FDesignMode && !FBackgroundDIB) {
-        FPhysicalWidth = Word(w);
-        FPhysicalHeight = Word(h);
-        UpdateClipRect();
-    }
+    if (FDesignMode && !BackgroundDIB())
+        FField->SetPhysicalSize(Word(w), Word(h));
     if (FSurfaceReady) {
         TakeParentDC(ParentHandle);
         // Mid-frame the buffer is half drawn: the frame's end presents it.
-        if (FShownWhole)
+        if (FShownWhole && !FField->Drawing())
             PresentFrame();
     }
 }
 
-void TWinGPaintBox::SetPhysicalWidth(Word Value)
-{
-    FPhysicalWidth = Word(Value & ~7);
-    UpdateClipRect();
-}
-
-void TWinGPaintBox::SetPhysicalHeight(Word Value)
-{
-    FPhysicalHeight = Value;
-    UpdateClipRect();
-}
-
-void TWinGPaintBox::UpdateClipRect()
-{
-    FClipRect = Rect(0, 0, FPhysicalWidth - 1, FPhysicalHeight - 1);
-}
-
-void TWinGPaintBox::SetDIBOrientation(TDIBOrientation Value)
-{
-    if (FSurfaceReady || Value > orBottomUp)
-        return;
-    FDIBOrientation = Value;
-}
-
 void TWinGPaintBox::SetBackgroundDIB(TDIB* Value)
 {
-    if (Value == FBackgroundDIB)
+    if (Value == BackgroundDIB())
         return;
-    FBackgroundDIB = Value;
+    FField->SetBackgroundDIB(Value);
     if (!Value)
         return;
     SetBounds(Left(), Top(), Integer(Value->Width()), Height());
     SetBounds(Left(), Top(), Width(), Integer(Value->Height()));
     // Unrounded on purpose: the picture's rows are its width apart.
-    FPhysicalWidth = Value->Width();
-    FPhysicalHeight = Value->Height();
-    UpdateClipRect();
+    FField->SetPhysicalSize(Value->Width(), Value->Height());
 }
 
 // --- the surface -----------------------------------------------------------
@@ -450,9 +201,12 @@ void TWinGPaintBox::CreateSurface()
     if (FDesignMode)
         return;
 
-    FStride = FPhysicalWidth;
-    FCreatedHeight = FPhysicalHeight;
-    FBufferSize = Longint(FPhysicalWidth) * Longint(FPhysicalHeight);
+    // A field that has drawn already keeps its buffer's shape and order; the
+    // surface takes them over.
+    TSpriteField& field = *FField;
+    const bool drawn = field.BufferReady();
+    FSurfaceWidth = drawn ? field.Stride() : Longint(field.PhysicalWidth());
+    FSurfaceHeight = drawn ? field.CreatedHeight() : Longint(field.PhysicalHeight());
 
     const QString path = FWinGLibraryPath.isEmpty() ? DefaultWinGLibraryPath() : FWinGLibraryPath;
     WinGLibrary = AcquirePlugin(path);
@@ -489,14 +243,15 @@ void TWinGPaintBox::CreateSurface()
 
     FBitmapInfo = TBitmapInfo{};
     WinGRecommendDIBFormat(&FBitmapInfo);
-    if (FDIBOrientation == orAuto)
-        FDIBOrientation = FBitmapInfo.bmiHeader.biHeight < 0 ? orTopDown : orBottomUp;
+    TDIBOrientation order = field.DIBOrientation();
+    if (order == orAuto)
+        order = FBitmapInfo.bmiHeader.biHeight < 0 ? orTopDown : orBottomUp;
 
     TBitmapInfoHeader& header = FBitmapInfo.bmiHeader;
     header.biBitCount = 8;
     header.biCompression = 0;
-    header.biWidth = FPhysicalWidth;
-    header.biHeight = FDIBOrientation == orTopDown ? -Longint(FPhysicalHeight) : Longint(FPhysicalHeight);
+    header.biWidth = FSurfaceWidth;
+    header.biHeight = order == orTopDown ? -FSurfaceHeight : FSurfaceHeight;
 
     BuildPalette();
 
@@ -511,13 +266,14 @@ void TWinGPaintBox::CreateSurface()
     FSurfaceBits = static_cast<Byte*>(bits);
 
     OldBitmap = SelectObject(WinGDC, WinGBitmap);
-    PatBlt(WinGDC, 0, 0, FPhysicalWidth, FPhysicalHeight, BLACKNESS);
+    PatBlt(WinGDC, 0, 0, int(FSurfaceWidth), int(FSurfaceHeight), BLACKNESS);
 
     if (!parentWidget())
         throw EWinG(QStringLiteral("The paint box needs a parent window before its first frame"));
     TakeParentDC(parentWidget());
 
     rollback.armed = false;
+    field.AttachBuffer(FSurfaceBits, order, FSurfaceWidth, FSurfaceHeight);
 }
 
 void TWinGPaintBox::TakeParentDC(QWidget* Parent)
@@ -536,6 +292,9 @@ void TWinGPaintBox::TakeParentDC(QWidget* Parent)
 
 void TWinGPaintBox::ReleaseSurface()
 {
+    // The field keeps drawing, into memory of its own.
+    if (FSurfaceBits && FField->SurfaceBits() == FSurfaceBits)
+        FField->DetachBuffer();
     TakeParentDC(nullptr);
     if (WinGDC && OldBitmap)
         SelectObject(WinGDC, OldBitmap);
@@ -592,6 +351,14 @@ void TWinGPaintBox::BuildPalette()
 
 // --- one frame -------------------------------------------------------------
 
+void TWinGPaintBox::PrepareSurface()
+{
+    if (FDesignMode || FSurfaceReady)
+        return;
+    CreateSurface();
+    FSurfaceReady = true;
+}
+
 void TWinGPaintBox::Paint(bool Present)
 {
     if (FDesignMode) {
@@ -600,10 +367,7 @@ void TWinGPaintBox::Paint(bool Present)
         return;
     }
 
-    if (!FSurfaceReady) {
-        CreateSurface();
-        FSurfaceReady = true;
-    }
+    PrepareSurface();
 
     // The pump, and a modal box shown by a handler, may run anything,
     // including whatever frees this paint box: stop the frame if it goes.
@@ -616,9 +380,8 @@ void TWinGPaintBox::Paint(bool Present)
     FPresenting = Present;
     FShownWhole = false;
 
-    if (AutoBlank)
-        FillBits(FSurfaceBits, FBufferSize, AutoBlankColor);
-    CopyBackground();
+    TSpriteField& field = *FField;
+    field.BeginFrame();
     CustomPaint();
     if (OnWinGPaint) {
         OnWinGPaint(this);
@@ -626,30 +389,13 @@ void TWinGPaintBox::Paint(bool Present)
             return;
     }
 
-    for (int i = SpriteList.Count() - 1; i >= 0; --i) {
-        TSprite* sprite = SpriteList[i];
-        if (!sprite)
-            continue;
-        try {
-            sprite->Draw(this);
-            if (!alive)
-                return;
-            // Draw may have changed the list; take whatever is there now.
-            if (TSprite* again = SpriteList[i])
-                again->Move();
-        } catch (...) {
-            // A sprite's failure costs only its own frame.
-        }
-        if (!alive)
-            return;
-        // Only between sprites, as before: a handler never sees a sprite
-        // half drawn or half moved.
-        if (pump) {
-            pump->Poll();
-            if (!alive)
-                return;
-        }
-    }
+    const bool whole = pump ? FField->DrawAndMoveSprites([&] {
+        pump->Poll();
+        return !alive.isNull();
+    })
+                            : FField->DrawAndMoveSprites();
+    if (!whole)
+        return;
 
     if (OnWinGPostPaint) {
         OnWinGPostPaint(this);
@@ -666,30 +412,13 @@ void TWinGPaintBox::Paint(bool Present)
         pump->Pump();
 }
 
-void TWinGPaintBox::CopyBackground()
+void TWinGPaintBox::Present()
 {
-    const TDIB* dib = FBackgroundDIB;
-    if (!dib || !dib->Bits)
+    if (FDesignMode)
         return;
-    const Longint picW = dib->Width();
-    const Longint picH = dib->Height();
-    if (Longint(dib->Size()) < picW * picH)
-        return;
-    if (picW == FStride && picH == FCreatedHeight && FPhysicalWidth == FStride &&
-        FPhysicalHeight == FCreatedHeight) {
-        CopyBits(dib->Bits.get(), FSurfaceBits, FPhysicalWidth, FPhysicalHeight, FDIBOrientation);
-        return;
-    }
-    // A picture that does not fit the buffer as it was made: copy what both
-    // hold, top-left aligned and upright in either row order.
-    const Longint rows = std::min(picH, DrawHeight());
-    const Longint cols = std::min(picW, DrawWidth());
-    if (rows <= 0 || cols <= 0)
-        return;
-    for (Longint y = 0; y < rows; ++y) {
-        const Byte* src = dib->Bits.get() + (picH - 1 - y) * picW;
-        std::memcpy(FSurfaceBits + MemoryRow(y) * FStride, src, std::size_t(cols));
-    }
+    PrepareSurface();
+    PresentFrame();
+    FShownWhole = true;
 }
 
 void TWinGPaintBox::PresentNow()
@@ -710,11 +439,12 @@ void TWinGPaintBox::PresentFrame()
     if (!ParentDC)
         return;
     // The plug-in reads only what the buffer holds, whatever the sizes say now.
-    if (Width() == Integer(FPhysicalWidth) && Height() == Integer(FPhysicalHeight))
-        WinGBitBlt(ParentDC, Left(), Top(), FPhysicalWidth, FPhysicalHeight, WinGDC, 0, 0);
+    const Word w = PhysicalWidth();
+    const Word h = PhysicalHeight();
+    if (Width() == Integer(w) && Height() == Integer(h))
+        WinGBitBlt(ParentDC, Left(), Top(), w, h, WinGDC, 0, 0);
     else
-        WinGStretchBlt(ParentDC, Left(), Top(), Width(), Height(), WinGDC, 0, 0, FPhysicalWidth,
-                       FPhysicalHeight);
+        WinGStretchBlt(ParentDC, Left(), Top(), Width(), Height(), WinGDC, 0, 0, w, h);
 }
 
 void TWinGPaintBox::paintEvent(QPaintEvent*)
@@ -730,104 +460,16 @@ void TWinGPaintBox::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
 }
 
-// --- drawing ---------------------------------------------------------------
-
-Longint TWinGPaintBox::MemoryRow(Longint Y) const
-{
-    return FDIBOrientation == orTopDown ? Y : FCreatedHeight - 1 - Y;
-}
-
-Longint TWinGPaintBox::DrawWidth() const
-{
-    return std::min<Longint>(FPhysicalWidth, FStride);
-}
-
-Longint TWinGPaintBox::DrawHeight() const
-{
-    return std::min<Longint>(FPhysicalHeight, FCreatedHeight);
-}
-
-void TWinGPaintBox::SetPixel(Longint X, Longint Y, Byte Color)
-{
-    if (!FSurfaceBits || std::uint32_t(X) >= std::uint32_t(DrawWidth()) ||
-        std::uint32_t(Y) >= std::uint32_t(DrawHeight()))
-        return;
-    PutPixel(FSurfaceBits, MemoryRow(Y) * FStride + X, Color);
-}
-
-TWinGPaintBox::TPixelWindow TWinGPaintBox::PixelWindow() const
-{
-    if (!FSurfaceBits || DrawWidth() <= 0 || DrawHeight() <= 0)
-        return {};
-    if (FDIBOrientation == orTopDown)
-        return {FSurfaceBits, FStride, DrawWidth(), DrawHeight()};
-    // Bottom row first: screen row 0 is the last row in memory.
-    return {FSurfaceBits + (FCreatedHeight - 1) * FStride, -FStride, DrawWidth(), DrawHeight()};
-}
-
-Byte TWinGPaintBox::PixelAt(Longint X, Longint Y) const
-{
-    if (!FSurfaceBits || std::uint32_t(X) >= std::uint32_t(DrawWidth()) ||
-        std::uint32_t(Y) >= std::uint32_t(DrawHeight()))
-        return 0;
-    return FSurfaceBits[MemoryRow(Y) * FStride + X];
-}
-
-TRect TWinGPaintBox::DrawArea() const
-{
-    const Longint w = DrawWidth();
-    const Longint h = DrawHeight();
-    if (!FSurfaceBits || w <= 0 || h <= 0)
-        return Rect(0, 0, -1, -1);
-    // ClipRect as far as the buffer reaches (the sizes may have changed since
-    // it was made).
-    const TRect r = Rect(0, 0, std::min<Longint>(FClipRect.Right, w - 1), std::min<Longint>(FClipRect.Bottom, h - 1));
-    if (r.Right < 0 || r.Bottom < 0)
-        return Rect(0, 0, -1, -1);
-    return r;
-}
-
-void TWinGPaintBox::DrawLine(Integer X1, Integer Y1, Integer X2, Integer Y2, Byte Color)
-{
-    const TRect r = DrawArea();
-    if (r.Right < 0)
-        return;
-    if (!ClipLine(X1, Y1, X2, Y2, r))
-        return;
-    if (FDIBOrientation != orTopDown) {
-        Y1 = Integer(FCreatedHeight - Y1 - 1);
-        Y2 = Integer(FCreatedHeight - Y2 - 1);
-    }
-    LineBits(FSurfaceBits, Word(X1), Word(Y1), Word(X2), Word(Y2), Word(FStride), Color);
-}
-
-void TWinGPaintBox::DrawDIB(const TDIB* DIB, TPoint Pos)
-{
-    if (!FSurfaceBits || !DIB || !DIB->Bits)
-        return;
-    const Longint w = DIB->Width();
-    const Longint h = DIB->Height();
-    if (Longint(DIB->Size()) < w * h)
-        return;
-    const Longint x = Pos.X;
-    const Longint y = Pos.Y;
-    if (!(x > 0 && x + w < DrawWidth() && y > 0 && y + h < DrawHeight()))
-        return;
-    const Longint row = FDIBOrientation == orTopDown ? y : FCreatedHeight - y - h;
-    BlitTransparent(DIB->Bits.get(), FSurfaceBits, Word(w), Word(h), Word(FStride), Word(FCreatedHeight),
-                    Word(x), Word(row), DIB->TransparentColor, FDIBOrientation);
-}
-
 // --- mouse -----------------------------------------------------------------
 
 void TWinGPaintBox::ScaleMouse(int X, int Y)
 {
-    const float fx = Width() ? float(FPhysicalWidth) / float(Width()) : 1.0f;
-    const float fy = Height() ? float(FPhysicalHeight) / float(Height()) : 1.0f;
+    const float fx = Width() ? float(PhysicalWidth()) / float(Width()) : 1.0f;
+    const float fy = Height() ? float(PhysicalHeight()) / float(Height()) : 1.0f;
     // Only the factor is single precision. A product rounded to single as
     // well can carry 1.9999999 up to 2 and so land one pixel further on.
-    FMousePos.X = TruncTo16(double(X + OffsetX) * fx);
-    FMousePos.Y = TruncTo16(double(Y + OffsetY) * fy);
+    FMousePos.X = TruncTo16(double(X + FField->OffsetX) * fx);
+    FMousePos.Y = TruncTo16(double(Y + FField->OffsetY) * fy);
 }
 
 void TWinGPaintBox::mousePressEvent(QMouseEvent* event)

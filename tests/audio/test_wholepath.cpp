@@ -54,6 +54,7 @@ TEST(SoundOfAGame, ShotsAndBrokenRocksReachTheOutputAndNothingBefore)
     TQuietHost host;
     TGame game(world, &world.LookupTable1, host);
     world.game = &game;
+    world.board.ShowField(&game.Field);
     std::uint64_t quietUntil = 0, heardUntil = 0;
     {
         TSound sound;

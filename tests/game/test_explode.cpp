@@ -73,7 +73,7 @@ TEST_F(ExplosionTest, ColoursRunThroughSixteenEntriesWrappingPast255)
     int counts[256] = {};
     for (int frame = 0; frame < 40; ++frame) {
         Fill(100);
-        e.Draw(&World.board);
+        e.Draw(&World.board.Field());
         for (int y = 0; y < H(); ++y)
             for (int x = 0; x < W(); ++x)
                 ++counts[World.board.PixelAt(x, y)];
@@ -105,7 +105,7 @@ TEST_F(ExplosionTest, AtACornerOnlyParticlesInsideAreDrawnAndNoneComeBack)
         const std::uint32_t before = RandSeed();
         TParticle was[TExplosion::ParticleCount];
         std::copy(std::begin(e.Particles), std::end(e.Particles), was);
-        e.Draw(&World.board);
+        e.Draw(&World.board.Field());
 
         int inside = 0;
         for (int i = 0; i < TExplosion::ParticleCount; ++i) {
@@ -155,7 +155,7 @@ TEST_F(ExplosionTest, DriftsDecideHowOftenAParticleSteps)
     e.Particles[1].DriftX = -199;
     e.Particles[1].DriftY = 199;
     for (int frame = 0; frame < 200; ++frame)
-        e.Draw(&World.board);
+        e.Draw(&World.board.Field());
     // A drift of 0 steps right and down on 199 frames in 200.
     EXPECT_GE(e.Particles[0].X, 100 + 190);
     EXPECT_GE(e.Particles[0].Y, 100 + 190);
@@ -193,7 +193,7 @@ TEST_F(ExplosionTest, ItsOwnPositionStandsStill)
 {
     TExplosion* e = AddToPaintBox(std::make_unique<TExplosion>(Point(30, 40), 75, 3), &World.board);
     for (int frame = 0; frame < 20; ++frame) {
-        e->Draw(&World.board);
+        e->Draw(&World.board.Field());
         ASSERT_TRUE(e->Move());
     }
     EXPECT_EQ(e->Position, Point(30, 40));

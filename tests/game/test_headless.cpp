@@ -50,7 +50,6 @@ TRun Play(std::uint32_t seed, const std::vector<TFrameKeys>& keys)
             run.trail.push_back(headless.Game.Checksum());
     }
     // Nothing of it ever reached the screen.
-    EXPECT_FALSE(headless.Board().isVisible());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible());
     run.checksum = headless.Game.Checksum();

@@ -68,6 +68,7 @@ protected:
     void SetUp() override
     {
         world.game = &game;
+        world.board.ShowField(&game.Field);
         game.SetEvents(&events);
         SetRandSeed(4242);
         game.NewGame();

@@ -435,7 +435,7 @@ TEST_F(ShipDrawTest, BlinksFiveFramesHiddenFiveShownAndTurnsOnlyWhenShown)
     for (int frame = 0; frame < 12; ++frame) {
         world.Blank();
         const Integer angle = ship->Angle;
-        ship->Draw(&world.board);
+        ship->Draw(&world.board.Field());
         const bool drawn = OutlinePixels() > 0;
         shown.push_back(drawn);
         EXPECT_EQ(ship->Angle, drawn ? angle + 5 : angle) << frame;
@@ -450,16 +450,16 @@ TEST_F(ShipDrawTest, NothingIsDrawnInHyperspaceOrOutOfPlay)
     ship->Thrusting = true;
     ship->Hyperspace();
     for (int frame = 0; frame < 75; ++frame) {
-        ship->Draw(&world.board);
+        ship->Draw(&world.board.Field());
         ship->Move();
     }
     EXPECT_EQ(world.CountPixels(), 0);
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     EXPECT_GT(OutlinePixels(), 0);
 
     world.Blank();
     ship->OutOfPlay = true;
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     EXPECT_EQ(world.CountPixels(), 0);
 }
 
@@ -471,7 +471,7 @@ TEST_F(ShipDrawTest, DebrisIsDrawnInTheYellowsAndNeverWraps)
     int pixels = 0;
     for (int frame = 0; frame < 255; ++frame) {
         world.Blank();
-        ship->Draw(&world.board);
+        ship->Draw(&world.board.Field());
         pixels += world.CountPixels();
         EXPECT_EQ(world.CountPixels(), FlamePixels());
         EXPECT_EQ(OutlinePixels(), 0);
@@ -504,7 +504,7 @@ TEST_P(FlameTest, FlameOnlyAwayFromTheEdges)
     const FlameCase c = GetParam();
     ship->Position = Point(c.x, c.y);
     ship->Thrusting = true;
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     if (c.flame) {
         EXPECT_GT(FlamePixels(), 0);
         for (int y = 0; y < 305; ++y)
@@ -532,7 +532,7 @@ TEST_F(ShipDrawTest, FlameComesFromTheRotatedNotch)
     ship->Position = Point(100, 100);
     ship->SetAngle(90);   // the notch turns to (-5, 0)
     ship->Thrusting = true;
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     ASSERT_GT(FlamePixels(), 0);
     for (int y = 0; y < 305; ++y)
         for (int x = 0; x < 368; ++x) {
@@ -578,7 +578,7 @@ TEST_F(ShipDrawTest, FlameDrawsTwoXOffsetsThenTwoYOffsetsThenTheColour)
         expected[{x, y}] = 64 + Random(16);
     }
     SetRandSeed(seed);
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     ExpectYellows(world, expected, Point(100, 105));
 }
 
@@ -599,7 +599,7 @@ TEST_F(ShipDrawTest, DebrisDrawsBothStepsThenTheColourParticleByParticle)
         expected[{p.X, p.Y}] = 64 + Random(16);
     }
     SetRandSeed(seed);
-    ship->Draw(&world.board);
+    ship->Draw(&world.board.Field());
     ExpectYellows(world, expected, Point(150, 150));
     for (int i = 0; i < TShip::DebrisCount; ++i) {
         EXPECT_EQ(ship->Debris[i].X, model[i].X) << i;
@@ -620,7 +620,7 @@ TEST_P(MissileDrawTest, ThirteenPixelClusterOnlyTwoPixelsInsideTheEdges)
     const ClusterCase c = GetParam();
     TMissile m(50, 100);
     m.ScreenPos = Point(c.x, c.y);
-    m.Draw(&world.board);
+    m.Draw(&world.board.Field());
     if (!c.drawn) {
         EXPECT_EQ(world.CountPixels(), 0);
         return;
@@ -647,7 +647,7 @@ TEST_F(ShipDrawTest, MissileColourIsDrawnEvenWhenItIsNotShown)
     TMissile m(50, 64);
     m.ScreenPos = Point(0, 0);
     const std::uint32_t seed = RandSeed();
-    m.Draw(&world.board);
+    m.Draw(&world.board.Field());
     EXPECT_EQ(world.CountPixels(), 0);
     const std::uint32_t after = RandSeed();
     SetRandSeed(seed);

@@ -38,9 +38,9 @@ TTestWorld::TTestWorld(Word width, Word height)
     dibUs.LoadFromFile(Resource("hallow.bmp"));
     board.SetPhysicalWidth(width);
     board.SetPhysicalHeight(height);
-    board.WrapHorizontal = true;
-    board.WrapVertical = true;
-    board.AutoBlankColor = 0;
+    board.WrapHorizontal() = true;
+    board.WrapVertical() = true;
+    board.AutoBlankColor() = 0;
     previous_ = SetWorld(this);
 }
 
@@ -75,7 +75,7 @@ void TTestWorld::MakeSurface()
     window.resize(board.PhysicalWidth() + 16, board.PhysicalHeight() + 16);
     board.SetBounds(0, 0, Integer(board.PhysicalWidth()), Integer(board.PhysicalHeight()));
     window.show();
-    board.AutoBlank = true;
+    board.AutoBlank() = true;
     board.Paint();
     if (!board.SurfaceReady())
         throw std::runtime_error("the test board has no surface");

@@ -32,7 +32,7 @@ public:
     TTestWorld& operator=(const TTestWorld&) = delete;
 
     TStringHolder& Outlines() override { return strPoints; }
-    TWinGPaintBox& Board() override { return board; }
+    TSpriteField& Board() override { return board.Field(); }
     TDIB& OvalithPicture() override { return dibOvalith; }
     TDIB& BraskoPicture() override { return dibBrasko; }
     TDIB& UsPicture() override { return dibUs; }

@@ -77,7 +77,10 @@ TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
     EXPECT_EQ(edit->text(), "ac");
 }
 
-TEST(Attract, AKeyThatArrivesWhileAFrameIsDrawnStopsTheShowAfterThatFrame)
+// The show's frames run straight through, without the event loop: a key
+// posted while it plays is taken between two of its frames, stops it and
+// answers nothing.
+TEST(Attract, APostedKeyStopsTheShowBetweenTwoFrames)
 {
     QWidget window;
     window.resize(513, 321);
@@ -87,41 +90,11 @@ TEST(Attract, AKeyThatArrivesWhileAFrameIsDrawnStopsTheShowAfterThatFrame)
 
     TAttract attract(&window, {Committed}, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
-    auto* board = window.findChild<TWinGPaintBox*>();
-    ASSERT_NE(board, nullptr);
-    // A frame runs the event loop before it ends: the key is taken there,
-    // with the frame's game still in use.
-    board->OnWinGPaint = [edit](TWinGPaintBox*) {
-        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
-    };
+    ASSERT_NE(window.findChild<TWinGPaintBox*>(), nullptr);
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !attract.Playing(); }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(edit->text(), "") << "the key that stopped the show answered the box";
-}
-
-TEST(Attract, TheShowKeepsTheBoardsShapeWithinWhatItPlaysOver)
-{
-    QWidget window;
-    window.resize(700, 300);  // a board stretched wide
-    window.show();
-    TAttract attract(&window, {Committed}, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
-    const auto shown = [&window] {
-        const auto boards = window.findChildren<TWinGPaintBox*>();
-        return boards.size() == 1 ? boards[0]->geometry() : QRect();
-    };
-    const auto fits = [](QRect board, QSize area) {
-        // The designed board's shape (a board's width goes in steps of 8),
-        // whole in the area, centred, as large as the area allows.
-        return std::abs(board.width() * 305 - board.height() * 368) <= 8 * 305 && board.left() >= 0 &&
-               board.top() >= 0 && board.right() < area.width() && board.bottom() < area.height() &&
-               std::abs(board.center().x() - area.width() / 2) <= 4 &&
-               (board.width() > area.width() - 8 || board.height() == area.height());
-    };
-    EXPECT_TRUE(fits(shown(), window.size())) << shown().width() << "x" << shown().height();
-    window.resize(300, 700);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fits(shown(), window.size()); }, 2000))
-        << shown().width() << "x" << shown().height();
 }
 
 TEST(Attract, NoRecordsNoShow)

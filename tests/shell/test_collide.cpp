@@ -46,16 +46,27 @@ public:
     TSceneGame(TTestWorld& world, const Longint (&scores)[3], const Integer (&left)[3])
         : game(world, &world.LookupTable1, *this)
     {
+        // The scene was set out on the world's board; the game plays it on
+        // its own field, shown there, and gives it back when it goes.
+        game.Field.SpriteList.TakeAll(world.board.Field().SpriteList);
+        world.board.ShowField(&game.Field);
+        world_ = &world;
         game.Ship1 = world.ship1;
         game.Ship2 = world.ship2;
         std::copy(std::begin(scores), std::end(scores), game.PlayerScore);
         std::copy(std::begin(left), std::end(left), game.ShipsLeft);
+    }
+    ~TSceneGame()
+    {
+        world_->board.ShowField(nullptr);
+        world_->board.Field().SpriteList.TakeAll(game.Field.SpriteList);
     }
     TGame& operator*() { return game; }
     TGame* operator->() { return &game; }
 
     TGame game;
     int panels = 0;
+    TTestWorld* world_ = nullptr;
 
 private:
     void AnnounceWave(Integer) override {}

@@ -9,6 +9,7 @@
 #include "shell/keyguard.h"
 #include "shell/score.h"
 #include "shell/verify.h"
+#include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
 #include "tests/support/gameplay.h"
 
@@ -208,7 +209,7 @@ TEST(MidFrame, WhatArrivesInsideAFrameWaitsForItsRules)
     TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
     windows.NewMain(4242);
     TfrmMain& main = *windows.main;
-    main.board->Pump()->SetSliceNs(0);
+    main.FramePump().SetSliceNs(0);
     const auto inNextFrame = [&](std::function<void()> action) { QTimer::singleShot(0, &main, action); };
     const auto trigger = [&](const char* name) {
         auto* action = main.findChild<QAction*>(QString::fromLatin1(name));
@@ -261,7 +262,7 @@ TEST(MidFrame, ARecordPausedInsideAFramePlaysToItsEnd)
     windows.ReplaceMain();
     TfrmMain& main = *windows.main;
     main.Timer1->SetInterval(60000);
-    main.board->Pump()->SetSliceNs(0);
+    main.FramePump().SetSliceNs(0);
     main.StartReplay(*record);
     main.FormShow();
     const auto inNextFrame = [&](const char* name) {

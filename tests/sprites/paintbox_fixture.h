@@ -22,7 +22,7 @@ protected:
         Box = new TWinGPaintBox(Window.get());
         Box->SetPhysicalWidth(80);
         Box->SetPhysicalHeight(60);
-        Box->AutoBlank = true;
+        Box->AutoBlank() = true;
         Box->Paint();   // the surface is made at the first frame
         ASSERT_TRUE(Box->SurfaceReady());
     }

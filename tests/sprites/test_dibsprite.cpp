@@ -71,7 +71,7 @@ TEST_F(PaintBoxTest, DrawsThePictureUprightAroundItsPosition)
     auto dib = Picture(dir, 4, 3);
     TDIBSprite s(dib.get());
     s.ScreenPos = Point(10, 10);   // corner (8, 9)
-    Frame([&](TWinGPaintBox* box) { s.Draw(box); });
+    Frame([&](TWinGPaintBox* box) { s.Draw(&box->Field()); });
     EXPECT_EQ(Box->PixelAt(8, 9), 9);
     EXPECT_EQ(Box->PixelAt(11, 9), 12);
     EXPECT_EQ(Box->PixelAt(8, 11), 1);
@@ -80,7 +80,7 @@ TEST_F(PaintBoxTest, DrawsThePictureUprightAroundItsPosition)
 
     // Left of the margin: nothing at all, not a part.
     s.ScreenPos = Point(2, 10);   // corner (0, 9)
-    Frame([&](TWinGPaintBox* box) { s.Draw(box); });
+    Frame([&](TWinGPaintBox* box) { s.Draw(&box->Field()); });
     EXPECT_EQ(CountNonZero(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(PaintBoxTest, SpritesOnlyReferToTheirPicture)
     ASSERT_NE(dib->Bits, nullptr);
     EXPECT_EQ(dib->Width(), 4);
     second.ScreenPos = Point(20, 20);
-    Frame([&](TWinGPaintBox* box) { second.Draw(box); });
+    Frame([&](TWinGPaintBox* box) { second.Draw(&box->Field()); });
     EXPECT_EQ(CountNonZero(), 8);
 
     // Another picture loaded into the same TDIB: its pixels are drawn, but
@@ -104,13 +104,13 @@ TEST_F(PaintBoxTest, SpritesOnlyReferToTheirPicture)
     ASSERT_EQ(dib->Width(), 8);
     EXPECT_EQ(second.HalfWidth, 2);
     EXPECT_EQ(second.HalfHeight, 1);
-    Frame([&](TWinGPaintBox* box) { second.Draw(box); });
+    Frame([&](TWinGPaintBox* box) { second.Draw(&box->Field()); });
     EXPECT_EQ(Box->PixelAt(18, 19), 100 + 5 * 8);   // top row, first column
     EXPECT_EQ(CountNonZero(), 48);
 
     // A picture that is gone is not drawn, and nothing breaks.
     dib.reset();
     EXPECT_EQ(second.DIB, nullptr);
-    Frame([&](TWinGPaintBox* box) { second.Draw(box); });
+    Frame([&](TWinGPaintBox* box) { second.Draw(&box->Field()); });
     EXPECT_EQ(CountNonZero(), 0);
 }

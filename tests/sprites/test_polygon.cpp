@@ -248,7 +248,7 @@ TEST_F(PaintBoxTest, EachEdgeTakesTheColourOfItsStartingVertex)
         std::vector<TVertex>{{Point(0, 0), 11}, {Point(10, 0), 22}, {Point(10, 10), 33}},
         &Table);
     s->ScreenPos = Point(20, 20);
-    Frame([&](TWinGPaintBox* box) { s->Draw(box); });
+    Frame([&](TWinGPaintBox* box) { s->Draw(&box->Field()); });
 
     EXPECT_EQ(Box->PixelAt(25, 20), 11);
     EXPECT_EQ(Box->PixelAt(29, 20), 11);
@@ -265,7 +265,7 @@ TEST_F(PaintBoxTest, AOneVertexOutlineDrawsOnlyItsClosingEdge)
 {
     auto s = TPolygonSprite::Create<TOutline>(std::vector<TVertex>{{Point(3, -2), 77}}, &Table);
     s->ScreenPos = Point(40, 40);
-    Frame([&](TWinGPaintBox* box) { s->Draw(box); });
+    Frame([&](TWinGPaintBox* box) { s->Draw(&box->Field()); });
     EXPECT_EQ(Box->PixelAt(43, 38), 77);
     EXPECT_EQ(CountNonZero(), 1);
 }
@@ -275,7 +275,7 @@ TEST_F(PaintBoxTest, AnOutlineCrossingTheEdgeIsCutNotWrapped)
     auto s = TPolygonSprite::Create<TOutline>(
         std::vector<TVertex>{{Point(-10, 0), 5}, {Point(10, 0), 5}}, &Table);
     s->ScreenPos = Point(3, 30);
-    Frame([&](TWinGPaintBox* box) { s->Draw(box); });
+    Frame([&](TWinGPaintBox* box) { s->Draw(&box->Field()); });
     for (int x = 0; x <= 13; ++x)
         EXPECT_EQ(Box->PixelAt(x, 30), 5) << x;
     EXPECT_EQ(Box->PixelAt(Box->PhysicalWidth() - 1, 30), 0);
@@ -356,7 +356,7 @@ TEST_F(PaintBoxTest, AnOutlineDrawsTheSamePixelsAsItsEdgesThroughDrawLine)
             // Up to a little beyond the field on every side, and now and then
             // so far off that the 16-bit end points wrap.
             s->ScreenPos = round % 50 == 49 ? Point(32760, 32760) : Point(next(120) - 20, next(100) - 20);
-            Frame([&](TWinGPaintBox* box) { s->Draw(box); });
+            Frame([&](TWinGPaintBox* box) { s->Draw(&box->Field()); });
             std::memcpy(drawn.data(), Box->SurfaceBits(), size);
 
             Frame([&](TWinGPaintBox* box) {

@@ -40,7 +40,7 @@ struct TLoggedSprite : TSprite {
     std::function<void()> OnDraw;
     int Index;
     TLoggedSprite(std::vector<std::string>& log, int index) : Log(log), Index(index) { SetZOrder(Integer(index)); }
-    void Draw(TWinGPaintBox*) override
+    void Draw(TSpriteField*) override
     {
         Log.push_back("d" + std::to_string(Index));
         if (OnDraw)

@@ -46,7 +46,7 @@ struct TLogSprite : TSprite {
     {
         SetZOrder(z);
     }
-    void Draw(TWinGPaintBox*) override
+    void Draw(TSpriteField*) override
     {
         if (Log)
             Log->push_back(Name);
@@ -68,7 +68,7 @@ struct TLogSprite : TSprite {
 };
 
 struct TStill : TSprite {
-    void Draw(TWinGPaintBox*) override {}
+    void Draw(TSpriteField*) override {}
 };
 
 class Surface : public ::testing::Test {
@@ -237,10 +237,10 @@ TEST_F(Surface, WrapKeepsPositionsWithinZeroToTheBufferSizeInclusive)
 {
     box->SetPhysicalWidth(368);
     box->SetPhysicalHeight(305);
-    box->WrapHorizontal = true;
-    box->WrapVertical = true;
-    box->OffsetX = 3;
-    box->OffsetY = -2;
+    box->WrapHorizontal() = true;
+    box->WrapVertical() = true;
+    box->OffsetX() = 3;
+    box->OffsetY() = -2;
     struct Case { TPoint from; TPoint to; };
     for (const Case& c : {Case{Point(-1, 10), Point(368, 10)}, Case{Point(369, 10), Point(0, 10)},
                           Case{Point(368, 10), Point(368, 10)}, Case{Point(5, -1), Point(5, 305)},
@@ -254,7 +254,7 @@ TEST_F(Surface, WrapKeepsPositionsWithinZeroToTheBufferSizeInclusive)
         s->Discard();
     }
 
-    box->WrapHorizontal = false;
+    box->WrapHorizontal() = false;
     auto* s = AddToPaintBox(std::make_unique<TStill>(), box);
     s->Position = Point(-7, 400);
     s->SetDestination(s->Position);
@@ -304,7 +304,7 @@ TEST_F(Surface, KilledSpriteIsDrawnOnceMoreThenGone)
     // Put in by hand rather than through AddToPaintBox: it still belongs to
     // this box and still leaves when killed.
     box->SpriteList.Insert(0, std::make_unique<TLogSprite>(&log, "c", 1));
-    ASSERT_EQ(box->SpriteList[0]->PaintBox, box);
+    ASSERT_EQ(box->SpriteList[0]->PaintBox, &box->Field());
     box->SpriteList[0]->Kill();
     box->Paint();
     EXPECT_TRUE(box->SpriteList.Empty());
@@ -334,12 +334,12 @@ TEST_F(Surface, SpriteMovesToTheListOfTheBoxItIsAddedTo)
 {
     auto* other = new TWinGPaintBox(parent.get());
     auto* s = AddToPaintBox(std::make_unique<TStill>(), box);
-    s->AddToPaintBox(box);
+    s->AddToPaintBox(&box->Field());
     EXPECT_EQ(box->SpriteList.Count(), 1);
-    s->AddToPaintBox(other);
+    s->AddToPaintBox(&other->Field());
     EXPECT_EQ(box->SpriteList.Count(), 0);
     EXPECT_EQ(other->SpriteList.IndexOf(s), 0);
-    EXPECT_EQ(s->PaintBox, other);
+    EXPECT_EQ(s->PaintBox, &other->Field());
 
     TStill loose;
     EXPECT_FALSE(loose.Discard()) << "not in a list: nothing happens";
@@ -436,7 +436,7 @@ TEST_F(Surface, ABoxGoingAwayLeavesTheOtherDrawing)
         for (TWinGPaintBox* b : {first.get(), second.get()}) {
             b->SetPhysicalWidth(16);
             b->SetPhysicalHeight(8);
-            b->AutoBlank = true;
+            b->AutoBlank() = true;
             b->OnWinGPaint = [](TWinGPaintBox* s) { s->SetPixel(2, 3, 249); };
             b->Paint();
         }
@@ -574,7 +574,7 @@ TEST_P(SurfaceOrder, DrawDIBNeedsAMarginAndIsUprightInBothRowOrders)
     box->SetPhysicalWidth(368);
     box->SetPhysicalHeight(305);
     box->SetDIBOrientation(GetParam());
-    box->AutoBlank = true;
+    box->AutoBlank() = true;
     // Top row 1, bottom row 3, the rest 2; column 0 transparent (colour 0).
     auto dib = MakeDIB(40, 47, [](int c, int r) { return Byte(c == 0 ? 0 : r == 0 ? 1 : r == 46 ? 3 : 2); });
     dib->TransparentColor = 0;
@@ -793,8 +793,8 @@ TEST_F(Surface, PreviousFrameStaysWithoutBlanking)
     box->OnWinGPaint = nullptr;
     box->Paint();
     EXPECT_EQ(box->PixelAt(4, 4), 7);
-    box->AutoBlank = true;
-    box->AutoBlankColor = 3;
+    box->AutoBlank() = true;
+    box->AutoBlankColor() = 3;
     box->Paint();
     EXPECT_EQ(box->PixelAt(4, 4), 3);
     EXPECT_EQ(box->PixelAt(79, 79), 3);
@@ -812,8 +812,8 @@ TEST_F(Surface, MouseArrivesInBufferCoordinates)
     int clicks = 0;
     box->OnClick = [&](TWinGPaintBox*) { ++clicks; };
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 40));
-    box->OffsetX = 5;
-    box->OffsetY = 2;
+    box->OffsetX() = 5;
+    box->OffsetY() = 2;
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 40));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(10, 40));
     ASSERT_EQ(downs.size(), 2u);
