@@ -3,6 +3,7 @@
 
 #include "input/keyrouter.h"
 #include "shell/keyguard.h"
+#include "shell/quitsignal.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -47,6 +48,9 @@ bool AskGameQuestion(QWidget* Parent, const QString& Text)
 
 int ExecGuarded(QDialog& Box)
 {
+    // The program is ending on a signal: nobody is left to answer.
+    if (TerminationRequested())
+        return QDialog::Rejected;
     TKeyGuard::Install(&Box);
     return Box.exec();
 }

@@ -20,6 +20,7 @@
 #include "shell/onlineplay.h"
 #include "shell/records.h"
 #include "shell/palette.h"
+#include "shell/quitsignal.h"
 #include "shell/score.h"
 #include "shell/shipbadge.h"
 #include "surface/wingpnt.h"
@@ -396,7 +397,7 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     lines[0] = Scores->AddScore(Score1, QStringLiteral("1"), &names[0]);
     lines[1] = Scores->AddScore(Score2, QStringLiteral("2"), &names[1]);
     KeepRecord(lines, names);
-    if (closingGame_)
+    if (closingGame_ || TerminationRequested())
         return;
     ExecGuarded(*Scores);
     auto attract = std::make_unique<TAttract>(board, AttractRecords());
@@ -436,11 +437,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // (with their names), and the gallery is saved before the window goes:
     // once the window is closed, the program is on its way out.
     hold.GameOver();
-    {
-        closingGame_ = true;
-        const auto done = qScopeGuard([this] { closingGame_ = false; });
-        Game.EndOfGame();
-    }
+    EndGameUnasked();
     // A gallery that could not be read is not saved, and the program says so
     // once, at its end.
     if (Scores->LoadError().isEmpty()) {
@@ -451,6 +448,31 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         }
     }
     QWidget::closeEvent(event);
+}
+
+void TfrmMain::EndGameUnasked()
+{
+    // The game ends as a game does, so that both scores reach the gallery
+    // (with their names) and its record is kept; nothing else of the end of
+    // a game is shown.
+    Timer1->SetEnabled(false);
+    closingGame_ = true;
+    const auto done = qScopeGuard([this] { closingGame_ = false; });
+    Game.EndOfGame();
+}
+
+void TfrmMain::KeepGameAfterSignal()
+{
+    if (online_) {
+        // As a player who leaves: the other machine is told, and the window
+        // is not begun again on a game of its own.
+        online_->CloseAfter = true;
+        online_->Play->Quit();
+        FinishOnline();
+        return;
+    }
+    if (Game.InPlay && !playback_)
+        EndGameUnasked();
 }
 
 void TfrmMain::ShowGallery()

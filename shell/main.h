@@ -153,6 +153,12 @@ public:
     void RequestOnlineAtStart(const TOnlineRequest& Request);
     bool PlayingOnline() const { return online_ != nullptr; }
 
+    // After a termination signal, once the loops are left: the game in play
+    // (here or online) ends as closing the window ends it, both scores
+    // offered to the gallery under the names the players gave last, its
+    // record kept, with nothing asked. The caller saves the gallery.
+    void KeepGameAfterSignal();
+
     // The gallery, at any time (F2, or the window's context menu): modal,
     // with the game's frames held while it is open.
     void ShowGallery();
@@ -258,6 +264,7 @@ private:
     // Set while a game ends because the window is being closed: the scores
     // are offered, and nothing else of the end of a game is shown.
     bool closingGame_ = false;
+    void EndGameUnasked();
 
     void AddGalleryEntry();
     // Controls, full screen and the view, as shortcuts and in the context

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shell/quitsignal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +16,8 @@
 namespace {
 
 int gSignalFds[2] = {-1, -1};
+bool gTerminating = false;
+QPointer<QObject> gLateBoxCloser;
 
 void OnSignal(int signal)
 {
@@ -21,6 +26,42 @@ void OnSignal(int signal)
     // Non-blocking: should the byte not fit, one is already waiting.
     [[maybe_unused]] const ssize_t n = ::write(gSignalFds[1], &byte, 1);
     errno = saved;
+}
+
+// A box shown after the signal closes within its own loop: closed while it
+// is being shown, before its loop runs, it would leave that loop running.
+class TLateBoxCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QDialog*>(watched); box && box->isWindow())
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void Terminate()
+{
+    char bytes[16];
+    while (::read(gSignalFds[0], bytes, sizeof bytes) > 0) {
+    }
+    if (gTerminating)
+        return;
+    gTerminating = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    gLateBoxCloser = new TLateBoxCloser(app);
+    app->installEventFilter(gLateBoxCloser);
+    // Unanswered, as the window system's close would leave them.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible())
+            box->reject();
+    // Every loop that runs now, the main loop among them; one that has not
+    // begun yet is not begun at all (the program asks TerminationRequested).
+    QCoreApplication::exit(0);
 }
 
 } // namespace
@@ -34,18 +75,7 @@ bool QuitOnTerminationSignals(QCoreApplication& App)
         return true;
     auto* watch = new QSocketNotifier(gSignalFds[0], QSocketNotifier::Read, &App);
     watch->setObjectName(name);
-    QObject::connect(watch, &QSocketNotifier::activated, watch, [] {
-        char bytes[16];
-        while (::read(gSignalFds[0], bytes, sizeof bytes) > 0) {
-        }
-        // exit() rather than quit(): quit() may first ask the windows to
-        // close, and a window mid-game would put a question to a player who
-        // has already gone. exit() ends only the loops running now; the
-        // second, posted one ends the main loop should it not have begun
-        // (a signal while the About box is up).
-        QCoreApplication::exit(0);
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-    });
+    QObject::connect(watch, &QSocketNotifier::activated, watch, &Terminate);
     struct sigaction action = {};
     action.sa_handler = &OnSignal;
     sigemptyset(&action.sa_mask);
@@ -53,4 +83,12 @@ bool QuitOnTerminationSignals(QCoreApplication& App)
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
     return true;
+}
+
+bool TerminationRequested() { return gTerminating; }
+
+void ForgetTerminationRequest()
+{
+    gTerminating = false;
+    delete gLateBoxCloser;
 }

@@ -2,6 +2,7 @@
 #include "shell/score.h"
 
 #include "components/stringhl.h"
+#include "platform/appsettings.h"
 #include "platform/configdir.h"
 #include "platform/inifile.h"
 #include "platform/sysutils.h"
@@ -9,6 +10,7 @@
 #include "shell/gamebox.h"
 #include "shell/header.h"
 #include "shell/keyguard.h"
+#include "shell/quitsignal.h"
 #include "ui_score.h"
 
 #include <QDate>
@@ -192,7 +194,14 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
     CentreOver(box, over->isVisible() ? over : nullptr);
     // A player who gives no name is still told apart from an empty place,
     // whose name is "???".
-    const QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : tr("Player %1").arg(Player);
+    QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : tr("Player %1").arg(Player);
+    // Ending on a signal, the box was never shown or went unanswered: the
+    // name the player gave last stands in.
+    const QString lastName = QStringLiteral("Players/LastName") + Player;
+    if (TerminationRequested())
+        name = OpenAppSettings()->value(lastName, name).toString();
+    else
+        OpenAppSettings()->setValue(lastName, name);
     if (Name)
         *Name = name;
     return AddNamedScore(Score, name);

@@ -53,7 +53,9 @@ public:
     // Offers one player's score: when it beats a kept score, asks the player
     // for a name in a modal box and adds the line to the gallery. The line
     // added (and in *Name the name entered), or empty when the score found no
-    // place.
+    // place. The name is kept as this Player's last (in our settings file):
+    // after a termination signal nothing is asked, and the last name
+    // stands in (when there is none, the name a cancelled box gives).
     QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr);
     // The same with a name known already (no box): a player on another
     // machine, whose name was asked there.

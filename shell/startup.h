@@ -21,6 +21,8 @@
 
 #include <memory>
 
+struct TCommandLine;
+
 class TProgramWindows {
 public:
     // The gallery keeps its scores in IniFileName (OnlyRead: shows them).
@@ -60,3 +62,11 @@ private:
     QTemporaryDir folder_;
     QString previous_;
 };
+
+// The game as the program runs it, once the command line is read and the
+// application object made: the About box (not for a record played), the
+// windows, the message loop; after it, the game in play kept should a
+// termination signal have ended the loop, and the gallery saved. Signals
+// (shell/quitsignal.h) end it at any box. ProgramPath is the program, for
+// the replays and record checks it starts (empty: none). The exit code.
+int RunProgram(const TCommandLine& CommandLine, const QString& ProgramPath);

@@ -6,8 +6,12 @@
    game?"; No plays on after the pause's ready step, and no frame runs while
    it asks; Yes asks each player
    who scored for a name, saves the gallery and ends the program.
-2. SIGTERM, as at logout: the program ends on its own, at once, with exit
-   code 0, and the gallery file is written.
+2. SIGTERM, as at logout, after the same players have played again: the
+   program ends on its own, at once, with exit code 0; the game is kept as
+   the close keeps it, its scores in the gallery under the names the players
+   gave in part 1 (nobody is asked) and its record written.
+3. SIGTERM at the start-up warning that the gallery cannot be read: the
+   program ends there, instead of the box closing and the game starting.
 
 Same private X server and helpers as play_game.py; exit codes 0 passed,
 1 failed, 77 skipped.
@@ -28,13 +32,14 @@ from play_game import Deadline, Failure, Frame, Skipped, log  # noqa: E402
 QUESTION = "End this game?"
 
 
-def start_program(procs, program, work, display, name):
-    config = os.path.join(work, name, "config")
-    data = os.path.join(work, name, "data")
-    runtime = os.path.join(work, name, "runtime")
-    os.makedirs(config)
-    os.makedirs(data)
-    os.makedirs(runtime, mode=0o700)
+def start_program(procs, program, work, display, name, home=None):
+    """The program with folders of its own, or those of an earlier part (home)."""
+    config = os.path.join(work, home or name, "config")
+    data = os.path.join(work, home or name, "data")
+    runtime = os.path.join(work, home or name, "runtime")
+    os.makedirs(config, exist_ok=True)
+    os.makedirs(data, exist_ok=True)
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
     env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
@@ -43,6 +48,34 @@ def start_program(procs, program, work, display, name):
     proc = procs.start("zarnok (%s)" % name, [program], cwd=work, env=env, stdout=log_file,
                        stderr=subprocess.STDOUT)
     return proc, env, config
+
+
+def gallery_lines(config):
+    """The gallery's ten lines as [key, score, name, date] (a VORLAN.INI
+    check_gallery_file has found sound)."""
+    with open(os.path.join(config, "VORLAN.INI"), "rb") as f:
+        text = f.read().decode("latin-1")
+    values = {}
+    for raw in text.splitlines():
+        if "=" in raw:
+            key, value = raw.split("=", 1)
+            values[key.strip().lower()] = value.strip()
+    return [values.get("line%d" % place, "").split(";") for place in range(1, 11)]
+
+
+def records_in(config):
+    folder = os.path.join(os.path.dirname(config), "data", "Zarnok", "replays")
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def end_by_signal(program, doing):
+    program.send_signal(signal.SIGTERM)
+    try:
+        rc = program.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end within 10 s of SIGTERM %s" % doing)
+    if rc != 0:
+        raise Failure("after SIGTERM %s the program ended with exit code %d" % (doing, rc))
 
 
 def score_some(screen, main, deadline, seconds=12):
@@ -155,23 +188,37 @@ def run(args):
             raise Failure("neither player scored in the time given, so nothing could be kept")
         pg.check_gallery_file(config, asked)
 
-        # 2. SIGTERM, mid-game.
-        program, env, config = start_program(procs, args.program, work, display, "sigterm")
+        # 2. SIGTERM, mid-game, the same players playing again.
+        before, kept_before = gallery_lines(config), records_in(config)
+        program, env, config = start_program(procs, args.program, work, display, "sigterm", home="close")
         screen = pg.Screen(env, program, work)
         pg.answer_about(screen, deadline)
         main = pg.answer_first_wave(screen, deadline)
-        pg.board_moves(screen, main, palette, "waiting for the game to play", deadline)
-        program.send_signal(signal.SIGTERM)
-        try:
-            rc = program.wait(10)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end within 10 s of SIGTERM")
-        if rc != 0:
-            raise Failure("after SIGTERM the program ended with exit code %d" % rc)
-        if not os.path.exists(os.path.join(config, "VORLAN.INI")):
-            raise Failure("after SIGTERM no VORLAN.INI was written")
+        score_some(screen, main, deadline)
+        end_by_signal(program, "mid-game")
         pg.check_gallery_file(config, {})
-        log("SIGTERM: exit code 0, the gallery saved")
+        new = [line for line in gallery_lines(config) if line not in before]
+        if not new:
+            raise Failure("after SIGTERM the gallery holds no line of the game in play")
+        for line in new:
+            # A player who did not score in part 1 gave no name to use.
+            if line[2] not in asked.values() and not (line[2] in ("Player 1", "Player 2") and len(asked) < 2):
+                raise Failure("after SIGTERM the gallery line %s is not under a name the players gave before (%s)"
+                              % (";".join(line), ", ".join(asked.values())))
+        if len(records_in(config)) != len(kept_before) + 1:
+            raise Failure("after SIGTERM the game in play left no record")
+        log("SIGTERM: exit code 0, the game kept (%s), its record written" % ", ".join(";".join(l) for l in new))
+
+        # 3. SIGTERM at the start-up warning: a gallery that is not a file.
+        program, env, config = start_program(procs, args.program, work, display, "warning")
+        os.mkdir(os.path.join(config, "VORLAN.INI"))
+        screen = pg.Screen(env, program, work)
+        pg.answer_about(screen, deadline)
+        screen.wait_for(lambda ws: ws, "waiting for the warning that the gallery cannot be read", deadline, 10)
+        end_by_signal(program, "at the start-up warning")
+        if records_in(config):
+            raise Failure("after SIGTERM at the start-up warning a game was played")
+        log("SIGTERM at the start-up warning: exit code 0, no game begun")
         log("PASSED")
         return 0
     except Failure as failure:
@@ -183,7 +230,7 @@ def run(args):
         return 1
     finally:
         procs.stop_all()
-        for name in ("close", "sigterm"):
+        for name in ("close", "sigterm", "warning"):
             path = os.path.join(work, name + ".log")
             if os.path.exists(path):
                 with open(path, "rb") as f:
