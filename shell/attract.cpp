@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
+
 
 TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over), over_(Over), records_(std::move(Records))
 {
@@ -113,7 +115,11 @@ void TAttract::LayOut()
     const QRect r = BoardRect(TViewMode::KeepShape, screen_->rect(),
                               QSize(board.PhysicalWidth(), board.PhysicalHeight()));
     board.SetBounds(Integer(r.x()), Integer(r.y()), Integer(r.width()), Integer(r.height()));
-    line_->setGeometry(0, screen_->height() - 40, screen_->width(), 30);
+    QFont font = line_->font();
+    font.setPointSize(std::max(9, screen_->height() / 34));
+    line_->setFont(font);
+    const int h = line_->sizeHint().height();
+    line_->setGeometry(0, screen_->height() - h - h / 2, screen_->width(), h);
 }
 
 void TAttract::NextRecord()

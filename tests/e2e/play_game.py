@@ -30,6 +30,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xpointer  # noqa: E402
 import xshot  # noqa: E402
 
 SKIP = 77
@@ -592,6 +593,35 @@ def window_size(screen, wid):
     return (int(match.group(1)), int(match.group(2))) if match else None
 
 
+def pointer_out_of_the_way(screen, main, deadline):
+    """While the game is played the pointer goes from over the board once it
+    has stood still a second, and is back as soon as it moves."""
+    display = screen.env["DISPLAY"]
+    if xpointer.pointer_shown(display) is None:
+        log("the pointer is not looked at: XFixes cannot tell this X server's cursor")
+        return
+    (x, y), (w, h) = window_position(screen, main), window_size(screen, main)
+    screen.xdotool("mousemove", str(x + w // 3), str(y + h // 2))
+
+    def gone(ws):
+        if boxes_over(screen, main, ws):
+            return "box"
+        return "gone" if xpointer.pointer_shown(display) is False else None
+    if screen.wait_for(gone, "waiting for the pointer to go while the game is played", deadline, 10) == "box":
+        log("a box came up over the game; the pointer is not looked at")
+        return
+    screen.xdotool("mousemove_relative", "--", "9", "6")
+    screen.wait_for(lambda ws: xpointer.pointer_shown(display), "waiting for the pointer back after a move",
+                    deadline, 5)
+    log("the pointer went from over the board while it stood still, and came back as it moved")
+
+
+def window_position(screen, wid):
+    out = screen.xdotool("getwindowgeometry", str(wid)).stdout
+    match = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
 def full_screen(screen, procs, main, palette, deadline):
     """F11 fills the screen and gives the window back; a window manager is
     needed for it, so openbox looks after the windows for this part."""
@@ -775,6 +805,8 @@ def play_one_game(screen, main, palette, deadline, game, last, replays):
                     lambda ws: [w for w, n in ws.items() if n.startswith(REPLAY_CAPTION)],
                     "waiting for R in the gallery to open a replay", deadline, 20)[0])
                 log("R in the gallery opened a replay's window")
+                if window_position(screen, replays[-1]) == window_position(screen, main):
+                    raise Failure("the replay's window opened exactly over the game's")
                 screen.focus_box(wid, deadline)
             log("gallery %r shown (%dx%d); closing it with Escape" % (name, picture.width, picture.height))
             screen.key("Escape")
@@ -1037,6 +1069,7 @@ def run(args):
         main = answer_first_wave(screen, deadline)
         screen.check_wm_class(main, "the game")
         play_both(screen, main, palette, deadline, args.screenshot)
+        pointer_out_of_the_way(screen, main, deadline)
         pause_and_resume(screen, main, palette, deadline)
         full_screen(screen, procs, main, palette, deadline)
         replays = []
