@@ -79,7 +79,8 @@ void Present_Expand(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * W * H);
 }
 
-// Where the board goes: in its window one to one, and full screen at
+// Where the board goes: in its window one to one and at twice its size (a
+// window opens at the largest whole multiple that fits), and full screen at
 // 1280 x 1024 in each view (Whole pixels at 3x, Stretch over all of it, Keep
 // the shape 1208 x 1006, the paint box's width a multiple of 8, centred).
 struct TPlace {
@@ -88,13 +89,18 @@ struct TPlace {
 };
 constexpr int ScreenW = 1280, ScreenH = 1024;
 const TPlace Places[] = {
-    {"window", QRect(0, 0, W, H)},
+    {"window, one to one", QRect(0, 0, W, H)},
+    {"window, twice the size", QRect(0, 0, 2 * W, 2 * H)},
     {"full screen, whole pixels (3x)", QRect(88, 54, 3 * W, 3 * H)},
     {"full screen, stretched", QRect(0, 0, ScreenW, ScreenH)},
     {"full screen, keeping the shape", QRect(36, 9, 1208, 1006)},
 };
 const TPlace& PlaceOf(const benchmark::State& st) { return Places[st.range(0)]; }
-QSize ScreenOf(const TPlace& place) { return place.Area == Places[0].Area ? QSize(W, H) : QSize(ScreenW, ScreenH); }
+QSize ScreenOf(const TPlace& place)
+{
+    return place.Area.topLeft() == QPoint(0, 0) && place.Area.width() < ScreenW ? place.Area.size()
+                                                                                  : QSize(ScreenW, ScreenH);
+}
 
 // Before: the pass at the board's own size when the frame is presented,
 // then the paint event has Qt draw that image into the board's place in the
@@ -181,8 +187,8 @@ void Compare(const std::map<std::string, double>& us)
 
 ZK_BENCH(BENCHMARK(Present_OneToOneCopy));
 ZK_BENCH(BENCHMARK(Present_Expand));
-ZK_BENCH(BENCHMARK(Present_ScaledByQt)->DenseRange(0, 3));
-ZK_BENCH(BENCHMARK(Present_OnePass)->DenseRange(0, 3));
+ZK_BENCH(BENCHMARK(Present_ScaledByQt)->DenseRange(0, 4));
+ZK_BENCH(BENCHMARK(Present_OnePass)->DenseRange(0, 4));
 
 int main(int argc, char** argv)
 {

@@ -169,8 +169,21 @@ inline int SourceOf(std::int64_t i, std::int64_t step)
     return int(((step + 1) / 2 - 1 + i * step) >> 16);
 }
 
+// A run of one pixel value: a source pixel's stretch of the target, or a
+// whole group of background. Sixteen bytes a store where the run allows;
+// the compiler would store four at a time.
 inline void Fill(std::uint32_t* from, std::uint32_t* to, std::uint32_t v)
 {
+    using TQuad = std::uint32_t __attribute__((vector_size(16)));
+    const TQuad quad = {v, v, v, v};
+    for (; to - from >= 8; from += 8) {
+        std::memcpy(from, &quad, 16);
+        std::memcpy(from + 4, &quad, 16);
+    }
+    if (to - from >= 4) {
+        std::memcpy(from, &quad, 16);
+        from += 4;
+    }
     while (from < to)
         *from++ = v;
 }
@@ -252,8 +265,16 @@ void ExpandIndexed8Resampled(const std::uint8_t* src, std::ptrdiff_t srcStride, 
                 if (a == same && b == same) {
                     Fill(out + at(x), out + at(x + 16), lut[a & 0xFF]);
                 } else {
-                    for (int k = x; k < x + 16; ++k)
-                        Fill(out + at(k), out + at(k + 1), lut[in[k]]);
+                    // A speck or two in background: one fill a run of
+                    // equal indices, not one a pixel.
+                    for (int k = x, end = x + 16; k < end;) {
+                        const std::uint8_t index = in[k];
+                        int next = k + 1;
+                        while (next < end && in[next] == index)
+                            ++next;
+                        Fill(out + at(k), out + at(next), lut[index]);
+                        k = next;
+                    }
                 }
             }
             for (; x < toColumn; ++x)

@@ -120,6 +120,8 @@ def run_build(procs, program, work, label, display, seconds):
     deadline = Deadline(60)
     screen.focus(main, deadline)
     time.sleep(1.0)
+    size = pg.window_size(screen, main)
+    log("%s: the window is %dx%d" % (label, size[0], size[1]))
     rows.append(("in play, window", measure(proc, seconds)))
 
     def fire():
