@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "input/keybindings.h"
+#include <QCoreApplication>
 
 #include "platform/appsettings.h"
 #include "platform/keystate.h"
@@ -42,7 +43,12 @@ constexpr KeyNameEntry NamedKeys[] = {
     {vk::OemCloseBracket, "]"}, {vk::OemQuote, "'"},
 };
 
-constexpr const char* ActionNames[PlayerActionCount] = {"Left", "Right", "Fire", "Thrust", "Hyperspace"};
+// The names are the settings' keys and the objects' names; translated, what a
+// player reads.
+constexpr const char* ActionNames[PlayerActionCount] = {
+    QT_TRANSLATE_NOOP("TKeyBindings", "Left"), QT_TRANSLATE_NOOP("TKeyBindings", "Right"),
+    QT_TRANSLATE_NOOP("TKeyBindings", "Fire"), QT_TRANSLATE_NOOP("TKeyBindings", "Thrust"),
+    QT_TRANSLATE_NOOP("TKeyBindings", "Hyperspace")};
 
 // QSettings keeps the files it has parsed and, while a file looks unchanged,
 // hands a new QSettings the parsed copy without its parse error. A copy
@@ -75,11 +81,11 @@ QString ReservedKeyPurpose(int virtualKey)
 {
     switch (virtualKey) {
     case reservedkey::Pause:
-    case reservedkey::PauseKey: return QStringLiteral("pauses the game");
-    case reservedkey::FullScreen: return QStringLiteral("switches full screen");
-    case reservedkey::Alt: return QStringLiteral("with Enter switches full screen");
-    case reservedkey::Controls: return QStringLiteral("opens the Controls dialog");
-    case reservedkey::Mute: return QStringLiteral("mutes the sound");
+    case reservedkey::PauseKey: return QCoreApplication::translate("TKeyBindings", "pauses the game");
+    case reservedkey::FullScreen: return QCoreApplication::translate("TKeyBindings", "switches full screen");
+    case reservedkey::Alt: return QCoreApplication::translate("TKeyBindings", "with Enter switches full screen");
+    case reservedkey::Controls: return QCoreApplication::translate("TKeyBindings", "opens the Controls dialog");
+    case reservedkey::Mute: return QCoreApplication::translate("TKeyBindings", "mutes the sound");
     default: return {};
     }
 }
@@ -91,7 +97,7 @@ QString KeyName(int virtualKey)
     if (virtualKey >= vk::Digit0 && virtualKey < vk::Digit0 + 10)
         return QString(QChar(virtualKey));
     if (virtualKey >= vk::Numpad0 && virtualKey < vk::Numpad0 + 10)
-        return QStringLiteral("Num %1").arg(virtualKey - vk::Numpad0);
+        return QCoreApplication::translate("TKeyBindings", "Num %1").arg(virtualKey - vk::Numpad0);
     if (virtualKey >= vk::F1 && virtualKey < vk::F1 + 24)
         return QStringLiteral("F%1").arg(virtualKey - vk::F1 + 1);
     for (const auto& entry : NamedKeys)
@@ -103,19 +109,19 @@ QString KeyName(int virtualKey)
 QString KeyShortName(int virtualKey)
 {
     switch (virtualKey) {
-    case vk::Back: return QStringLiteral("Bksp");
-    case vk::Control: return QStringLiteral("Ctrl");
-    case vk::Capital: return QStringLiteral("Caps");
-    case vk::Prior: return QStringLiteral("PgUp");
-    case vk::Next: return QStringLiteral("PgDn");
+    case vk::Back: return QCoreApplication::translate("TKeyBindings", "Bksp");
+    case vk::Control: return QCoreApplication::translate("TKeyBindings", "Ctrl");
+    case vk::Capital: return QCoreApplication::translate("TKeyBindings", "Caps");
+    case vk::Prior: return QCoreApplication::translate("TKeyBindings", "PgUp");
+    case vk::Next: return QCoreApplication::translate("TKeyBindings", "PgDn");
     case vk::Left: return QStringLiteral("\u2190");
     case vk::Up: return QStringLiteral("\u2191");
     case vk::Right: return QStringLiteral("\u2192");
     case vk::Down: return QStringLiteral("\u2193");
-    case vk::Snapshot: return QStringLiteral("PrtSc");
-    case vk::Insert: return QStringLiteral("Ins");
-    case vk::Delete: return QStringLiteral("Del");
-    case vk::Space: return QStringLiteral("Spc");
+    case vk::Snapshot: return QCoreApplication::translate("TKeyBindings", "PrtSc");
+    case vk::Insert: return QCoreApplication::translate("TKeyBindings", "Ins");
+    case vk::Delete: return QCoreApplication::translate("TKeyBindings", "Del");
+    case vk::Space: return QCoreApplication::translate("TKeyBindings", "Spc");
     default: return KeyName(virtualKey);
     }
 }
@@ -139,6 +145,11 @@ int KeyFromName(const QString& name)
 }
 
 QString ActionName(TPlayerAction action) { return QString::fromLatin1(ActionNames[int(action)]); }
+
+QString ActionLabel(TPlayerAction action)
+{
+    return QCoreApplication::translate("TKeyBindings", ActionNames[int(action)]);
+}
 
 TKeyBindings TKeyBindings::Defaults()
 {
@@ -181,13 +192,13 @@ QString TKeyBindings::Refusal(int player, TPlayerAction action, int virtualKey) 
         return {};
     const QString name = KeyName(virtualKey);
     if (name.isEmpty())
-        return QStringLiteral("That key cannot be used: the game cannot tell when it is held.");
+        return QCoreApplication::translate("TKeyBindings", "That key cannot be used: the game cannot tell when it is held.");
     if (const QString purpose = ReservedKeyPurpose(virtualKey); !purpose.isEmpty())
         return QStringLiteral("%1 %2, so it cannot be a player's key.").arg(name, purpose);
     int owner = 0;
     TPlayerAction ownerAction{};
     if (Owner(virtualKey, &owner, &ownerAction))
-        return QStringLiteral("%1 is already player %2's %3 key.").arg(name).arg(owner).arg(ActionName(ownerAction));
+        return QCoreApplication::translate("TKeyBindings", "%1 is already player %2's %3 key.").arg(name).arg(owner).arg(ActionLabel(ownerAction));
     return {};
 }
 
@@ -207,7 +218,7 @@ QStringList TKeyBindings::Legend(int player, bool shortNames) const
     QStringList lines;
     for (TPlayerAction action : ShownActions) {
         const int key = Key(player, action);
-        lines << (shortNames ? KeyShortName(key) : KeyName(key)) + QStringLiteral(" = ") + ActionName(action);
+        lines << (shortNames ? KeyShortName(key) : KeyName(key)) + QStringLiteral(" = ") + ActionLabel(action);
     }
     return lines;
 }
@@ -221,11 +232,11 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
     const TKeyBindings defaults = Defaults();
     const QFileInfo file(settings.fileName());
     if (file.exists() && !file.isReadable()) {
-        warn(QStringLiteral("%1 cannot be read; the players' keys are the defaults.").arg(Shown(settings.fileName())));
+        warn(QCoreApplication::translate("TKeyBindings", "%1 cannot be read; the players' keys are the defaults.").arg(Shown(settings.fileName())));
         return defaults;
     }
     if (settings.status() != QSettings::NoError || IsDamaged(settings.fileName())) {
-        warn(QStringLiteral("%1 is damaged; the players' keys are the defaults.").arg(Shown(settings.fileName())));
+        warn(QCoreApplication::translate("TKeyBindings", "%1 is damaged; the players' keys are the defaults.").arg(Shown(settings.fileName())));
         return defaults;
     }
 
@@ -239,7 +250,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             for (const char* action : ActionNames)
                 known = known || entry.compare(QLatin1String(action), Qt::CaseInsensitive) == 0;
             if (!known)
-                warn(QStringLiteral("[%1] %2 is not an action; it is ignored.").arg(GroupName(player), Shown(entry)));
+                warn(QCoreApplication::translate("TKeyBindings", "[%1] %2 is not an action; it is ignored.").arg(GroupName(player), Shown(entry)));
         }
         for (int a = 0; a < PlayerActionCount; ++a) {
             const auto action = TPlayerAction(a);
@@ -253,7 +264,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             const QString where = QStringLiteral("[%1] %2=%3").arg(GroupName(player), entry, Shown(value));
             const int code = KeyFromName(value);
             if (code == 0)
-                warn(where + QStringLiteral(" names no key; the default is used."));
+                warn(where + QCoreApplication::translate("TKeyBindings", " names no key; the default is used."));
             else if (!ReservedKeyPurpose(code).isEmpty())
                 warn(where + QStringLiteral(": %1 %2; the default is used.").arg(KeyName(code), ReservedKeyPurpose(code)));
             else if (int p = 0; read.Owner(code, &p, nullptr))
@@ -275,7 +286,7 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
                 continue;
             const int fallback = defaults.keys_[player - 1][a];
             if (read.Owner(fallback, nullptr, nullptr)) {
-                warn(QStringLiteral("The keys in %1 clash with the defaults; all the players' keys are the defaults.")
+                warn(QCoreApplication::translate("TKeyBindings", "The keys in %1 clash with the defaults; all the players' keys are the defaults.")
                          .arg(Shown(settings.fileName())));
                 return defaults;
             }
@@ -321,10 +332,10 @@ bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
         QFile::remove(aside);
         if (!QFile::rename(name, aside)) {
             if (error)
-                *error = QStringLiteral("%1 is damaged and could not be replaced.").arg(name);
+                *error = QCoreApplication::translate("TKeyBindings", "%1 is damaged and could not be replaced.").arg(name);
             return false;
         }
-        PrintToTerminal(stderr, QStringLiteral("%1 was damaged; it is kept as %2").arg(Shown(name), Shown(aside)));
+        PrintToTerminal(stderr, QCoreApplication::translate("TKeyBindings", "%1 was damaged; it is kept as %2").arg(Shown(name), Shown(aside)));
         settings = OpenAppSettings();
         for (const auto& [key, value] : readable)
             settings->setValue(key, value);
@@ -334,7 +345,7 @@ bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
     if (settings->status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("The keys could not be saved to %1.").arg(AppSettingsFileName());
+        *error = QCoreApplication::translate("TKeyBindings", "The keys could not be saved to %1.").arg(AppSettingsFileName());
     return false;
 }
 

@@ -52,6 +52,8 @@ QString KeyShortName(int virtualKey);
 
 // "Left", "Right", "Fire", "Thrust", "Hyperspace".
 QString ActionName(TPlayerAction action);
+// The same in the player's language, for the windows.
+QString ActionLabel(TPlayerAction action);
 
 // The order the actions are listed in for players: the legends beside the
 // board and the Controls dialog.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "input/padinput.h"
+#include <QCoreApplication>
 
 #include "platform/terminaltext.h"
 
@@ -334,23 +335,23 @@ QString TPadInput::ButtonLabel(int button)
     case SDL_CONTROLLER_BUTTON_B: return QStringLiteral("B");
     case SDL_CONTROLLER_BUTTON_X: return QStringLiteral("X");
     case SDL_CONTROLLER_BUTTON_Y: return QStringLiteral("Y");
-    case SDL_CONTROLLER_BUTTON_BACK: return QStringLiteral("Back");
-    case SDL_CONTROLLER_BUTTON_GUIDE: return QStringLiteral("Guide");
-    case SDL_CONTROLLER_BUTTON_START: return QStringLiteral("Start");
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return QStringLiteral("L stick");
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return QStringLiteral("R stick");
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return QStringLiteral("L shoulder");
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return QStringLiteral("R shoulder");
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return QStringLiteral("D-pad up");
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return QStringLiteral("D-pad down");
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return QStringLiteral("D-pad left");
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return QStringLiteral("D-pad right");
-    case SDL_CONTROLLER_BUTTON_MISC1: return QStringLiteral("Share");
-    case SDL_CONTROLLER_BUTTON_PADDLE1: return QStringLiteral("Paddle 1");
-    case SDL_CONTROLLER_BUTTON_PADDLE2: return QStringLiteral("Paddle 2");
-    case SDL_CONTROLLER_BUTTON_PADDLE3: return QStringLiteral("Paddle 3");
-    case SDL_CONTROLLER_BUTTON_PADDLE4: return QStringLiteral("Paddle 4");
-    case SDL_CONTROLLER_BUTTON_TOUCHPAD: return QStringLiteral("Touchpad");
+    case SDL_CONTROLLER_BUTTON_BACK: return QCoreApplication::translate("TPadInput", "Back");
+    case SDL_CONTROLLER_BUTTON_GUIDE: return QCoreApplication::translate("TPadInput", "Guide");
+    case SDL_CONTROLLER_BUTTON_START: return QCoreApplication::translate("TPadInput", "Start");
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return QCoreApplication::translate("TPadInput", "L stick");
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return QCoreApplication::translate("TPadInput", "R stick");
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return QCoreApplication::translate("TPadInput", "L shoulder");
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return QCoreApplication::translate("TPadInput", "R shoulder");
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return QCoreApplication::translate("TPadInput", "D-pad up");
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return QCoreApplication::translate("TPadInput", "D-pad down");
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return QCoreApplication::translate("TPadInput", "D-pad left");
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return QCoreApplication::translate("TPadInput", "D-pad right");
+    case SDL_CONTROLLER_BUTTON_MISC1: return QCoreApplication::translate("TPadInput", "Share");
+    case SDL_CONTROLLER_BUTTON_PADDLE1: return QCoreApplication::translate("TPadInput", "Paddle 1");
+    case SDL_CONTROLLER_BUTTON_PADDLE2: return QCoreApplication::translate("TPadInput", "Paddle 2");
+    case SDL_CONTROLLER_BUTTON_PADDLE3: return QCoreApplication::translate("TPadInput", "Paddle 3");
+    case SDL_CONTROLLER_BUTTON_PADDLE4: return QCoreApplication::translate("TPadInput", "Paddle 4");
+    case SDL_CONTROLLER_BUTTON_TOUCHPAD: return QCoreApplication::translate("TPadInput", "Touchpad");
     default: return ButtonName(button);
     }
 }

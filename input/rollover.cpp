@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "input/rollover.h"
+#include <QCoreApplication>
 
 #include "platform/keystate.h"
 
@@ -26,7 +27,7 @@ QString JoinKeyNames(const QStringList& names)
 {
     if (names.size() <= 1)
         return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QCoreApplication::translate("TRollover", " and ") + names.last();
 }
 
 TRolloverCheck::TRolloverCheck(const TKeyBindings& bindings) : tested_(bindings)
@@ -67,19 +68,19 @@ void TRolloverCheck::Release(int virtualKey)
 QString TRolloverCheck::Report() const
 {
     if (Passed())
-        return QStringLiteral("This keyboard reports all six keys together: these keys suit two players.");
+        return QCoreApplication::translate("TRollover", "This keyboard reports all six keys together: these keys suit two players.");
     if (!Finished()) {
         QStringList asked[2];
         for (int i = 0; i < KeyCount; ++i)
             asked[PlayerOf(i) - 1] << KeyName(keys_[i]);
-        return QStringLiteral("Player 1: hold %1. Player 2: hold %2. All at once, then let go.")
+        return QCoreApplication::translate("TRollover", "Player 1: hold %1. Player 2: hold %2. All at once, then let go.")
             .arg(JoinKeyNames(asked[0]), JoinKeyNames(asked[1]));
     }
     QStringList dropped;
     QStringList held;
     for (int i = 0; i < KeyCount; ++i)
         (best_ & (1u << i) ? held : dropped) << KeyName(keys_[i]);
-    return QStringLiteral("This keyboard cannot report %1 while %2 %3 held: choose other keys for one player.")
+    return QCoreApplication::translate("TRollover", "This keyboard cannot report %1 while %2 %3 held: choose other keys for one player.")
         .arg(JoinKeyNames(dropped), JoinKeyNames(held), held.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 

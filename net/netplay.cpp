@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/netplay.h"
+#include "net/playertext.h"
 
 namespace net {
 
@@ -25,7 +26,7 @@ void TNetPlay::Exchange()
     while (auto c = rollback.TakeOutgoingCheck())
         session.Send(*c);
     if (rollback.Desynced() && session.State() != TNetSession::TState::Ended)
-        session.Quit(TQuitReason::Desync, "The two games went different ways and were stopped.");
+        session.Quit(TQuitReason::Desync, QT_TRANSLATE_NOOP("TNetSession", "The two games went different ways and were stopped."));
 }
 
 TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
@@ -41,7 +42,7 @@ TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
     return ran ? TTick::Ran : TTick::Waiting;
 }
 
-void TNetPlay::Quit() { session.Quit(TQuitReason::Quit, "You left the game."); }
+void TNetPlay::Quit() { session.Quit(TQuitReason::Quit, QT_TRANSLATE_NOOP("TNetSession", "You left the game.")); }
 
 std::string TNetPlay::EndReason() const { return session.EndReason(); }
 

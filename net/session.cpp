@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/session.h"
+#include "net/playertext.h"
 
 #include <enet/enet.h>
 
@@ -40,28 +41,28 @@ std::string RefusalText(TRefusal reason)
 {
     switch (reason) {
     case TRefusal::WrongCode:
-        return "The host did not accept the join code.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The host did not accept the join code.");
     case TRefusal::WrongVersion:
-        return "The host plays another version of Zarnok.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The host plays another version of Zarnok.");
     case TRefusal::WrongRules:
-        return "The host's game has other rules (its rock outlines or tables differ).";
+        return QT_TRANSLATE_NOOP("TNetSession", "The host's game has other rules (its rock outlines or tables differ).");
     case TRefusal::Busy:
-        return "The host is already playing with someone else.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The host is already playing with someone else.");
     }
-    return "The host refused to play.";
+    return QT_TRANSLATE_NOOP("TNetSession", "The host refused to play.");
 }
 
 std::string QuitText(TQuitReason reason)
 {
     switch (reason) {
     case TQuitReason::Quit:
-        return "The other player left the game.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The other player left the game.");
     case TQuitReason::GameOver:
-        return "The game is over.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The game is over.");
     case TQuitReason::Desync:
-        return "The two games went different ways and were stopped.";
+        return QT_TRANSLATE_NOOP("TNetSession", "The two games went different ways and were stopped.");
     }
-    return "The other player left the game.";
+    return QT_TRANSLATE_NOOP("TNetSession", "The other player left the game.");
 }
 
 } // namespace
@@ -96,7 +97,7 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uin
     ENetAddress address{};
     if (name.empty() || enet_address_set_host(&address, name.c_str()) != 0) {
         if (error)
-            *error = "The host's address could not be found.";
+            *error = QT_TRANSLATE_NOOP("TNetSession", "The host's address could not be found.");
         return nullptr;
     }
     address.port = port;
@@ -283,7 +284,7 @@ void TNetSession::OnDisconnect(ENetPeer* p)
 {
     if (p == peer) {
         peer = nullptr;
-        End(state == TState::Connecting ? "No game answered at that address." : QuitText(TQuitReason::Quit));
+        End(state == TState::Connecting ? QT_TRANSLATE_NOOP("TNetSession", "No game answered at that address.") : QuitText(TQuitReason::Quit));
     }
 }
 
@@ -318,7 +319,7 @@ void TNetSession::CountBad(const char*)
     if (++bad > MaxBadMessages && peer) {
         enet_peer_disconnect_now(peer, 0);
         peer = nullptr;
-        End("The other game sent too many messages that are not Zarnok's and was disconnected.");
+        End(QT_TRANSLATE_NOOP("TNetSession", "The other game sent too many messages that are not Zarnok's and was disconnected."));
     }
 }
 

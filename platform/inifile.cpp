@@ -3,6 +3,7 @@
 
 #include "platform/safefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -28,12 +29,12 @@ constexpr char16_t kCp1252High[32] = {
 
 QString readError(const QString& fileName)
 {
-    return QStringLiteral("Unable to read %1").arg(QDir::toNativeSeparators(fileName));
+    return QCoreApplication::translate("TIniFile", "Unable to read %1").arg(QDir::toNativeSeparators(fileName));
 }
 
 QString writeError(const QString& fileName)
 {
-    return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName));
+    return QCoreApplication::translate("TIniFile", "Unable to write to %1").arg(QDir::toNativeSeparators(fileName));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -8,6 +8,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -78,9 +80,20 @@ const TExitStatus ExitStatuses[] = {
                                                      "together).")},
 };
 
+// The command line is read, and "no display" said, before the program has a
+// QApplication to install its translators in: these texts are looked up in
+// the game's translation (built into the program) here.
 QString Tr(const char* Text)
 {
-    return QCoreApplication::translate("CommandLine", Text);
+    static const QTranslator* const translation = [] {
+        auto* t = new QTranslator;
+        if (t->load(QLocale(), QStringLiteral("zarnok"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+            return static_cast<const QTranslator*>(t);
+        delete t;
+        return static_cast<const QTranslator*>(nullptr);
+    }();
+    const QString translated = translation ? translation->translate("CommandLine", Text) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(Text) : translated;
 }
 
 // "--host [PORT]", "-h, --help": an option's names as the help writes them.
@@ -329,7 +342,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return refuse(QCoreApplication::translate("CommandLine", "Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+        return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument '%1'.")).arg(parser.positionalArguments().constFirst()));
 
     if (parser.isSet(help)) {
         result.Exit = true;
@@ -338,12 +351,12 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         result.Exit = true;
         result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
     } else if (parser.isSet(replay) && parser.isSet(verify)) {
-        return refuse(QCoreApplication::translate("CommandLine", "--replay and --verify cannot be used together."));
+        return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--replay and --verify cannot be used together.")));
     } else if ((parser.isSet(host) || parser.isSet(join)) && (parser.isSet(replay) || parser.isSet(verify))) {
-        return refuse(QCoreApplication::translate("CommandLine", "A game with another machine cannot be a record's too (--host, --join with "
-                                     "--replay, --verify)."));
+        return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "A game with another machine cannot be a record's too (--host, --join with "
+                                     "--replay, --verify).")));
     } else if (parser.isSet(host) && parser.isSet(join)) {
-        return refuse(QCoreApplication::translate("CommandLine", "--host and --join cannot be used together."));
+        return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--host and --join cannot be used together.")));
     } else {
         result.Replay = parser.value(replay);
         result.Verify = parser.value(verify);
@@ -351,22 +364,22 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             bool ok = false;
             const int port = parser.value(host).toInt(&ok);
             if (!ok || port < 1 || port > 65535)
-                return refuse(QCoreApplication::translate("CommandLine", "--host takes a port from 1 to 65535."));
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--host takes a port from 1 to 65535.")));
             result.HostPort = port;
         }
         if (parser.isSet(join)) {
             QString address;
             std::uint16_t port = 0;
             if (!ParseHostAndPort(parser.value(join), &address, &port))
-                return refuse(QCoreApplication::translate("CommandLine", "--join takes a host name or address, perhaps with :PORT (1 to 65535)."));
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--join takes a host name or address, perhaps with :PORT (1 to 65535).")));
             result.JoinAddress = address;
             result.JoinPort = port;
         }
         if (parser.isSet(code)) {
             if (!net::JoinCodeFromText(parser.value(code).toStdString()))
-                return refuse(QCoreApplication::translate("CommandLine", "--code takes the six letters and digits the host shows."));
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code takes the six letters and digits the host shows.")));
             if (!parser.isSet(host) && !parser.isSet(join))
-                return refuse(QCoreApplication::translate("CommandLine", "--code goes with --host or --join."));
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code goes with --host or --join.")));
             result.JoinCode = parser.value(code);
         }
     }

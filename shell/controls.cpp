@@ -21,12 +21,12 @@ const QString LightDropped = QStringLiteral("QLabel { background: #c03030; color
 // --- one player's part ------------------------------------------------------
 
 TPlayerControls::TPlayerControls(int player, QWidget* parent)
-    : QGroupBox(QStringLiteral("Player %1").arg(player), parent), player_(player), rows_(new QGridLayout(this))
+    : QGroupBox(tr("Player %1").arg(player), parent), player_(player), rows_(new QGridLayout(this))
 {
     for (int row = 0; row < PlayerActionCount; ++row) {
         const TPlayerAction action = ShownActions[row];
         const int a = int(action);
-        auto* name = new QLabel(ActionName(action), this);
+        auto* name = new QLabel(ActionLabel(action), this);
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("Player%1%2").arg(player).arg(ActionName(action)));
         button->setMinimumWidth(110);
@@ -48,7 +48,7 @@ void TPlayerControls::ShowKeys(const TKeyBindings& bindings)
 
 void TPlayerControls::ShowCapture(TPlayerAction action, bool pad)
 {
-    buttons_[int(action)]->setText(pad ? QStringLiteral("Press a button...") : QStringLiteral("Press a key..."));
+    buttons_[int(action)]->setText(pad ? tr("Press a button...") : tr("Press a key..."));
 }
 
 // --- the dialog -------------------------------------------------------------
@@ -56,7 +56,7 @@ void TPlayerControls::ShowCapture(TPlayerAction action, bool pad)
 TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent, TPadInput* pads)
     : QDialog(parent), bindings_(bindings), pads_(pads)
 {
-    setWindowTitle(QStringLiteral("Controls"));
+    setWindowTitle(tr("Controls"));
     auto* layout = new QVBoxLayout(this);
 
     auto* playersRow = new QHBoxLayout;
@@ -75,7 +75,7 @@ TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent, TPadIn
     message_->setObjectName(QStringLiteral("Message"));
     layout->addWidget(message_);
 
-    auto* testBox = new QGroupBox(QStringLiteral("Both players at once"), this);
+    auto* testBox = new QGroupBox(tr("Both players at once"), this);
     auto* testLayout = new QVBoxLayout(testBox);
     auto* lightsRow = new QHBoxLayout;
     for (int i = 0; i < TRolloverCheck::KeyCount; ++i) {
@@ -87,14 +87,14 @@ TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent, TPadIn
             lightsRow->addSpacing(16);
     }
     testLayout->addLayout(lightsRow);
-    testReport_ = new QLabel(QStringLiteral("Test together checks that this keyboard can report both players' "
+    testReport_ = new QLabel(tr("Test together checks that this keyboard can report both players' "
                                             "keys held at the same time."),
                              testBox);
     testReport_->setWordWrap(true);
     testLayout->addWidget(testReport_);
     auto* testButtons = new QHBoxLayout;
-    testButton_ = new QPushButton(QStringLiteral("Test together"), testBox);
-    suggestionButton_ = new QPushButton(QStringLiteral("Use the suggested keys"), testBox);
+    testButton_ = new QPushButton(tr("Test together"), testBox);
+    suggestionButton_ = new QPushButton(tr("Use the suggested keys"), testBox);
     suggestionButton_->setEnabled(false);
     for (QPushButton* b : {testButton_, suggestionButton_}) {
         b->setAutoDefault(false);
@@ -107,7 +107,7 @@ TfrmControls::TfrmControls(const TKeyBindings& bindings, QWidget* parent, TPadIn
     connect(suggestionButton_, &QPushButton::clicked, this, &TfrmControls::UseSuggestion);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
-    restoreButton_ = buttons->addButton(QStringLiteral("Restore defaults"), QDialogButtonBox::ResetRole);
+    restoreButton_ = buttons->addButton(tr("Restore defaults"), QDialogButtonBox::ResetRole);
     restoreButton_->setAutoDefault(false);
     connect(restoreButton_, &QPushButton::clicked, this, &TfrmControls::RestoreDefaults);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmControls::accept);
@@ -180,10 +180,10 @@ void TfrmControls::StartCapture(int player, TPlayerAction action)
         SetMessage(tr("Press the button on %1 for player %2's %3 (Escape or a click cancels).")
                        .arg(padChoice_[player - 1].Name)
                        .arg(player)
-                       .arg(ActionName(action)));
+                       .arg(ActionLabel(action)));
         return;
     }
-    SetMessage(tr("Press the key for player %1's %2 (a click cancels).").arg(player).arg(ActionName(action)));
+    SetMessage(tr("Press the key for player %1's %2 (a click cancels).").arg(player).arg(ActionLabel(action)));
 }
 
 void TfrmControls::KeyPressed(int virtualKey)
@@ -199,7 +199,7 @@ void TfrmControls::KeyPressed(int virtualKey)
     capturePlayer_ = 0;
     QString refusal;
     if (bindings_.Bind(player, action, virtualKey, &refusal))
-        SetMessage(QStringLiteral("Player %1's %2 is now %3.").arg(player).arg(ActionName(action), KeyName(virtualKey)));
+        SetMessage(tr("Player %1's %2 is now %3.").arg(player).arg(ActionLabel(action), KeyName(virtualKey)));
     else
         SetMessage(refusal);
     ShowKeys();
@@ -224,7 +224,7 @@ void TfrmControls::RestoreDefaults()
     bindings_.RestoreDefaults();
     for (TPadChoice& choice : padChoice_)
         choice.Bindings = TPadBindings::Defaults();
-    SetMessage(QStringLiteral("The keys the game was designed with are back."));
+    SetMessage(tr("The keys the game was designed with are back."));
     ShowKeys();
     ShowTest();
 }
@@ -261,7 +261,7 @@ void TfrmControls::TestKey(int virtualKey, bool down)
             asked = asked || test_->Key(i) == vk::Escape;
         if (!asked) {
             StopTest();
-            testReport_->setText(QStringLiteral("The test was stopped."));
+            testReport_->setText(tr("The test was stopped."));
             ShowTest();
             return;
         }
@@ -274,7 +274,7 @@ void TfrmControls::TestKey(int virtualKey, bool down)
         suggestion_ = test_->Suggestion();
         ShowTest();
         test_.reset();
-        testButton_->setText(QStringLiteral("Test together"));
+        testButton_->setText(tr("Test together"));
         return;
     }
     ShowTest();
@@ -311,7 +311,7 @@ void TfrmControls::ShowTest()
     if (test_ && test_->Finished())
         testReport_->setText(test_->Report() + suggested);
     suggestionButton_->setEnabled(suggestion_.has_value());
-    testButton_->setText(test_ ? QStringLiteral("Testing...") : QStringLiteral("Test together"));
+    testButton_->setText(test_ ? tr("Testing...") : tr("Test together"));
 }
 
 void TfrmControls::UseSuggestion()
@@ -320,7 +320,7 @@ void TfrmControls::UseSuggestion()
         return;
     bindings_ = *suggestion_;
     ShowKeys();
-    SetMessage(QStringLiteral("The suggested keys are in place: test them together."));
+    SetMessage(tr("The suggested keys are in place: test them together."));
     StartTest();
 }
 

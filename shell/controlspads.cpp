@@ -56,7 +56,7 @@ void TfrmControls::FillInputChoices()
         const TPadChoice& choice = padChoice_[p - 1];
         const QSignalBlocker quiet(combo);
         combo->clear();
-        combo->addItem(QStringLiteral("Keyboard"), QString());
+        combo->addItem(tr("Keyboard"), QString());
         bool listed = choice.Guid.isEmpty();
         for (const auto& pad : connected) {
             // A choice is by the pad's GUID: two pads of one make are one line.
@@ -67,7 +67,7 @@ void TfrmControls::FillInputChoices()
         }
         if (!listed) {
             const QString name = choice.Name.isEmpty() ? QStringLiteral("Pad") : choice.Name;
-            combo->addItem(QStringLiteral("%1 (not connected)").arg(name), choice.Guid);
+            combo->addItem(tr("%1 (not connected)").arg(name), choice.Guid);
         }
         combo->setCurrentIndex(combo->findData(choice.Guid));
     }
@@ -97,8 +97,8 @@ void TfrmControls::ChooseInput(int player, const QString& guid)
         }
     }
     FillInputChoices();
-    SetMessage(guid.isEmpty() ? QStringLiteral("Player %1 plays on the keyboard.").arg(player)
-                              : QStringLiteral("Player %1 plays on %2.").arg(player).arg(choice.Name));
+    SetMessage(guid.isEmpty() ? tr("Player %1 plays on the keyboard.").arg(player)
+                              : tr("Player %1 plays on %2.").arg(player).arg(choice.Name));
     ShowKeys();
     ShowTest();
 }
@@ -127,26 +127,26 @@ void TfrmControls::PadPressed(int button)
     TPadBindings& bindings = padChoice_[player - 1].Bindings;
     if (!TPadInput::Bindable(button)) {
         // Start stays the pause; the capture goes on.
-        SetMessage(QStringLiteral("%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).")
+        SetMessage(tr("%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).")
                        .arg(TPadInput::ButtonLabel(button))
                        .arg(player)
-                       .arg(ActionName(action)));
+                       .arg(ActionLabel(action)));
         return;
     }
     capturePlayer_ = 0;
     for (int a = 0; a < PlayerActionCount; ++a)
         if (TPlayerAction(a) != action && bindings.Buttons[a] == button) {
-            SetMessage(QStringLiteral("%1 is player %2's %3 button.")
+            SetMessage(tr("%1 is player %2's %3 button.")
                            .arg(TPadInput::ButtonLabel(button))
                            .arg(player)
-                           .arg(ActionName(TPlayerAction(a))));
+                           .arg(ActionLabel(TPlayerAction(a))));
             ShowKeys();
             return;
         }
     bindings[action] = button;
-    SetMessage(QStringLiteral("Player %1's %2 is now %3.")
+    SetMessage(tr("Player %1's %2 is now %3.")
                    .arg(player)
-                   .arg(ActionName(action), TPadInput::ButtonLabel(button)));
+                   .arg(ActionLabel(action), TPadInput::ButtonLabel(button)));
     ShowKeys();
 }
 
@@ -162,7 +162,7 @@ bool TfrmControls::SavePads(QString* error)
     pads_->Save(*settings);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        *error = QStringLiteral("The pads could not be saved in %1.").arg(AppSettingsFileName());
+        *error = tr("The pads could not be saved in %1.").arg(AppSettingsFileName());
         return false;
     }
     return true;

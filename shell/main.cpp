@@ -345,7 +345,7 @@ void TfrmMain::AnnounceWave(Integer AWave)
         return;
     if (online_) {
         if (!OnlineReplaying())
-            ShowBanner(QStringLiteral("Get Ready for Wave ") + QString::number(AWave), 2500);
+            ShowBanner(tr("Get Ready for Wave %1").arg(AWave), 2500);
         return;
     }
     Timer1->SetEnabled(false);
@@ -355,13 +355,13 @@ void TfrmMain::AnnounceWave(Integer AWave)
     if (AWave == 1)
         attract = std::make_unique<TAttract>(board, AttractRecords());
     // Either player's fire key answers it as well: hands already on the keys.
-    ShowGameMessage(this, QStringLiteral("Get Ready for Wave ") + QString::number(AWave),
+    ShowGameMessage(this, tr("Get Ready for Wave %1").arg(AWave),
                     {Bindings.Key(1, TPlayerAction::Fire), Bindings.Key(2, TPlayerAction::Fire)});
 }
 
 void TfrmMain::WaveReady(Integer AWave)
 {
-    setWindowTitle(QStringLiteral("Zarnok - Velmora Edition - Wave ") + QString::number(AWave));
+    setWindowTitle(tr("Zarnok - Velmora Edition - Wave %1").arg(AWave));
     if (online_) {
         setWindowTitle(windowTitle() + OnlineTitle());
         return;
@@ -392,7 +392,7 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     // the boxes (a replay of its record ends on the same picture).
     board->Present();
     if (!closingGame_)
-        ShowGameMessage(this, QStringLiteral("* * G A M E   O V E R * *"));
+        ShowGameMessage(this, tr("* * G A M E   O V E R * *"));
     QString lines[2], names[2];
     lines[0] = Scores->AddScore(Score1, QStringLiteral("1"), &names[0]);
     lines[1] = Scores->AddScore(Score2, QStringLiteral("2"), &names[1]);
@@ -401,7 +401,7 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
         return;
     ExecGuarded(*Scores);
     auto attract = std::make_unique<TAttract>(board, AttractRecords());
-    const bool again = AskGameQuestion(this, QStringLiteral("Play Again?"));
+    const bool again = AskGameQuestion(this, tr("Play Again?"));
     attract.reset();
     if (again) {
         Timer1->SetEnabled(true);
@@ -429,7 +429,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     TPlayBreak hold(*this);
-    if (!AskGameQuestion(this, QStringLiteral("End this game?"))) {
+    if (!AskGameQuestion(this, tr("End this game?"))) {
         event->ignore();
         return;
     }
@@ -485,7 +485,7 @@ void TfrmMain::ShowGallery()
 
 void TfrmMain::AddGalleryEntry()
 {
-    auto* gallery = new QAction(QStringLiteral("High Scores"), this);
+    auto* gallery = new QAction(tr("High Scores"), this);
     gallery->setObjectName(QStringLiteral("actGallery"));
     gallery->setShortcut(QKeySequence(Qt::Key_F2));
     gallery->setShortcutContext(Qt::WindowShortcut);

@@ -35,7 +35,7 @@ constexpr int BackgroundDelayMs = 300;
 
 void TfrmMain::AddPauseCommands()
 {
-    auto* pause = new QAction(QStringLiteral("Pause"), this);
+    auto* pause = new QAction(tr("Pause"), this);
     pause->setObjectName(QStringLiteral("actPause"));
     pause->setShortcuts(WithPlayersModifiers({QKeyCombination(Qt::Key_P), QKeyCombination(Qt::Key_Pause)}));
     pause->setShortcutContext(Qt::WindowShortcut);
@@ -245,9 +245,9 @@ QStringList TfrmMain::PauseLines() const
 {
     if (!pause_.Paused())
         return {};
-    QStringList lines{QStringLiteral("Paused")};
+    QStringList lines{tr("Paused")};
     if (pause_.State() == TPause::TState::Counting) {
-        lines << QStringLiteral("Going on in %1...").arg(pause_.CountShown());
+        lines << tr("Going on in %1...").arg(pause_.CountShown());
         return lines;
     }
     bool anyone = false;
@@ -256,12 +256,12 @@ QStringList TfrmMain::PauseLines() const
             continue;
         anyone = true;
         lines << (pause_.IsReady(player)
-                      ? QStringLiteral("Player %1 is ready").arg(player)
-                      : QStringLiteral("Player %1: press %2 when ready")
+                      ? tr("Player %1 is ready").arg(player)
+                      : tr("Player %1: press %2 when ready")
                             .arg(player)
                             .arg(KeyName(Bindings.Key(player, TPlayerAction::Fire))));
     }
-    lines << (anyone ? QStringLiteral("or P to play on at once") : QStringLiteral("P plays on"));
+    lines << (anyone ? tr("or P to play on at once") : tr("P plays on"));
     return lines;
 }
 

@@ -173,12 +173,12 @@ void TfrmMain::paintEvent(QPaintEvent*)
 
 void TfrmMain::AddPlayerCommands()
 {
-    auto* controls = new QAction(QStringLiteral("Controls..."), this);
+    auto* controls = new QAction(tr("Controls..."), this);
     controls->setObjectName(QStringLiteral("actControls"));
     controls->setShortcuts(WithPlayersModifiers(QKeyCombination(Qt::Key_F1)));
     connect(controls, &QAction::triggered, this, [this] { ShowControlsDialog(); });
 
-    auto* full = new QAction(QStringLiteral("Full screen"), this);
+    auto* full = new QAction(tr("Full screen"), this);
     full->setObjectName(QStringLiteral("actFullScreen"));
     full->setCheckable(true);
     full->setShortcuts(WithPlayersModifiers({QKeyCombination(Qt::Key_F11), Qt::ALT | Qt::Key_Return,
@@ -186,7 +186,7 @@ void TfrmMain::AddPlayerCommands()
     connect(full, &QAction::triggered, this, [this] { ToggleFullScreen(); });
 
     // The submenu belongs to the window, which outlives every action in it.
-    auto* viewMenu = new QMenu(QStringLiteral("View"), this);
+    auto* viewMenu = new QMenu(tr("View"), this);
     auto* group = new QActionGroup(viewMenu);
     for (TViewMode mode : ViewModes) {
         QAction* action = viewMenu->addAction(ViewModeTitle(mode), this, [this, mode] { SetView(mode); });

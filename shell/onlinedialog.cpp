@@ -4,6 +4,7 @@
 #include "shell/commandline.h"
 #include "shell/records.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -25,10 +26,10 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     : QDialog(Parent), rules_(Rules)
 {
     setObjectName(QStringLiteral("dlgOnline"));
-    setWindowTitle(QStringLiteral("Play online"));
+    setWindowTitle(tr("Play online"));
     auto* layout = new QVBoxLayout(this);
-    host_ = new QRadioButton(QStringLiteral("&Host a game (you are player 1)"), this);
-    join_ = new QRadioButton(QStringLiteral("&Join a game (you are player 2)"), this);
+    host_ = new QRadioButton(tr("&Host a game (you are player 1)"), this);
+    join_ = new QRadioButton(tr("&Join a game (you are player 2)"), this);
     auto* form = new QFormLayout;
     port_ = new QSpinBox(this);
     port_->setRange(1, 65535);
@@ -36,19 +37,19 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     delay_ = new QSpinBox(this);
     delay_->setRange(0, net::MaxInputDelay);
     delay_->setValue(std::clamp(Request.InputDelay, 0, net::MaxInputDelay));
-    delay_->setSuffix(QStringLiteral(" frames"));
-    delay_->setToolTip(QStringLiteral("How long a key takes to act, for both players: more gives fewer "
+    delay_->setSuffix(tr(" frames"));
+    delay_->setToolTip(tr("How long a key takes to act, for both players: more gives fewer "
                                       "corrections on a slow line, less feels quicker."));
     address_ = new QLineEdit(Request.Address, this);
-    address_->setPlaceholderText(QStringLiteral("host or host:port"));
+    address_->setPlaceholderText(tr("host or host:port"));
     address_->setMaxLength(260);
     code_ = new QLineEdit(Request.Code, this);
-    code_->setPlaceholderText(QStringLiteral("the host's six characters"));
+    code_->setPlaceholderText(tr("the host's six characters"));
     code_->setMaxLength(16);
-    form->addRow(QStringLiteral("Port to host on:"), port_);
-    form->addRow(QStringLiteral("Input delay:"), delay_);
-    form->addRow(QStringLiteral("Host's address:"), address_);
-    form->addRow(QStringLiteral("Join code:"), code_);
+    form->addRow(tr("Port to host on:"), port_);
+    form->addRow(tr("Input delay:"), delay_);
+    form->addRow(tr("Host's address:"), address_);
+    form->addRow(tr("Join code:"), code_);
     shownCode_ = new QLabel(this);
     shownCode_->setObjectName(QStringLiteral("lblJoinCode"));
     shownCode_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -61,13 +62,13 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    start_ = buttons->addButton(QStringLiteral("&Start"), QDialogButtonBox::AcceptRole);
+    start_ = buttons->addButton(tr("&Start"), QDialogButtonBox::AcceptRole);
     layout->addWidget(host_);
     layout->addWidget(join_);
     layout->addLayout(form);
     layout->addWidget(shownCode_);
     layout->addWidget(status_);
-    layout->addWidget(new QLabel(QStringLiteral("The host needs a port the other player can reach: no "
+    layout->addWidget(new QLabel(tr("The host needs a port the other player can reach: no "
                                                 "router is opened for you (see the online page of the manual)."),
                                  this));
     layout->addWidget(buttons);
@@ -112,24 +113,24 @@ void TOnlineDialog::Start()
         session_ = net::TNetSession::Host(std::uint16_t(port_->value()), setup, &error);
         if (session_) {
             shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
-            status_->setText(QStringLiteral("Tell the other player this code. Waiting on port %1 for them to join...")
+            status_->setText(tr("Tell the other player this code. Waiting on port %1 for them to join...")
                                  .arg(session_->Port()));
         }
     } else {
         QString address;
         std::uint16_t port = 0;
         if (!ParseHostAndPort(address_->text(), &address, &port))
-            return Fail(QStringLiteral("The host's address should be a name or an address, perhaps with :port."));
+            return Fail(tr("The host's address should be a name or an address, perhaps with :port."));
         const auto code = net::JoinCodeFromText(code_->text().toStdString());
         if (!code)
-            return Fail(QStringLiteral("The join code is the six letters and digits the host's game shows."));
+            return Fail(tr("The join code is the six letters and digits the host's game shows."));
         setup.JoinCode = *code;
         session_ = net::TNetSession::Join(address.toStdString(), port, setup, &error);
         if (session_)
-            status_->setText(QStringLiteral("Joining %1, port %2...").arg(address).arg(port));
+            status_->setText(tr("Joining %1, port %2...").arg(address).arg(port));
     }
     if (!session_)
-        return Fail(QString::fromStdString(error));
+        return Fail(QCoreApplication::translate("TNetSession", error.c_str()));
     start_->setEnabled(false);
     host_->setEnabled(false);
     join_->setEnabled(false);
@@ -151,7 +152,7 @@ void TOnlineDialog::Poll()
         accept();
         break;
     case net::TNetSession::TState::Ended:
-        Fail(QString::fromStdString(session_->EndReason()));
+        Fail(QCoreApplication::translate("TNetSession", session_->EndReason().c_str()));
         break;
     case net::TNetSession::TState::Connecting:
         break;

@@ -29,6 +29,7 @@
 #include "shell/score.h"
 #include "surface/wingpnt.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -43,7 +44,7 @@ constexpr int WaitsBeforeBanner = 5;
 
 void TfrmMain::AddOnlineEntry()
 {
-    auto* online = new QAction(QStringLiteral("Play online..."), this);
+    auto* online = new QAction(tr("Play online..."), this);
     online->setObjectName(QStringLiteral("actOnline"));
     online->setShortcut(QKeySequence(Qt::Key_F3));
     online->setShortcutContext(Qt::WindowShortcut);
@@ -72,7 +73,7 @@ void TfrmMain::ShowOnlineDialog()
     // A local game in play ends as a closed window ends it: both scores
     // offered, its record kept.
     if (Game.InPlay) {
-        if (!AskGameQuestion(this, QStringLiteral("End this game and play online?")))
+        if (!AskGameQuestion(this, tr("End this game and play online?")))
             return;
         closingGame_ = true;
         const auto done = qScopeGuard([this] { closingGame_ = false; });
@@ -109,7 +110,7 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
 
 QString TfrmMain::OnlineTitle() const
 {
-    return online_ ? QStringLiteral(" - online, player %1").arg(online_->Session->LocalPlayer()) : QString();
+    return online_ ? tr(" - online, player %1").arg(online_->Session->LocalPlayer()) : QString();
 }
 
 bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && online_->Sim->Replaying(); }
@@ -134,7 +135,7 @@ void TfrmMain::OnlineTick()
     const net::TNetPlay::TTick tick = o.Play->Tick(local);
     if (tick == net::TNetPlay::TTick::Waiting) {
         if (++o.Waits == WaitsBeforeBanner)
-            ShowBanner(QStringLiteral("Waiting for the other player..."), 0);
+            ShowBanner(tr("Waiting for the other player..."), 0);
     } else if (o.Waits != 0) {
         if (o.Waits >= WaitsBeforeBanner)
             ShowBanner(QString(), 0);
@@ -151,7 +152,7 @@ void TfrmMain::OnlineClose(QCloseEvent* Event)
     if (online_->Leaving)
         return;
     TFrameHold hold(*Timer1);
-    if (!AskGameQuestion(this, QStringLiteral("Leave the game with the other player?")))
+    if (!AskGameQuestion(this, tr("Leave the game with the other player?")))
         return;
     online_->Leaving = true;
     online_->CloseAfter = true;
@@ -165,7 +166,8 @@ void TfrmMain::FinishOnline()
     const net::TRollback& rollback = o.Play->Rollback();
     const bool desync = rollback.Desynced() || o.Session->EndReason().find("different ways") != std::string::npos;
     const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
-    QString why = over ? QStringLiteral("* * G A M E   O V E R * *") : QString::fromStdString(o.Play->EndReason());
+    QString why = over ? tr("* * G A M E   O V E R * *")
+                       : QCoreApplication::translate("TNetSession", o.Play->EndReason().c_str());
     // The frames since the last both sides had were run on a guess: the
     // game goes back to where both agree, and ends there.
     if (!over)
@@ -187,7 +189,7 @@ void TfrmMain::FinishOnline()
         record.GameVersion = records::GameVersion().toStdString();
         QString error;
         const QString file = records::Save(record, &error);
-        why = QStringLiteral("The two games went different ways and were stopped. This machine's record of the game "
+        why = tr("The two games went different ways and were stopped. This machine's record of the game "
                              "was kept for diagnosis as %1; the other machine kept its own.")
                   .arg(file.isEmpty() ? error : file);
     } else {
@@ -197,7 +199,7 @@ void TfrmMain::FinishOnline()
         lines[player - 1] =
             Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
         const int other = 3 - player;
-        names[other - 1] = QStringLiteral("Player %1 (online)").arg(other);
+        names[other - 1] = tr("Player %1 (online)").arg(other);
         lines[other - 1] = Scores->AddNamedScore(PlayerScore[other], names[other - 1]);
         KeepRecord(lines, names);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/padhost.h"
 
+#include "input/keybindings.h"
 #include "platform/appsettings.h"
 #include "shell/padbox.h"
 
@@ -53,11 +54,11 @@ TFrameKeys TPadHost::Read(TFrameKeys keyboard)
     bool pause = false;
     for (const TPadEvent& change : input_->Poll()) {
         if (change.Kind == TPadEvent::Connected && change.Player == 0)
-            ShowNotice(QStringLiteral("Pad connected: choose it in Controls (F1)"));
+            ShowNotice(tr("Pad connected: choose it in Controls (F1)"));
         else if (change.Kind == TPadEvent::Connected)
-            ShowNotice(QStringLiteral("Player %1's pad is back").arg(change.Player));
+            ShowNotice(tr("Player %1's pad is back").arg(change.Player));
         else if (change.Player != 0) {
-            ShowNotice(QStringLiteral("Player %1's pad was unplugged").arg(change.Player));
+            ShowNotice(tr("Player %1's pad was unplugged").arg(change.Player));
             pause = true;
         }
     }
@@ -79,12 +80,10 @@ void TPadHost::ShowNotice(const QString& text)
 
 std::array<QString, PlayerActionCount> TPadHost::PadLegend(const TPadBindings& bindings)
 {
-    static const char* const names[PlayerActionCount] = {"Left", "Right", "Fire", "Thrust", "Hyperspace"};
     std::array<QString, PlayerActionCount> lines;
     for (int i = 0; i < PlayerActionCount; ++i) {
         const TPlayerAction action = LegendOrder[std::size_t(i)];
-        lines[std::size_t(i)] = TPadInput::ButtonLabel(bindings[action]) + QStringLiteral(" = ") +
-                                QString::fromLatin1(names[int(action)]);
+        lines[std::size_t(i)] = TPadInput::ButtonLabel(bindings[action]) + QStringLiteral(" = ") + ActionLabel(action);
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/records.h"
+#include <QCoreApplication>
 
 #include "platform/appsettings.h"
 #include "platform/configdir.h"
@@ -89,7 +90,7 @@ QString Save(const TGameRecord& record, QString* error)
     };
     const QString folder = Folder();
     if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("Unable to create %1").arg(QDir::toNativeSeparators(folder)));
+        return fail(QCoreApplication::translate("records", "Unable to create %1").arg(QDir::toNativeSeparators(folder)));
     const QString stem = QDateTime::fromMSecsSinceEpoch(record.StartDate, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const auto bytes = record.Serialize();
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -103,10 +104,10 @@ QString Save(const TGameRecord& record, QString* error)
         if (SaveFileAtomically(QFile::encodeName(path), data, TSaveOver::Never))
             return name;
         if (errno != EEXIST)
-            return fail(QStringLiteral("Unable to write to %1 (%2)")
+            return fail(QCoreApplication::translate("records", "Unable to write to %1 (%2)")
                             .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    return fail(QStringLiteral("Every name for a game that started at %1 is taken in %2")
+    return fail(QCoreApplication::translate("records", "Every name for a game that started at %1 is taken in %2")
                     .arg(stem, QDir::toNativeSeparators(folder)));
 }
 
@@ -120,7 +121,7 @@ std::optional<TGameRecord> Load(const QString& path, QString* error)
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray bytes;
     if (ReadRegularFile(path, qint64(TGameRecord::MaxFileBytes), &bytes) != TFileRead::Read)
-        return fail(QStringLiteral("Unable to read %1").arg(shown));
+        return fail(QCoreApplication::translate("records", "Unable to read %1").arg(shown));
     std::string why;
     auto record = TGameRecord::Parse(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), &why);

@@ -100,11 +100,11 @@ void TfrmMain::PlaceReplayKeys()
 
 void TfrmMain::UpdateReplayTitle()
 {
-    QString title = QStringLiteral("Zarnok - Replay - Wave ") + QString::number(Game.Wave - 1);
+    QString title = tr("Zarnok - Replay - Wave %1").arg(Game.Wave - 1);
     if (replaySpeed_ != 1)
         title += QStringLiteral(" - x") + QString::number(replaySpeed_);
     if (replayPaused_)
-        title += QStringLiteral(" - Paused (Space goes on, . plays one frame)");
+        title += tr(" - Paused (Space goes on, . plays one frame)");
     setWindowTitle(title);
 }
 
@@ -147,11 +147,11 @@ void TfrmMain::ReplayFrameDone()
     const TGameRecord& r = playback_->Record();
     const auto name = [&r](int p) {
         const QString n = QString::fromStdString(r.Names[p]);
-        return n.isEmpty() ? QStringLiteral("Player %1").arg(p + 1) : n;
+        return n.isEmpty() ? tr("Player %1").arg(p + 1) : n;
     };
     const QString text =
         playback_->State() == TPlayback::TState::Finished
-            ? QStringLiteral("The record has played to its end: %1 scored %2, %3 scored %4.")
+            ? tr("The record has played to its end: %1 scored %2, %3 scored %4.")
                   .arg(name(0))
                   .arg(r.Scores[0])
                   .arg(name(1))
@@ -176,13 +176,13 @@ void TfrmMain::HookGalleryRecords()
     Scores->PlayLine = [this](const QString& line) {
         const QString path = records::RecordOf(line);
         if (path.isEmpty()) {
-            ShowGameMessage(Scores, QStringLiteral("There is no record of this game."));
+            ShowGameMessage(Scores, tr("There is no record of this game."));
             return;
         }
         // In a window of its own, so the gallery and any game stay as they are.
         if (!ProgramPath.isEmpty() &&
             !QProcess::startDetached(ProgramPath, {QStringLiteral("--replay"), path}))
-            ShowGameMessage(Scores, QStringLiteral("The record could not be played."));
+            ShowGameMessage(Scores, tr("The record could not be played."));
     };
 }
 

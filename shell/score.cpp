@@ -183,8 +183,8 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
         return {};
 
     QInputDialog box(BoxParent());
-    box.setWindowTitle(QStringLiteral("Player ") + Player);
-    box.setLabelText(QStringLiteral("Enter your Name:"));
+    box.setWindowTitle(tr("Player %1").arg(Player));
+    box.setLabelText(tr("Enter your Name:"));
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(QStringLiteral("???"));
     // Placed before it is shown, at its own size: Qt would centre it by
@@ -253,7 +253,7 @@ void TfrmScores::FormDestroy()
     if (saved_ || use_ == TGalleryFile::OnlyRead)
         return;
     if (!loadError_.isEmpty())
-        throw EFileError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(iniFileName_)));
+        throw EFileError(tr("Unable to write to %1").arg(QDir::toNativeSeparators(iniFileName_)));
     // Read afresh, so that whatever else the file holds now is kept.
     IniFile = std::make_unique<TIniFile>(iniFileName_);
     struct Release {

@@ -98,11 +98,11 @@ bool SaveWindowSize(const QSize& size, QString* error)
 QString ViewModeTitle(TViewMode mode)
 {
     switch (mode) {
-    case TViewMode::KeepShape: return QStringLiteral("Keep the shape");
-    case TViewMode::WholePixels: return QStringLiteral("Whole pixels");
+    case TViewMode::KeepShape: return QCoreApplication::translate("TViewMode", "Keep the shape");
+    case TViewMode::WholePixels: return QCoreApplication::translate("TViewMode", "Whole pixels");
     case TViewMode::Stretch: break;
     }
-    return QStringLiteral("Stretch to the window");
+    return QCoreApplication::translate("TViewMode", "Stretch to the window");
 }
 
 TViewMode LoadViewMode()
@@ -114,7 +114,7 @@ TViewMode LoadViewMode()
     for (TViewMode mode : ViewModes)
         if (value.toString().compare(QLatin1String(StoredName(mode)), Qt::CaseInsensitive) == 0)
             return mode;
-    PrintToTerminal(stderr, QStringLiteral("[View] Mode=%1 is not a view; the board is stretched to the window.")
+    PrintToTerminal(stderr, QCoreApplication::translate("TViewMode", "[View] Mode=%1 is not a view; the board is stretched to the window.")
                                 .arg(ForTerminal(value.toString())));
     return TViewMode::Stretch;
 }
@@ -127,6 +127,6 @@ bool SaveViewMode(TViewMode mode, QString* error)
     if (settings->status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("The view could not be saved to %1.").arg(AppSettingsFileName());
+        *error = QCoreApplication::translate("TViewMode", "The view could not be saved to %1.").arg(AppSettingsFileName());
     return false;
 }

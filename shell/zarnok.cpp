@@ -5,6 +5,7 @@
 #include "shell/commandline.h"
 #include "shell/quitsignal.h"
 #include "shell/startup.h"
+#include "shell/translations.h"
 #include "shell/verify.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     ExitOnNoDisplay();
     QApplication app(argc, argv);
     DisplayFound();
+    InstallTranslations();
     // Playing a record is only looking, as checking one is.
     std::optional<TPrivateSettings> privateSettings;
     if (!commandLine.Replay.isEmpty())

@@ -213,7 +213,7 @@ void TWinGPaintBox::CreateSurface()
     if (!WinGLibrary) {
         if (OnWinGLoadFailure)
             OnWinGLoadFailure(this);
-        throw EWinG(QStringLiteral("Unable to load WING library"));
+        throw EWinG(QCoreApplication::translate("TWinGPaintBox", "Unable to load WING library"));
     }
 
     // Whatever this attempt acquired is given back if a later step fails, so

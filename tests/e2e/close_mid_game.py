@@ -41,8 +41,8 @@ def start_program(procs, program, work, display, name, home=None):
     os.makedirs(data, exist_ok=True)
     os.makedirs(runtime, mode=0o700, exist_ok=True)
     env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
+           if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
+    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
                XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
     log_file = open(os.path.join(work, name + ".log"), "wb")
     proc = procs.start("zarnok (%s)" % name, [program], cwd=work, env=env, stdout=log_file,

@@ -427,11 +427,11 @@ class Frame:
 
 # ------------------------------------------------------------------- the game
 
-def answer_about(screen, deadline):
+def answer_about(screen, deadline, caption=ABOUT_CAPTION):
     def about_up(ws):
-        return [w for w, n in ws.items() if n == ABOUT_CAPTION]
+        return [w for w, n in ws.items() if n == caption]
 
-    about = screen.wait_for(about_up, "waiting for the About box %r" % ABOUT_CAPTION, deadline)[0]
+    about = screen.wait_for(about_up, "waiting for the About box %r" % caption, deadline)[0]
     others = {w: n for w, n in screen.windows().items() if w != about}
     if others:
         raise Failure("windows shown before the About box was closed: %r" % others)
@@ -456,7 +456,7 @@ def boxes_over(screen, main, ws):
     return [w for w in ws if w != main and screen.transient_for(w) == main]
 
 
-def answer_first_wave(screen, deadline):
+def answer_first_wave(screen, deadline, wave_caption=WAVE_CAPTION):
     def main_and_box(ws):
         main = find_main(screen, ws)
         if main is not None and boxes_over(screen, main, ws):
@@ -471,7 +471,7 @@ def answer_first_wave(screen, deadline):
     log("main window %r with a box over it; answering it with Return" % caption)
     screen.focus_box(box, deadline)
     screen.key("Return")
-    wanted = WAVE_CAPTION + "1"
+    wanted = wave_caption + "1"
     screen.wait_for(lambda ws: box not in ws and ws.get(main) == wanted,
                     "waiting for the box to close and the caption to read %r" % wanted, deadline, 10)
     log("caption reads %r" % wanted)
@@ -1054,8 +1054,8 @@ def run(args):
         os.makedirs(data)
         os.makedirs(runtime, mode=0o700)
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
+               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
                    XDG_RUNTIME_DIR=runtime,
                    XDG_SESSION_TYPE="x11")
         program_log = open(os.path.join(work, "program.log"), "wb")

@@ -77,8 +77,8 @@ def run(args):
         display = pg.start_xserver(procs, work, deadline)
         pg.log("X server on %s" % display)
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_SESSION_TYPE="x11")
+               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
         procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                     stderr=subprocess.DEVNULL)
         # The window manager first: a window mapped while it starts up may be

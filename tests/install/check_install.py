@@ -126,6 +126,9 @@ def check_tree(args, prefix, problems):
         # The menu starts what Exec names through PATH: it must be the program installed.
         if keys.get("Exec", "").split()[:1] != ["zarnok"]:
             problems.append("the desktop file starts %r, not the installed zarnok" % keys.get("Exec"))
+        for lang in ("de", "fr"):
+            if not keys.get("Comment[%s]" % lang) or not keys.get("Name[%s]" % lang):
+                problems.append("the desktop file has no name or comment in %s" % lang)
         if "ArcadeGame" not in keys.get("Categories", "").split(";"):
             problems.append("the desktop file is not in the ArcadeGame category: %r" % keys.get("Categories"))
 
@@ -138,6 +141,11 @@ def check_tree(args, prefix, problems):
         for what in ("description", "screenshots/screenshot/image", "content_rating", "releases/release"):
             if component.find(what) is None:
                 problems.append("the metainfo has no %s" % what)
+        lang_attr = "{http://www.w3.org/XML/1998/namespace}lang"
+        for what in ("name", "summary"):
+            said = {e.get(lang_attr) for e in component.findall(what)}
+            if not {"de", "fr"} <= said:
+                problems.append("the metainfo's %s is not in German and French: %r" % (what, said))
         release = component.find("releases/release")
         if release is not None and release.get("version") != args.version:
             problems.append("the metainfo's newest release is %r, not %r" % (release.get("version"), args.version))
