@@ -13,10 +13,6 @@
             <translation>Die Version zeigen und beenden.</translation>
         </message>
         <message>
-            <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame. Nothing is written to the gallery.</source>
-            <translation>Das in FILE aufgezeichnete Spiel im Fenster abspielen: 1, 2 und 4 wählen die Geschwindigkeit, die Leertaste hält an, der Punkt geht ein Bild weiter. In die Bestenliste wird nichts geschrieben.</translation>
-        </message>
-        <message>
             <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
             <translation>Das in FILE aufgezeichnete Spiel ohne Fenster abspielen, seine Punkte ausgeben und ob jede Prüfsumme stimmte; Rückgabewert 0 nur, wenn die Aufzeichnung ihre eigenen Punkte ergibt.</translation>
         </message>
@@ -107,6 +103,10 @@
         <message>
             <source>--code goes with --host or --join.</source>
             <translation>--code gehört zu --host oder --join.</translation>
+        </message>
+        <message>
+            <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
+            <translation>Das in FILE aufgezeichnete Spiel im Fenster abspielen: 1, 2 und 4 wählen die Geschwindigkeit, die Leertaste hält an, der Punkt geht ein Bild weiter, H oder F1 zeigt diese Tasten auf dem Spielfeld. In die Bestenliste wird nichts geschrieben.</translation>
         </message>
     </context>
     <context>
@@ -651,14 +651,6 @@ Aufzeichnungen der Spiele:
             <translation>Voreinstellungen</translation>
         </message>
         <message>
-            <source>Press the button on %1 for player %2's %3 (Escape cancels).</source>
-            <translation>Drück den Knopf auf %1 für %3 von Spieler %2 (Escape bricht ab).</translation>
-        </message>
-        <message>
-            <source>Press the key for player %1's %2 (Escape cancels).</source>
-            <translation>Drück die Taste für %2 von Spieler %1 (Escape bricht ab).</translation>
-        </message>
-        <message>
             <source>Player %1's %2 is now %3.</source>
             <translation>%2 von Spieler %1 ist jetzt %3.</translation>
         </message>
@@ -699,12 +691,24 @@ Aufzeichnungen der Spiele:
             <translation>Zusammen testen prüft, ob diese Tastatur die Tasten beider Spieler melden kann, wenn sie zugleich gehalten werden.</translation>
         </message>
         <message>
-            <source>%1 pauses the game: press another button for player %2's %3 (Escape cancels).</source>
-            <translation>%1 hält das Spiel an: drück einen anderen Knopf für %3 von Spieler %2 (Escape bricht ab).</translation>
-        </message>
-        <message>
             <source>%1 is player %2's %3 button.</source>
             <translation>%1 ist der Knopf für %3 von Spieler %2.</translation>
+        </message>
+        <message>
+            <source>Press the button on %1 for player %2's %3 (Escape or a click cancels).</source>
+            <translation>Drück den Knopf auf %1 für %3 von Spieler %2 (Escape oder ein Klick bricht ab).</translation>
+        </message>
+        <message>
+            <source>Press the key for player %1's %2 (a click cancels).</source>
+            <translation>Drück die Taste für %2 von Spieler %1 (ein Klick bricht ab).</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1 (nicht angeschlossen)</translation>
+        </message>
+        <message>
+            <source>%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).</source>
+            <translation>%1 hält das Spiel an: drück einen anderen Knopf für %3 von Spieler %2 (Escape oder ein Klick bricht ab).</translation>
         </message>
     </context>
     <context>

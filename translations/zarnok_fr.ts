@@ -13,10 +13,6 @@
             <translation>Afficher la version et quitter.</translation>
         </message>
         <message>
-            <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame. Nothing is written to the gallery.</source>
-            <translation>Rejouer dans la fenêtre la partie enregistrée dans FILE : 1, 2 et 4 règlent la vitesse, Espace met en pause, le point avance d'une image. Rien n'est écrit dans le tableau des scores.</translation>
-        </message>
-        <message>
             <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
             <translation>Rejouer sans fenêtre la partie enregistrée dans FILE, afficher ses scores et dire si chaque somme de contrôle concorde ; code de sortie 0 seulement si l'enregistrement redonne ses propres scores.</translation>
         </message>
@@ -107,6 +103,10 @@
         <message>
             <source>--code goes with --host or --join.</source>
             <translation>--code va avec --host ou --join.</translation>
+        </message>
+        <message>
+            <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
+            <translation>Rejouer dans la fenêtre la partie enregistrée dans FILE : 1, 2 et 4 règlent la vitesse, Espace met en pause, le point avance d'une image, H ou F1 affiche ces touches sur le plateau. Rien n'est écrit dans le tableau des scores.</translation>
         </message>
     </context>
     <context>
@@ -651,14 +651,6 @@ Enregistrements des parties :
             <translation>Valeurs par défaut</translation>
         </message>
         <message>
-            <source>Press the button on %1 for player %2's %3 (Escape cancels).</source>
-            <translation>Appuyez sur le bouton de %1 pour « %3 » du joueur %2 (Échap annule).</translation>
-        </message>
-        <message>
-            <source>Press the key for player %1's %2 (Escape cancels).</source>
-            <translation>Appuyez sur la touche pour « %2 » du joueur %1 (Échap annule).</translation>
-        </message>
-        <message>
             <source>Player %1's %2 is now %3.</source>
             <translation>« %2 » du joueur %1 est maintenant %3.</translation>
         </message>
@@ -699,12 +691,24 @@ Enregistrements des parties :
             <translation>Tester ensemble vérifie que ce clavier signale les touches des deux joueurs tenues en même temps.</translation>
         </message>
         <message>
-            <source>%1 pauses the game: press another button for player %2's %3 (Escape cancels).</source>
-            <translation>%1 met le jeu en pause : appuyez sur un autre bouton pour « %3 » du joueur %2 (Échap annule).</translation>
-        </message>
-        <message>
             <source>%1 is player %2's %3 button.</source>
             <translation>%1 est le bouton « %3 » du joueur %2.</translation>
+        </message>
+        <message>
+            <source>Press the button on %1 for player %2's %3 (Escape or a click cancels).</source>
+            <translation>Appuyez sur le bouton de %1 pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
+        </message>
+        <message>
+            <source>Press the key for player %1's %2 (a click cancels).</source>
+            <translation>Appuyez sur la touche pour « %2 » du joueur %1 (un clic annule).</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1 (non branchée)</translation>
+        </message>
+        <message>
+            <source>%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).</source>
+            <translation>%1 met le jeu en pause : appuyez sur un autre bouton pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
         </message>
     </context>
     <context>
