@@ -162,7 +162,7 @@ int Between(int lo, int hi) { return lo + Random(hi - lo + 1); }
 
 TAsteroid* AddRock(TRockSize size, TPoint at, bool mixed)
 {
-    auto rock = TPolygonSprite::Create<TAsteroid>(size, TheGame->main->LookupTable1);
+    auto rock = TPolygonSprite::Create<TAsteroid>(TheGame->main->Game.World(), size, TheGame->main->LookupTable1);
     rock->Position = at;
     if (mixed)
         rock->SetDestination(Point(Random(5000) - 2500, Random(5000) - 2500));
@@ -185,7 +185,7 @@ TMissile* AddMissile(Integer tag, TPoint at, bool mixed)
 
 TSaucer* AddSaucer(TPoint at)
 {
-    auto s = std::make_unique<TSaucer>(TheGame->main->Wave);
+    auto s = std::make_unique<TSaucer>(TheGame->main->Game.World(), TheGame->main->Wave);
     s->Position = at;
     // Far along its row, so that it goes round and round and never vanishes.
     s->SetDestination(Point(Random(2) ? 30000 : -30000, at.Y));

@@ -42,12 +42,10 @@ public:
         board.SetBounds(0, 0, 368, 305);
         board.WrapHorizontal() = true;
         board.WrapVertical() = true;
-        previous = SetWorld(this);
     }
     ~TRockWorld() override
     {
         board.SpriteList.Clear();
-        SetWorld(previous);
     }
     TStringHolder& Outlines() override { return outlines; }
     TSpriteField& Board() override { return board.Field(); }
@@ -62,7 +60,6 @@ public:
     TDIB dib;
     QWidget parent;
     TWinGPaintBox board;
-    TGameWorld* previous = nullptr;
 };
 
 // A whole number as the point lists write them: leading blanks, a sign, at
@@ -127,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::unique_ptr<TAsteroid> rock;
         try {
-            rock = std::make_unique<TAsteroid>(rockSize, &world.table);
+            rock = std::make_unique<TAsteroid>(world, rockSize, &world.table);
         } catch (const EConvertError& e) {
             FUZZ_CHECK(!failure.isEmpty(), "refused a section that converts: %s", e.what());
             FUZZ_CHECK(e.Message() == failure, "raised \"%s\", not \"%s\"", e.what(), qPrintable(failure));

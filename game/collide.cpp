@@ -22,7 +22,8 @@ bool Closer(const TSprite* a, const TSprite* b, int than) { return a->Distance(b
 TCollisionPass::TCollisionPass(TGame& Game) : TCollisionPass(Game, &Game.CollisionGrid) {}
 
 TCollisionPass::TCollisionPass(TGame& Game, TCollisionGrid* Grid)
-    : s{.Board = Game.Field,
+    : s{.World = Game.World(),
+        .Board = Game.Field,
         .Table = Game.Table(),
         .NewSprites = Game.NewSprites,
         .PlayerScore = Game.PlayerScore,
@@ -205,7 +206,7 @@ void TCollisionPass::BreakRock(TAsteroid* R)
         return;
     const int fragments = Random(100) > 80 ? 3 : 2;
     for (int k = 0; k < fragments; ++k) {
-        auto rock = TPolygonSprite::Create<TAsteroid>(TRockSize(R->Size + 1), s.Table);
+        auto rock = TPolygonSprite::Create<TAsteroid>(s.World, TRockSize(R->Size + 1), s.Table);
         rock->Position = R->Position;
         const int x = Random(5000) - 2500;
         const int y = Random(5000) - 2500;

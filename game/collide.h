@@ -24,6 +24,7 @@
 #include <typeinfo>
 #include <vector>
 
+class TGameWorld;
 class TAsteroid;
 class TGame;
 class TGameEvents;
@@ -138,6 +139,7 @@ private:
 
     // What the pass reads and changes, taken from the game once.
     struct TState {
+        TGameWorld& World;
         TSpriteField& Board;
         TLookupTable* Table;
         std::vector<std::unique_ptr<TSprite>>& NewSprites;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/headless.h"
 
-#include "platform/random.h"
 
 #include <QFile>
 
@@ -23,7 +22,6 @@ THeadlessGame::THeadlessGame(const THeadlessAssets& Assets)
     brasko_.LoadFromFile(Assets.Brasko);
     hallow_.LoadFromFile(Assets.Hallow);
     Game.Field.SetLookupTable(&table_);
-    previous_ = SetWorld(this);
 }
 
 THeadlessGame::~THeadlessGame()
@@ -31,13 +29,11 @@ THeadlessGame::~THeadlessGame()
     Game.SetEvents(nullptr);
     Game.Ship1 = Game.Ship2 = nullptr;
     Game.Field.SpriteList.Clear();
-    SetWorld(previous_);
 }
 
 void THeadlessGame::Begin(std::uint32_t Seed)
 {
-    SetRandSeed(Seed);
-    Game.NewGame();
+    Game.NewGame(Seed);
 }
 
 std::uint64_t THeadlessGame::Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys)

@@ -7,9 +7,7 @@
 // (the attract mode) shows the field with a paint box of its own.
 //
 // It is the world and the host of its own TGame: the sine tables, the rock
-// outlines and the three saucer pictures, all owned here. It installs
-// itself as the game objects' world while it lives and puts back the one it
-// found.
+// outlines and the three saucer pictures, all owned here.
 //
 // Ownership: everything is owned here. The field's sprite list owns the
 // sprites and is emptied before the components they refer to go.
@@ -53,7 +51,7 @@ public:
     THeadlessGame(const THeadlessGame&) = delete;
     THeadlessGame& operator=(const THeadlessGame&) = delete;
 
-    // Seeds the program's generator and begins a game.
+    // Begins a game from Seed.
     void Begin(std::uint32_t Seed);
     // One frame: every sprite drawn and moved, then the rules with Keys.
     void Frame(TFrameKeys Keys) { Game.Step(Keys); }
@@ -89,7 +87,6 @@ private:
     TDIB ovalith_;
     TDIB brasko_;
     TDIB hallow_;
-    TGameWorld* previous_ = nullptr;
 
 public:
     TGame Game{*this, &table_, *this};

@@ -2,14 +2,12 @@
 #include "game/playback.h"
 
 #include "game/rules.h"
-#include "platform/random.h"
 
 TPlayback::TPlayback(TGameRecord r) : record(std::move(r)), cursor(record) {}
 
 void TPlayback::Begin(TGame& game)
 {
-    SetRandSeed(record.Seed);
-    game.NewGame();
+    game.NewGame(record.Seed);
 }
 
 TPlayback::TState TPlayback::AfterFrame(TGame& game)

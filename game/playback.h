@@ -26,7 +26,7 @@ public:
 
     explicit TPlayback(TGameRecord record);
 
-    // Seeds the generator as the record's game began and begins the game.
+    // Begins the game from the record's seed.
     void Begin(TGame& game);
     TFrameKeys NextKeys() { return cursor.Next(); }
     // After a frame's rules: compares what is due. The state after it. A

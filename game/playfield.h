@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // TPlayfield: what a game plays on, with no window: the sprite field (the
 // 8-bit buffer, the sprite list, the field's size and wrap; see
-// surface/spritefield.h) in the shape every game has it. A window shows it
+// surface/spritefield.h) in the shape every game has it, and the game's own
+// random generator. A window shows it
 // through a paint box (TWinGPaintBox::ShowField); a game played headless,
 // checked or rolled back needs nothing else.
 //
@@ -9,6 +10,7 @@
 // paint box lends it a frame buffer, its buffer.
 #pragma once
 
+#include "platform/random.h"
 #include "surface/spritefield.h"
 
 class TPlayfield : public TSpriteField {
@@ -27,4 +29,8 @@ public:
         AutoBlank = true;
         AutoBlankColor = 0;
     }
+
+    // Everything random in the game's rules comes from here, and nothing
+    // else draws from it: the game binds it (TUseRandom) while it runs.
+    TRandom Generator;
 };

@@ -49,8 +49,8 @@ Integer TAsteroid::RadiusOf(TRockSize ASize) { return KindOf(ASize).Radius; }
 QString TAsteroid::SectionOf(TRockSize ASize) { return QString::fromLatin1(KindOf(ASize).Section); }
 TPoint TAsteroid::ShiftOf(TRockSize ASize) { return TPoint{KindOf(ASize).ShiftX, KindOf(ASize).ShiftY}; }
 
-TAsteroid::TAsteroid(TRockSize ASize, TLookupTable* ATable)
-    : TPolygonSprite(Byte(225 + Random(8)), ATable), Size(ASize)
+TAsteroid::TAsteroid(TGameWorld& World, TRockSize ASize, TLookupTable* ATable)
+    : TPolygonSprite(Byte(225 + Random(8)), ATable), Size(ASize), World_(&World)
 {
     // The outline is built here rather than by the polygon sprite's
     // constructor, which cannot reach this class's BuildShape; it comes
@@ -72,7 +72,7 @@ void TAsteroid::BuildShape(Byte AColor)
 void TAsteroid::LoadOutline(const QString& Section, Integer ShiftX, Integer ShiftY, Byte AColor)
 {
     QStringList lines;
-    World().Outlines().GetSection(Section, lines);
+    World_->Outlines().GetSection(Section, lines);
     for (const QString& line : lines) {
         QString rest = line;
         const QString xText = SplitOff(rest, QStringLiteral(","));

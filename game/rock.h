@@ -17,6 +17,8 @@
 
 #include <QString>
 
+class TGameWorld;
+
 enum TRockSize : Byte { rsBig = 0, rsMedium = 1, rsSmall = 2 };
 
 class TAsteroid : public TPolygonSprite {
@@ -25,8 +27,9 @@ public:
     // for the size, a spin rate of 0..9 degrees a frame and a spin direction,
     // drawing the random numbers in that order (colour first). The creator
     // then sets Position, a far destination for the heading, and adds it to
-    // the paint box. Needs an installed World().
-    TAsteroid(TRockSize ASize, TLookupTable* ATable);
+    // the field. The outline comes from World's outlines; the rock keeps
+    // World, which outlives it.
+    TAsteroid(TGameWorld& World, TRockSize ASize, TLookupTable* ATable);
 
     TRockSize Size;
 
@@ -48,4 +51,7 @@ public:
     static Integer RadiusOf(TRockSize ASize);
     static QString SectionOf(TRockSize ASize);
     static TPoint ShiftOf(TRockSize ASize);
+
+private:
+    TGameWorld* World_;
 };

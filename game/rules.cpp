@@ -118,6 +118,7 @@ TGame::~TGame() = default;
 
 void TGame::Step(TFrameKeys Keys)
 {
+    const TUseRandom generator(Field.Generator);
     Field.BeginFrame();
     if (!Field.DrawAndMoveSprites([this] { return host_.BetweenSprites(); }))
         return;
@@ -132,6 +133,7 @@ void TGame::PlaceShip(TShip* Ship, int Player)
 
 void TGame::PostPaint(TFrameKeys Keys)
 {
+    const TUseRandom generator(Field.Generator);
     // 1. The rules run only while a game is in play.
     if (!InPlay)
         return;
@@ -170,6 +172,7 @@ void TGame::PostPaint(TFrameKeys Keys)
 
 void TGame::ReadPlayerKeys(TShip* Ship, int Player, TFrameKeys Keys)
 {
+    const TUseRandom generator(Field.Generator);
     if (Ship->IsAway())
         return;
     const auto down = [&](TPlayerAction action) { return Keys.Down(Player, action); };
@@ -220,11 +223,15 @@ void TGame::SaucersLeave()
             events_->SaucerLeft(saucer->Kind);
 }
 
-void TGame::NewGame()
+void TGame::NewGame() { NewGame(RandSeed()); }
+
+void TGame::NewGame(std::uint32_t Seed)
 {
+    const TUseRandom generator(Field.Generator);
+    Field.Generator.Seed = Seed;
     ++GamesBegun;
     Record = {};
-    Record.Seed = RandSeed();
+    Record.Seed = Seed;
     ReportThrust(true);
     SaucersLeave();
     Board().SpriteList.Clear();
@@ -250,9 +257,10 @@ void TGame::NewGame()
 
 void TGame::NewWave()
 {
+    const TUseRandom generator(Field.Generator);
     host_.AnnounceWave(Wave);
     for (int i = 0; i < Wave + 2; ++i) {
-        auto rock = TPolygonSprite::Create<TAsteroid>(rsBig, table_);
+        auto rock = TPolygonSprite::Create<TAsteroid>(world_, rsBig, table_);
         const int x = Random(Board().PhysicalWidth());
         const int y = Random(Board().PhysicalHeight());
         rock->Position = Point(x, y);
@@ -278,13 +286,16 @@ void TGame::NewWave()
 
 void TGame::LaunchSaucer()
 {
-    TSaucer* saucer = AddToPaintBox(std::make_unique<TSaucer>(Wave), &Board());
+    const TUseRandom generator(Field.Generator);
+    TSaucer* saucer = AddToPaintBox(std::make_unique<TSaucer>(world_, Wave), &Board());
     if (saucer && events_)
         events_->SaucerArrived(saucer->Kind);
 }
 
 void TGame::EndOfGame()
 {
+    // The host may begin the next game from here, on from this one's draws.
+    const TUseRandom generator(Field.Generator);
     InPlay = false;
     ReportThrust(true);
     // The game ends inside its last frame: that frame's checksum is taken
@@ -318,6 +329,6 @@ std::uint64_t TGame::Checksum() const
         h.Add(PlayerScore[p]);
         h.Add(ShipsLeft[p]);
     }
-    h.Add(RandSeed());
+    h.Add(Field.Generator.Seed);
     return h.Value();
 }

@@ -11,7 +11,7 @@
 // clock or a window.
 //
 // What a game is, for saving and comparing it: the fields below, the
-// field's sprites and the program's random generator. Nothing of a game is
+// field's sprites and the field's random generator. Nothing of a game is
 // kept anywhere else (the collision grid is only reused storage).
 //
 // Ownership: the game refers to its world, its host, its lookup table and
@@ -88,7 +88,13 @@ public:
     void Step(TFrameKeys Keys);
 
     // --- the rules
-    // Empties the board, puts both ships at their start and begins wave 1.
+    // Seeds the game's generator, empties the board, puts both ships at
+    // their start and begins wave 1.
+    void NewGame(std::uint32_t Seed);
+    // The same from the seed of the generator in use: the program's outside
+    // a frame, this game's own when the host begins the next game from the
+    // end of one (the next game then goes on where the last one's draws
+    // stopped).
     void NewGame();
     // Announces the wave, sets out Wave + 2 big rocks and brings both ships
     // back to their start, stopped and invulnerable.
@@ -104,7 +110,7 @@ public:
 
     // A fingerprint of the game: every sprite's kind, place, heading, speed
     // and state in list order, the wave, both scores and ships left, and the
-    // random generator. Two runs that agree here played the same game.
+    // game's random generator. Two runs that agree here played the same game.
     std::uint64_t Checksum() const;
     // The same folded to the 32 bits a record keeps.
     std::uint32_t RecordChecksum() const;

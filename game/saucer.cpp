@@ -36,7 +36,7 @@ constexpr SaucerKind Kinds[] = {
 
 const SaucerKind& KindOf(TSaucerKind kind) { return Kinds[kind <= skUs ? kind : skUs]; }
 
-TDIB* PictureOf(TSaucerKind kind) { return &(World().*KindOf(kind).Picture)(); }
+TDIB* PictureOf(TGameWorld& world, TSaucerKind kind) { return &(world.*KindOf(kind).Picture)(); }
 
 }  // namespace
 
@@ -58,13 +58,13 @@ Integer TSaucer::Points() const { return PointsOf(Kind); }
 
 // The kind is drawn before anything else, and before the picture sprite is
 // made from the kind's picture.
-TSaucer::TSaucer(Integer AWave) : TSaucer(ChooseKind(AWave)) {}
+TSaucer::TSaucer(TGameWorld& World, Integer AWave) : TSaucer(World, ChooseKind(AWave)) {}
 
-TSaucer::TSaucer(TSaucerKind kind) : TDIBSprite(PictureOf(kind)), Kind(kind)
+TSaucer::TSaucer(TGameWorld& World, TSaucerKind kind) : TDIBSprite(PictureOf(World, kind)), Kind(kind), World_(&World)
 {
     FireInterval = FireIntervalOf(kind);
 
-    const TSpriteField& board = World().Board();
+    const TSpriteField& board = World.Board();
     const int W = board.PhysicalWidth();
     const int H = board.PhysicalHeight();
 
@@ -108,7 +108,7 @@ bool TSaucer::Move()
         // Never reaches the edge: it vanishes 10 pixels short of it.
         const TSaucerKind kind = Kind;
         if (Discard())
-            if (TGameEvents* events = World().Events())
+            if (TGameEvents* events = World_->Events())
                 events->SaucerLeft(kind);
         return false;
     }
@@ -118,7 +118,7 @@ bool TSaucer::Move()
         return true;
     FireCount = 0;
 
-    TGameWorld& world = World();
+    TGameWorld& world = *World_;
     TShip* ship1 = world.Ship1();
     TShip* ship2 = world.Ship2();
     const bool out1 = !ship1 || ship1->OutOfPlay;

@@ -12,6 +12,7 @@
 #include "platform/types.h"
 #include "sprites/dibsprite.h"
 
+class TGameWorld;
 class TShip;
 
 enum TSaucerKind : Byte { skOvalith = 0, skBrasko = 1, skUs = 2 };
@@ -19,8 +20,10 @@ enum TSaucerKind : Byte { skOvalith = 0, skBrasko = 1, skUs = 2 };
 class TSaucer : public TDIBSprite {
 public:
     // AWave is the main window's wave counter (n + 1 during wave n); it
-    // decides the kind. Reads the board and the pictures of World().
-    explicit TSaucer(Integer AWave);
+    // decides the kind. Reads the board and the pictures of World, and
+    // keeps it (for the ships it aims at and the listener), which outlives
+    // the saucer.
+    TSaucer(TGameWorld& World, Integer AWave);
 
     // The Tag of every saucer's missile: a shot no player owns, which scores
     // for nobody, passes through saucers and may take a ship.
@@ -49,5 +52,6 @@ public:
     static Integer PointsOf(TSaucerKind kind);
 
 private:
-    explicit TSaucer(TSaucerKind kind);
+    TSaucer(TGameWorld& World, TSaucerKind kind);
+    TGameWorld* World_;
 };

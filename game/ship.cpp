@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "game/ship.h"
 
-#include "game/world.h"
+#include "game/playfield.h"
 #include "platform/random.h"
 
 #include <algorithm>
@@ -37,7 +37,9 @@ void TShip::BuildShape(Byte AColor)
 
 TSpriteField& TShip::Field() const
 {
-    return PaintBox ? *PaintBox : World().Board();
+    // A ship on no field yet moves within a game's board.
+    static TPlayfield none;
+    return PaintBox ? *PaintBox : none;
 }
 
 void TShip::SetInvulnerable(bool On)

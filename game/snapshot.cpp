@@ -8,7 +8,6 @@
 #include "game/saucer.h"
 #include "game/ship.h"
 #include "game/world.h"
-#include "platform/random.h"
 #include "surface/spritefield.h"
 
 #include <stdexcept>
@@ -123,7 +122,7 @@ void TGameSnapshots::Save(int Slot)
     s.InPlay = game_.InPlay;
     s.GamesBegun = game_.GamesBegun;
     s.Record = game_.Record.Mark();
-    s.Seed = RandSeed();
+    s.Seed = game_.Field.Generator.Seed;
     s.Saved = true;
 }
 
@@ -161,5 +160,5 @@ void TGameSnapshots::Load(int Slot)
     }
     game_.InPlay = s.InPlay;
     game_.Record.Rewind(s.Record);
-    SetRandSeed(s.Seed);
+    game_.Field.Generator.Seed = s.Seed;
 }

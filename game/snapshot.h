@@ -6,7 +6,7 @@
 // state before that frame and runs the frames again. So the whole state is
 // saved before every frame: the rules' fields (rules.h), a copy of every
 // sprite on the board in list order, where the two ships are in that list,
-// how far the record has got, and the random generator. Saving copies into
+// how far the record has got, and the game's random generator. Saving copies into
 // storage the slot keeps from one use to the next, so once every slot has
 // seen as many sprites of each kind as the game puts on the board, a save
 // allocates nothing; loading makes the board's sprites afresh from the

@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: MIT
-// TGameWorld: the one way a game object, and the rules, reach what a game
-// plays on.
+// TGameWorld: what the game objects and the rules of one game play with,
+// handed to each that needs it (the game, a rock, a saucer): the rock
+// outlines, the field, the saucer pictures, the two ships and the game's
+// listener. There is no world for the program as a whole: two games side by
+// side (the attract mode over a waiting game, a record checked beside one
+// played) each have their own.
 //
-// Rocks read their outlines here; saucers find the board, their pictures,
-// the two ships and the game's listener here; TGame reaches its board here.
-// The main window implements this interface and installs itself with
-// SetWorld when it is created; a headless game (game/headless.h) does the
-// same with components of its own, and tests install a small world of their
-// own (tests/game/testworld.h), so the game objects build and run without
-// the shell.
+// The main window implements this interface for its game; a headless game
+// (game/headless.h) does the same with components of its own, and tests use
+// a small world of their own (tests/game/testworld.h), so the game objects
+// build and run without the shell.
 //
 // Ownership: the world owns nothing on behalf of the game objects and the game
 // objects own nothing of the world. Everything returned here belongs to the
-// implementer (its components, the board's sprite list for the ships, the
-// game for its listener) and lives as long as it does. The installed pointer
-// is not owned either: whoever installs a world removes it (or puts back the
-// one it found) before the world dies.
+// implementer (its components, the field's sprite list for the ships, the
+// game for its listener) and lives as long as it does; a game object that
+// keeps its world outlives it never (the world's field owns the object).
 #pragma once
-
-#include "platform/sysutils.h"
 
 class TStringHolder;
 class TSpriteField;
@@ -51,18 +49,4 @@ public:
     // Who hears what the sprites do on their own (a saucer firing or flying
     // off the board): the game's listener. None by default.
     virtual TGameEvents* Events() { return nullptr; }
-};
-
-// Installs the world the game objects use from now on (null removes it) and
-// returns the one installed before, so a test can restore it.
-TGameWorld* SetWorld(TGameWorld* world);
-
-// The installed world. Creating a rock or a saucer with no world installed
-// raises EGameWorld rather than following a null pointer.
-TGameWorld& World();
-
-// World() called before any world was installed.
-class EGameWorld : public Exception {
-public:
-    using Exception::Exception;
 };

@@ -5,11 +5,17 @@
 #include <ctime>
 
 namespace {
-std::uint32_t state = 0;
-}
+TRandom programs;
+thread_local TRandom* inUse = nullptr;
+} // namespace
 
-void SetRandSeed(std::uint32_t seed) { state = seed; }
-std::uint32_t RandSeed() { return state; }
+TUseRandom::TUseRandom(TRandom& Generator) : previous_(inUse) { inUse = &Generator; }
+TUseRandom::~TUseRandom() { inUse = previous_; }
+
+TRandom& RandomInUse() { return inUse ? *inUse : programs; }
+
+void SetRandSeed(std::uint32_t seed) { RandomInUse().Seed = seed; }
+std::uint32_t RandSeed() { return RandomInUse().Seed; }
 
 void Randomize()
 {
@@ -19,13 +25,7 @@ void Randomize()
     std::tm local{};
     localtime_r(&t, &local);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    state = std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+    RandomInUse().Seed = std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
 }
 
-std::int32_t Random(std::int32_t n)
-{
-    state = state * 134775813u + 1u;
-    if (n <= 0)
-        return 0;
-    return std::int32_t((std::uint64_t(state) * std::uint64_t(n)) >> 32);
-}
+std::int32_t Random(std::int32_t n) { return RandomInUse().Next(n); }

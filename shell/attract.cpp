@@ -4,7 +4,6 @@
 #include "game/headless.h"
 #include "game/playback.h"
 #include "input/keyrouter.h"
-#include "platform/random.h"
 #include "shell/records.h"
 #include "shell/viewmode.h"
 #include "surface/wingpnt.h"
@@ -78,7 +77,6 @@ void TAttract::Start()
 {
     if (Playing())
         return;
-    seed_ = RandSeed();
     screen_ = new QWidget(over_);
     screen_->setAutoFillBackground(true);
     QPalette black = screen_->palette();
@@ -174,6 +172,5 @@ void TAttract::Stop()
     screen_ = nullptr;
     board_ = nullptr;
     line_ = nullptr;
-    SetRandSeed(seed_);
     idle_.start();
 }

@@ -62,7 +62,6 @@ private:
     QLabel* line_ = nullptr;
     std::unique_ptr<THeadlessGame> game_;
     std::unique_ptr<TPlayback> playback_;
-    std::uint32_t seed_ = 0;
     bool swallowRelease_ = false;
     bool inFrame_ = false;
     bool stopAfterFrame_ = false;

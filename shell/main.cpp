@@ -119,7 +119,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     View = LoadViewMode();
     UpdateLegends();
 
-    SetWorld(world_.get());
     AddGalleryEntry();
     AddOnlineEntry();
     AddPlayerCommands();
@@ -139,10 +138,6 @@ TfrmMain::~TfrmMain()
     FinishRecordChecks();
     FormDestroy();
     Timer1->SetEnabled(false);
-    // Leaves another window's world in place; World() would throw here when
-    // none is installed any more.
-    if (TGameWorld* installed = SetWorld(nullptr); installed != world_.get())
-        SetWorld(installed);
 }
 
 void TfrmMain::FormCreate()

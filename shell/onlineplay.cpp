@@ -81,9 +81,11 @@ void TfrmMain::ShowOnlineDialog()
     }
     TOnlineDialog dialog(request, RulesChecksum(strPoints->Strings(), *LookupTable1), this);
     if (dialog.exec() != QDialog::Accepted) {
-        // Back to a game at this machine.
-        if (!Game.InPlay)
+        // Back to a game at this machine, from a fresh seed.
+        if (!Game.InPlay) {
+            Randomize();
             Game.NewGame();
+        }
         return;
     }
     StartOnline(dialog.TakeSession());
@@ -94,9 +96,9 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
     auto o = std::make_unique<TOnline>();
     o->Session = std::move(Session);
     // Both sides begin the same game from the host's seed.
-    SetRandSeed(o->Session->Seed());
+    const std::uint32_t seed = o->Session->Seed();
     online_ = std::move(o);
-    Game.NewGame();
+    Game.NewGame(seed);
     online_->Sim = std::make_unique<net::TGameSimulation>(
         Game, [this](TFrameKeys keys, bool present) { OnlineFrame(keys, present); });
     online_->Play = std::make_unique<net::TNetPlay>(*online_->Session, *online_->Sim);
@@ -212,8 +214,9 @@ void TfrmMain::FinishOnline()
     ShowGameMessage(this, why);
     if (!desync)
         ExecGuarded(*Scores);
-    // A game at this machine again.
+    // A game at this machine again, from a fresh seed.
     Timer1->SetEnabled(true);
+    Randomize();
     Game.NewGame();
 }
 

@@ -3,7 +3,6 @@
 
 #include "game/headless.h"
 #include "game/playback.h"
-#include "platform/random.h"
 #include "platform/terminaltext.h"
 #include "shell/records.h"
 
@@ -36,16 +35,12 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
     try {
         THeadlessGame table(AssetsIn(QStringLiteral(":/")));
         table.PlayOn = false;
-        // The program's generator is the game's; whatever it held before is
-        // put back, so that checking a record changes no game to come.
-        const std::uint32_t seed = RandSeed();
         TPlayback playback(*record);
         playback.Begin(table.Game);
         while (playback.State() == TPlayback::TState::Playing) {
             table.Frame(playback.NextKeys());
             playback.AfterFrame(table.Game);
         }
-        SetRandSeed(seed);
 
         const auto& r = playback.Record();
         const std::uint32_t frames = r.FrameCount();

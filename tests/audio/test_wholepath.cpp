@@ -72,7 +72,7 @@ TEST(SoundOfAGame, ShotsAndBrokenRocksReachTheOutputAndNothingBefore)
         TFrameKeys fire;
         fire.Set(1, TPlayerAction::Fire, true);
         game.PostPaint(fire);
-        auto* rock = AddToPaintBox(TPolygonSprite::Create<TAsteroid>(rsSmall, &world.LookupTable1), &world.board);
+        auto* rock = AddToPaintBox(TPolygonSprite::Create<TAsteroid>(world, rsSmall, &world.LookupTable1), &world.board);
         rock->Position = Point(300, 40);
         auto* missile = AddToPaintBox(std::make_unique<TMissile>(Integer(50), Byte(64)), &world.board);
         missile->Position = rock->Position;

@@ -5,6 +5,7 @@
 #include "game/headless.h"
 #include "game/rules.h"
 #include "game/saucer.h"
+#include "platform/random.h"
 #include "tests/support/gameplay.h"
 #include "tests/support/spritelist.h"
 
@@ -78,6 +79,30 @@ TEST(Headless, SameSeedAndKeysEndInTheSameWorldOtherKeysDoNot)
     const TRun changed = Play(31337, other);
     EXPECT_NE(changed.checksum, first.checksum);
     EXPECT_NE(Play(31338, keys).checksum, first.checksum);
+}
+
+// Each game draws from its own generator and nothing else does: two games
+// stepped in turn, with the program's generator drawn from between their
+// frames, each play the game they play alone.
+TEST(Headless, TwoGamesSteppedInTurnEachPlayTheirOwnGame)
+{
+    const std::vector<TFrameKeys> keys = Hands(7);
+    const std::uint64_t alone[2] = {Play(11, keys).checksum, Play(12, keys).checksum};
+    THeadlessGame games[2] = {THeadlessGame(SourceAssets()), THeadlessGame(SourceAssets())};
+    SetRandSeed(99);
+    games[0].Begin(11);
+    games[1].Begin(12);
+    for (const TFrameKeys& k : keys)
+        for (THeadlessGame& game : games) {
+            game.Frame(k);
+            Random(1000);
+        }
+    EXPECT_EQ(games[0].Game.Checksum(), alone[0]);
+    EXPECT_EQ(games[1].Game.Checksum(), alone[1]);
+    TRandom programs{99};
+    for (std::size_t i = 0; i < 2 * keys.size(); ++i)
+        programs.Next(1000);
+    EXPECT_EQ(RandSeed(), programs.Seed) << "only this test drew from the program's generator";
 }
 
 } // namespace

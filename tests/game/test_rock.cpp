@@ -32,7 +32,7 @@ std::vector<TPoint> P(std::initializer_list<std::pair<int, int>> xy)
 QString CreationError(TTestWorld& world, TRockSize size)
 {
     try {
-        TAsteroid rock(size, &world.LookupTable1);
+        TAsteroid rock(world, size, &world.LookupTable1);
     } catch (const EConvertError& e) {
         return e.Message();
     }
@@ -60,7 +60,7 @@ TEST(Rock, OutlinesAreTheListedPointsCentredOnThePosition)
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "size " << int(c.size) << " seed " << seed);
             SetRandSeed(seed);
-            TAsteroid rock(c.size, &world.LookupTable1);
+            TAsteroid rock(world, c.size, &world.LookupTable1);
             EXPECT_EQ(rock.Size, c.size);
             EXPECT_EQ(PointsOf(rock.Vertices), c.points);
             EXPECT_EQ(PointsOf(rock.BaseVertices), c.points);
@@ -95,7 +95,7 @@ TEST(Rock, DrawsColourSpeedSpinRateAndDirectionInThatOrder)
             const int moveDelay = speed < 15 ? 0 : speed - 15;
 
             SetRandSeed(seed);
-            TAsteroid rock(c.size, &world.LookupTable1);
+            TAsteroid rock(world, c.size, &world.LookupTable1);
             EXPECT_EQ(RandSeed(), after);   // four draws, no more
             EXPECT_EQ(rock.Vertices.front().Color, color);
             EXPECT_EQ(rock.StepSize, stepSize);
@@ -115,8 +115,8 @@ TEST(Rock, SmallRocksCanBeFastAndBigOnesNever)
     std::set<int> bigSteps, smallSteps, bigDelays;
     SetRandSeed(2024);
     for (int i = 0; i < 300; ++i) {
-        TAsteroid big(rsBig, &world.LookupTable1);
-        TAsteroid small(rsSmall, &world.LookupTable1);
+        TAsteroid big(world, rsBig, &world.LookupTable1);
+        TAsteroid small(world, rsSmall, &world.LookupTable1);
         bigSteps.insert(big.StepSize);
         bigDelays.insert(big.MoveDelay);
         smallSteps.insert(small.StepSize);
@@ -129,7 +129,7 @@ TEST(Rock, SmallRocksCanBeFastAndBigOnesNever)
 TEST(Rock, KeepsItsHeadingAcrossTheEdge)
 {
     TTestWorld world;
-    auto* rock = AddToPaintBox(TPolygonSprite::Create<TAsteroid>(rsSmall, &world.LookupTable1),
+    auto* rock = AddToPaintBox(TPolygonSprite::Create<TAsteroid>(world, rsSmall, &world.LookupTable1),
                                &world.board);
     rock->SetSpeed(0);   // three pixels a frame
     rock->Position = Point(world.board.PhysicalWidth() - 1, 100);
@@ -168,7 +168,7 @@ TEST(Rock, LeadingBlanksAndSignsConvert)
 {
     TTestWorld world;
     world.strPoints.SetStrings({"[Small]", "13, 14", "  -2,+20", "65549,14"});
-    TAsteroid rock(rsSmall, &world.LookupTable1);
+    TAsteroid rock(world, rsSmall, &world.LookupTable1);
     // 65549 - 13 keeps its low 16 bits: 65536 + 0.
     EXPECT_EQ(PointsOf(rock.Vertices), P({{0, 0}, {-15, 6}, {0, 0}}));
 }

@@ -82,7 +82,7 @@ protected:
         for (int i = list.Count() - 1; i >= 0; --i)
             if (list[i] != game.Ship1 && list[i] != game.Ship2)
                 list.Delete(i);
-        AddToPaintBox(TPolygonSprite::Create<TAsteroid>(rsSmall, &world.LookupTable1), &world.board)->Position =
+        AddToPaintBox(TPolygonSprite::Create<TAsteroid>(world, rsSmall, &world.LookupTable1), &world.board)->Position =
             Point(360, 10);
         for (TShip* ship : {game.Ship1, game.Ship2})
             ship->SetInvulnerable(false);
@@ -137,7 +137,7 @@ TEST_F(Rules, HitsAreHeardOnceEach)
     game.PlayerScore[1] = 9900;
     // Two missiles on one saucer: both score, the saucer leaves once.
     SetRandSeed(7);
-    auto* saucer = AddToPaintBox(std::make_unique<TSaucer>(Integer(2)), &world.board);
+    auto* saucer = AddToPaintBox(std::make_unique<TSaucer>(world, Integer(2)), &world.board);
     saucer->Position = Point(200, 60);
     for (int k = 0; k < 2; ++k)
         AddToPaintBox(std::make_unique<TMissile>(Integer(50), Byte(64)), &world.board)->Position = Point(200, 60);
@@ -146,7 +146,7 @@ TEST_F(Rules, HitsAreHeardOnceEach)
             m->Tag = 1;
     // A big rock on player 2's ship, which is thrusting.
     game.Ship2->Thrusting = true;
-    AddToPaintBox(TPolygonSprite::Create<TAsteroid>(rsBig, &world.LookupTable1), &world.board)->Position =
+    AddToPaintBox(TPolygonSprite::Create<TAsteroid>(world, rsBig, &world.LookupTable1), &world.board)->Position =
         game.Ship2->Position;
     game.PostPaint(Keys({{2, TPlayerAction::Thrust}}));
     // In list order: the newest sprite, the rock, first.

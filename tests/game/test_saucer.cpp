@@ -37,7 +37,7 @@ protected:
     {
         const Integer wave = kind == skBrasko ? 6 : 2;
         SetRandSeed(SeedForKind(kind, wave));
-        auto saucer = std::make_unique<TSaucer>(wave);
+        auto saucer = std::make_unique<TSaucer>(world, wave);
         EXPECT_EQ(saucer->Kind, kind);
         return AddToPaintBox(std::move(saucer), &world.board);
     }
@@ -54,7 +54,7 @@ TEST_F(SaucerTest, DrawsKindThenRowThenSide)
         const int row = std::clamp(Random(305), 60, 245);
         const bool fromLeft = Random(100) > 50;
         SetRandSeed(seed);
-        TSaucer saucer(wave);
+        TSaucer saucer(world, wave);
         EXPECT_EQ(saucer.Kind, kind);
         EXPECT_EQ(saucer.Position.Y, row);
         EXPECT_EQ(saucer.Position.X, fromLeft ? 0 : 368);
@@ -68,7 +68,7 @@ TEST_F(SaucerTest, StartRowStaysSixtyFromTopAndBottom)
     bool left = false, right = false;
     for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
         SetRandSeed(seed);
-        TSaucer saucer(2);
+        TSaucer saucer(world, 2);
         ASSERT_GE(saucer.Position.Y, 60);
         ASSERT_LE(saucer.Position.Y, 245);
         rows.insert(saucer.Position.Y);
@@ -83,7 +83,7 @@ TEST(SaucerRow, OnAFieldUnder120HighTheBottomLimitWins)
     TTestWorld world(368, 100);
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         SetRandSeed(seed);
-        TSaucer saucer(2);
+        TSaucer saucer(world, 2);
         EXPECT_EQ(saucer.Position.Y, 40);
     }
 }
@@ -168,7 +168,7 @@ TEST_F(SaucerTest, CrossesAt2PixelsAFrameAndVanishes10Short)
         TSaucer* saucer = nullptr;
         for (;; ++seed) {
             SetRandSeed(seed);
-            auto s = std::make_unique<TSaucer>(2);
+            auto s = std::make_unique<TSaucer>(world, 2);
             if ((s->Position.X == 0) == fromLeft) {
                 saucer = AddToPaintBox(std::move(s), &world.board);
                 break;
@@ -247,7 +247,7 @@ TEST(SaucerRange, NoShipWithin999MeansNoShot)
     TShip* ship1 = world.AddShip(1);
     TShip* ship2 = world.AddShip(2);
     SetRandSeed(SeedForKind(skUs, 2));
-    TSaucer* saucer = AddToPaintBox(std::make_unique<TSaucer>(2), &world.board);
+    TSaucer* saucer = AddToPaintBox(std::make_unique<TSaucer>(world, 2), &world.board);
     saucer->Position = Point(0, 150);
     saucer->SetDestination(Point(1600, 150));
     ship1->Position = Point(1100, 150);   // 1098 from the saucer after its step
@@ -306,13 +306,6 @@ TEST(SaucerWave, ShareOfKindsFollowsTheRule)
     }
     EXPECT_NEAR(double(ovalith) / n, 0.70, 0.02);
     EXPECT_NEAR(double(brasko) / n, 0.105, 0.01);
-}
-
-TEST(SaucerWorld, WithoutAWorldCreationFailsCleanly)
-{
-    TGameWorld* previous = SetWorld(nullptr);
-    EXPECT_THROW(TSaucer saucer(2), EGameWorld);
-    SetWorld(previous);
 }
 
 }  // namespace

@@ -41,12 +41,10 @@ TTestWorld::TTestWorld(Word width, Word height)
     board.WrapHorizontal() = true;
     board.WrapVertical() = true;
     board.AutoBlankColor() = 0;
-    previous_ = SetWorld(this);
 }
 
 TTestWorld::~TTestWorld()
 {
-    SetWorld(previous_);
     ship1 = ship2 = nullptr;
     board.SpriteList.Clear();
 }

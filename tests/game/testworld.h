@@ -2,8 +2,8 @@
 // TTestWorld: a small stand-in for the main window, for tests of the game
 // objects. It holds what the main window would: a 368 x 305 wrapping board,
 // the sine tables, the rock outlines and the three saucer pictures (both read
-// from shell/resources), and places for the two ships; it installs itself as
-// the game's world for its lifetime and puts back the world it found.
+// from shell/resources), and places for the two ships; game objects made for
+// it are given it.
 //
 // Ownership: the world owns its components. The board's sprite list owns
 // every sprite added to it, the ships included; Ship1 and Ship2 only refer to
@@ -69,7 +69,4 @@ public:
     TShip* ship1 = nullptr;
     TShip* ship2 = nullptr;
     TGameEvents* events = nullptr;
-
-private:
-    TGameWorld* previous_ = nullptr;
 };

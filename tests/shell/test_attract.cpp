@@ -33,8 +33,6 @@ TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
 
-    TGameWorld* world = SetWorld(nullptr);
-    SetWorld(world);
     SetRandSeed(4711);
     {
         // A key before the while is up starts the while again: the show
@@ -69,8 +67,7 @@ TEST(Attract, PlaysWhileNobodyPlaysAndYieldsToAKey)
         QTest::keyClick(edit, Qt::Key_B);
         EXPECT_FALSE(attract->Playing());
         EXPECT_EQ(edit->text(), "a") << "the key that stopped the show answered the box";
-        EXPECT_EQ(RandSeed(), 4711u);
-        EXPECT_EQ(SetWorld(world), world);
+        EXPECT_EQ(RandSeed(), 4711u) << "the show drew from the program's generator";
     }
     // Gone with the box: nothing plays any more.
     QTest::keyClick(edit, Qt::Key_C);

@@ -168,7 +168,7 @@ protected:
             const int kind = pick(0, 99);
             std::unique_ptr<TSprite> s;
             if (kind < 45) {
-                s = TPolygonSprite::Create<TAsteroid>(TRockSize(pick(0, 2)), &world.LookupTable1);
+                s = TPolygonSprite::Create<TAsteroid>(world, TRockSize(pick(0, 2)), &world.LookupTable1);
             } else if (kind < 77) {
                 auto m = std::make_unique<TMissile>(Integer(50), Byte(64));
                 const int owner = pick(0, 2);
@@ -176,7 +176,7 @@ protected:
                 m->Dead = pick(0, 19) == 0;
                 s = std::move(m);
             } else if (kind < 87) {
-                s = std::make_unique<TSaucer>(Integer(pick(1, 12)));
+                s = std::make_unique<TSaucer>(world, Integer(pick(1, 12)));
             } else if (kind < 94) {
                 s = std::make_unique<TExplosion>(place(), Integer(50), Byte(7));
             } else if (kind < 97) {
@@ -293,14 +293,14 @@ TEST_F(Collisions, EveryOffsetRoundACellCorner)
                         world.ship1->SetInvulnerable(false);
                         std::unique_ptr<TSprite> t;
                         if (target == 0)
-                            t = std::make_unique<TSaucer>(Integer(2));
+                            t = std::make_unique<TSaucer>(world, Integer(2));
                         else
-                            t = TPolygonSprite::Create<TAsteroid>(TRockSize(target - 1), &world.LookupTable1);
+                            t = TPolygonSprite::Create<TAsteroid>(world, TRockSize(target - 1), &world.LookupTable1);
                         t->Position = Point(corner.X + dx, corner.Y + dy);
                         AddToPaintBox(std::move(t), &world.board);
                         std::unique_ptr<TSprite> s;
                         if (scanner == 2) {
-                            s = std::make_unique<TSaucer>(Integer(2));
+                            s = std::make_unique<TSaucer>(world, Integer(2));
                         } else {
                             auto m = std::make_unique<TMissile>(Integer(50), Byte(64));
                             m->Tag = scanner == 0 ? Integer(1) : TSaucer::MissileTag;

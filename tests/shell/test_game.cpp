@@ -228,8 +228,8 @@ TEST_F(Game, MissileScoresASaucerAndARockInOneFrame)
     ShipsOnly();
     // Each newcomer goes in front of the list: the missile meets the saucer
     // first and the rock after it.
-    auto* rock = Add<TAsteroid>(Point(100, 100), rsBig, main->LookupTable1);
-    auto* saucer = Add<TSaucer>(Point(100, 100), Integer(2));
+    auto* rock = Add<TAsteroid>(Point(100, 100), main->Game.World(), rsBig, main->LookupTable1);
+    auto* saucer = Add<TSaucer>(Point(100, 100), main->Game.World(), Integer(2));
     auto* m = Add<TMissile>(Point(100, 100), Integer(45), Byte(64));
     m->Tag = 1;
     Pass().Run();
@@ -242,7 +242,7 @@ TEST_F(Game, MissileScoresASaucerAndARockInOneFrame)
 TEST_F(Game, TwoMissilesOnOneRockBothScoreAndBreakItTwice)
 {
     ShipsOnly();
-    Add<TAsteroid>(Point(200, 60), rsSmall, main->LookupTable1);
+    Add<TAsteroid>(Point(200, 60), main->Game.World(), rsSmall, main->LookupTable1);
     for (int player : {1, 2})
         Add<TMissile>(Point(200, 60), Integer(45), Byte(64))->Tag = Integer(player);
     Pass().Run();
@@ -263,7 +263,7 @@ TEST_F(Game, HitDistancesAreStrict)
     } cases[] = {{"missile 29 from saucer", 29, true}, {"missile 30 from saucer", 30, false}};
     for (const Case& c : cases) {
         ShipsOnly();
-        auto* saucer = Add<TSaucer>(Point(150, 100), Integer(2));
+        auto* saucer = Add<TSaucer>(Point(150, 100), main->Game.World(), Integer(2));
         saucer->Position = Point(150, 100);
         auto* m = Add<TMissile>(Point(150 + c.dx, 100), Integer(45), Byte(64));
         m->Tag = 1;
@@ -277,7 +277,7 @@ TEST_F(Game, HitDistancesAreStrict)
         ShipsOnly();
         Vulnerable();
         const int before = main->ShipsLeft[1];
-        auto* rock = Add<TAsteroid>(Point(main->Ship1->Position.X + d, main->Ship1->Position.Y), rsBig,
+        auto* rock = Add<TAsteroid>(Point(main->Ship1->Position.X + d, main->Ship1->Position.Y), main->Game.World(), rsBig,
                                     main->LookupTable1);
         main->Ship2->Position = Point(10, 10);
         Pass().Run();
@@ -294,7 +294,7 @@ TEST_F(Game, InvulnerableShipsAreIgnoredButTheirMissilesScore)
 {
     ShipsOnly();
     ASSERT_TRUE(main->Ship1->Invulnerable);
-    Add<TAsteroid>(main->Ship1->Position, rsBig, main->LookupTable1);
+    Add<TAsteroid>(main->Ship1->Position, main->Game.World(), rsBig, main->LookupTable1);
     Add<TMissile>(main->Ship1->Position, Integer(45), Byte(100))->Tag = TSaucer::MissileTag;
     Add<TMissile>(main->Ship1->Position, Integer(45), Byte(64))->Tag = 1;
     Pass().Run();
@@ -323,7 +323,7 @@ TEST_F(Game, BrokenBigRockGivesTwoOrThreeMediumOnes)
     int three = 0;
     for (int k = 0; k < 200; ++k) {
         main->NewSprites.clear();
-        auto rock = TPolygonSprite::Create<TAsteroid>(rsBig, main->LookupTable1);
+        auto rock = TPolygonSprite::Create<TAsteroid>(main->Game.World(), rsBig, main->LookupTable1);
         rock->Position = Point(50, 60);
         Pass().BreakRock(rock.get());
         const int fragments = int(main->NewSprites.size()) - 1;
@@ -337,7 +337,7 @@ TEST_F(Game, BrokenBigRockGivesTwoOrThreeMediumOnes)
     EXPECT_GT(three, 10);
     EXPECT_LT(three, 70);
     main->NewSprites.clear();
-    auto small = TPolygonSprite::Create<TAsteroid>(rsSmall, main->LookupTable1);
+    auto small = TPolygonSprite::Create<TAsteroid>(main->Game.World(), rsSmall, main->LookupTable1);
     Pass().BreakRock(small.get());
     EXPECT_EQ(main->NewSprites.size(), 1u);
     main->NewSprites.clear();
@@ -437,11 +437,11 @@ TEST(MainWindow, APictureThatWillNotLoadStartsNoGame)
 
 TEST(MainWindow, ClosesInAnyOrderBesideAnother)
 {
-    // The newer window goes first and takes the world with it; closing the
-    // older one, which then finds none installed, must not throw.
-    auto first = std::make_unique<TfrmMain>();
-    auto second = std::make_unique<TfrmMain>();
-    second.reset();
-    first.reset();
-    EXPECT_THROW(World(), EGameWorld);
+    // Each window's game has its world; either may go first.
+    for (bool newerFirst : {true, false}) {
+        auto first = std::make_unique<TfrmMain>();
+        auto second = std::make_unique<TfrmMain>();
+        (newerFirst ? second : first).reset();
+        (newerFirst ? first : second).reset();
+    }
 }
