@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""A small internet in network namespaces, for trying online play from home
+to home on one machine.
+
+    public    203.0.113.100 on a switch (a bridge) that the routers' uplinks
+              join; later the STUN/TURN server lives here
+    router A  203.0.113.1 outside, 10.1.0.1 inside, masquerading
+    router B  203.0.113.2 outside, 10.2.0.1 inside, masquerading
+    player A  10.1.0.2 behind router A
+    player B  10.2.0.2 behind router B
+
+A router maps ports in one of two ways:
+    "same"    one outside port for a socket whatever it sends to (the common
+              home router): hole punching gets through
+    "random"  a new random outside port for every destination: only a relay
+              gets through
+Either way it lets in only what answers something sent from inside.
+
+Every name carries a prefix of its own (the process id by default), so that
+several runs on one machine keep out of each other's way, and the addresses
+exist only inside the namespaces made here.
+
+Used as a module (with Internet(...) as net: net.run("a", [...])) or from
+the command line:
+    internet.py up PREFIX [--nat-a same|random] [--nat-b same|random]
+    internet.py down PREFIX
+    internet.py check          makes one, checks what its routers do,
+                               removes it (the test CTest runs)
+Without root or the right to make namespaces it says so and exits 77 (the
+test is skipped), except where CI is set, where that is a failure.
+"""
+
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+PUBLIC_NET = "203.0.113"
+SERVER = PUBLIC_NET + ".100"
+ROUTER_OUTSIDE = {"a": PUBLIC_NET + ".1", "b": PUBLIC_NET + ".2"}
+ROUTER_INSIDE = {"a": "10.1.0.1", "b": "10.2.0.1"}
+PLAYER = {"a": "10.1.0.2", "b": "10.2.0.2"}
+NAT_MODES = ("same", "random")
+
+
+class Unavailable(Exception):
+    """The machine cannot make namespaces here (no root, no tools)."""
+
+
+def _ip(*args, check=True):
+    return subprocess.run(["ip", *args], check=check, capture_output=True, text=True)
+
+
+class Internet:
+    def __init__(self, prefix=None, nat_a="same", nat_b="same"):
+        if nat_a not in NAT_MODES or nat_b not in NAT_MODES:
+            raise ValueError("a router maps ports 'same' or 'random'")
+        self.prefix = prefix or "zk%d" % os.getpid()
+        self.nat = {"a": nat_a, "b": nat_b}
+        self.made = []
+
+    def ns(self, name):
+        """The namespace's full name: public, router-a, a, ..."""
+        return "%s-%s" % (self.prefix, name)
+
+    def names(self):
+        return [self.ns(n) for n in ("public", "router-a", "router-b", "a", "b")]
+
+    def run(self, name, argv, **kwargs):
+        return subprocess.run(["ip", "netns", "exec", self.ns(name), *argv], **kwargs)
+
+    def popen(self, name, argv, **kwargs):
+        return subprocess.Popen(["ip", "netns", "exec", self.ns(name), *argv], **kwargs)
+
+    def _in(self, name, *args):
+        r = self.run(name, list(args), capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError("%s in %s: %s" % (" ".join(args), self.ns(name), r.stderr.strip()))
+
+    def up(self):
+        for tool in ("ip", "nft"):
+            if not shutil.which(tool):
+                raise Unavailable("%s is not installed (scripts/install-deps test installs it)" % tool)
+        for ns in self.names():
+            r = _ip("netns", "add", ns, check=False)
+            if r.returncode != 0:
+                self.down()
+                raise Unavailable("network namespaces cannot be made here (%s): run as root"
+                                  % r.stderr.strip())
+            self.made.append(ns)
+        try:
+            self._wire()
+        except Exception:
+            self.down()
+            raise
+        return self
+
+    def _veth(self, left, left_if, right, right_if):
+        # Made straight inside the namespaces, so that no name is ever taken
+        # in the machine's own.
+        _ip("link", "add", left_if, "netns", self.ns(left), "type", "veth",
+            "peer", "name", right_if, "netns", self.ns(right))
+
+    def _wire(self):
+        for name in ("public", "router-a", "router-b", "a", "b"):
+            self._in(name, "ip", "link", "set", "lo", "up")
+        self._in("public", "ip", "link", "add", "switch", "type", "bridge")
+        self._in("public", "ip", "addr", "add", SERVER + "/24", "dev", "switch")
+        self._in("public", "ip", "link", "set", "switch", "up")
+        for side in ("a", "b"):
+            router = "router-" + side
+            self._veth("public", "to-" + side, router, "wan")
+            self._in("public", "ip", "link", "set", "to-" + side, "master", "switch")
+            self._in("public", "ip", "link", "set", "to-" + side, "up")
+            self._veth(router, "lan", side, "eth0")
+            self._in(router, "ip", "addr", "add", ROUTER_OUTSIDE[side] + "/24", "dev", "wan")
+            self._in(router, "ip", "addr", "add", ROUTER_INSIDE[side] + "/24", "dev", "lan")
+            self._in(router, "ip", "link", "set", "wan", "up")
+            self._in(router, "ip", "link", "set", "lan", "up")
+            self._in(router, "sysctl", "-q", "-w", "net.ipv4.ip_forward=1")
+            self._in(side, "ip", "addr", "add", PLAYER[side] + "/24", "dev", "eth0")
+            self._in(side, "ip", "link", "set", "eth0", "up")
+            self._in(side, "ip", "route", "add", "default", "via", ROUTER_INSIDE[side])
+            random = " random" if self.nat[side] == "random" else ""
+            rules = (
+                "table ip home {\n"
+                " chain out { type nat hook postrouting priority srcnat; oifname \"wan\" masquerade%s; }\n"
+                " chain in { type filter hook forward priority filter; policy accept;\n"
+                "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
+                "}\n" % random)
+            r = self.run(router, ["nft", "-f", "-"], input=rules, capture_output=True, text=True)
+            if r.returncode != 0:
+                raise RuntimeError("nft in %s: %s" % (self.ns(router), r.stderr.strip()))
+
+    def down(self):
+        for ns in reversed(self.names()):
+            _ip("netns", "del", ns, check=False)
+        self.made = []
+
+    def __enter__(self):
+        return self.up()
+
+    def __exit__(self, *exc):
+        self.down()
+
+
+# --- the check: what each kind of router does to a player's datagrams
+
+def reflect(ports):
+    """Answers every datagram with the address and port it came from."""
+    socks = []
+    for port in ports:
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((SERVER, port))
+        socks.append(s)
+    print("ready", flush=True)
+    import selectors
+    sel = selectors.DefaultSelector()
+    for s in socks:
+        sel.register(s, selectors.EVENT_READ)
+    while True:
+        for key, _ in sel.select():
+            data, addr = key.fileobj.recvfrom(64)
+            key.fileobj.sendto(("%s:%d" % addr).encode(), addr)
+
+
+def probe(ports, timeout=20.0):
+    """From one socket, asks each port of the server how it sees us."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind(("0.0.0.0", 0))
+    s.settimeout(0.2)
+    seen = []
+    deadline = time.monotonic() + timeout
+    for port in ports:
+        while True:
+            if time.monotonic() > deadline:
+                raise SystemExit("no answer from %s:%d" % (SERVER, port))
+            s.sendto(b"?", (SERVER, port))
+            try:
+                data, addr = s.recvfrom(64)
+            except socket.timeout:
+                continue
+            if addr == (SERVER, port):
+                seen.append(data.decode())
+                break
+    print(" ".join(seen))
+
+
+def check():
+    ports = [3478, 3479, 3480, 3481]
+    me = os.path.abspath(__file__)
+    with Internet(nat_a="same", nat_b="random") as net:
+        server = net.popen("public", [sys.executable, me, "reflect", *map(str, ports)],
+                           stdout=subprocess.PIPE, text=True)
+        try:
+            if server.stdout.readline().strip() != "ready":
+                raise SystemExit("the reflector did not start")
+            seen = {}
+            for side in ("a", "b"):
+                r = net.run(side, [sys.executable, me, "probe", *map(str, ports)],
+                            capture_output=True, text=True, timeout=60)
+                if r.returncode != 0:
+                    raise SystemExit("player %s: %s" % (side, r.stderr.strip() or r.stdout))
+                seen[side] = r.stdout.split()
+            failures = []
+            for side in ("a", "b"):
+                hosts = {e.rsplit(":", 1)[0] for e in seen[side]}
+                if hosts != {ROUTER_OUTSIDE[side]}:
+                    failures.append("player %s is seen as %s, not its router" % (side, seen[side]))
+            if len(set(seen["a"])) != 1:
+                failures.append("router a maps one socket to several ports: %s" % seen["a"])
+            # Four random ports alike by chance: far less likely than a fault.
+            if len(set(seen["b"])) < 2:
+                failures.append("router b maps every destination to one port: %s" % seen["b"])
+            # Nothing gets in unasked: the server writes to player a's
+            # mapping from a port player a never wrote to.
+            host, port = seen["a"][0].rsplit(":", 1)
+            listen = net.popen("a", [sys.executable, "-c",
+                                     "import socket,sys\n"
+                                     "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                                     "s.bind(('0.0.0.0',0));print(s.getsockname()[1],flush=True)\n"
+                                     "s.settimeout(1.0)\n"
+                                     "try:\n print(s.recvfrom(64)[0].decode())\n"
+                                     "except socket.timeout:\n print('nothing')\n"],
+                               stdout=subprocess.PIPE, text=True)
+            listen.stdout.readline()
+            net.run("public", [sys.executable, "-c",
+                               "import socket\n"
+                               "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                               "s.bind(('%s',5555))\n"
+                               "[s.sendto(b'unasked',('%s',p)) for p in range(%s-2,%s+3)]\n"
+                               % (SERVER, host, port, port)], check=True)
+            got = listen.stdout.readline().strip()
+            listen.wait()
+            if got != "nothing":
+                failures.append("an unasked datagram reached player a: %s" % got)
+        finally:
+            server.kill()
+            server.wait()
+        names = net.names()
+    left = [n for n in names if n in _ip("netns", "list").stdout]
+    if left:
+        failures.append("namespaces left behind: %s" % left)
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print("ok: router a maps %s to one port, router b to %d ports, nothing unasked gets in"
+          % (seen["a"][0], len(set(seen["b"]))))
+    return 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    sub = p.add_subparsers(dest="what", required=True)
+    up = sub.add_parser("up")
+    up.add_argument("prefix")
+    up.add_argument("--nat-a", choices=NAT_MODES, default="same")
+    up.add_argument("--nat-b", choices=NAT_MODES, default="same")
+    down = sub.add_parser("down")
+    down.add_argument("prefix")
+    sub.add_parser("check")
+    for name in ("reflect", "probe"):
+        sub.add_parser(name).add_argument("ports", type=int, nargs="+")
+    args = p.parse_args()
+    try:
+        if args.what == "up":
+            Internet(args.prefix, args.nat_a, args.nat_b).up()
+        elif args.what == "down":
+            Internet(args.prefix).down()
+        elif args.what == "check":
+            return check()
+        elif args.what == "reflect":
+            reflect(args.ports)
+        elif args.what == "probe":
+            probe(args.ports)
+    except Unavailable as e:
+        print("internet: skipped: %s" % e, file=sys.stderr)
+        return 1 if os.environ.get("CI") else SKIP
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
