@@ -240,7 +240,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
             setup.InputDelay = w->InputDelay;
             state = TState::Playing;
         } else if (auto* r = std::get_if<TRefuse>(&*m)) {
-            End(RefusalText(r->Reason));
+            End(TSessionEnd::Refused, RefusalText(r->Reason));
         } else {
             CountBad("not a welcome");
         }
@@ -249,7 +249,10 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
     if (std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m))
         received.push_back(std::move(*m));
     else if (auto* q = std::get_if<TQuit>(&*m))
-        End(QuitText(q->Reason));
+        End(q->Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
+            : q->Reason == TQuitReason::Desync ? TSessionEnd::Desync
+                                               : TSessionEnd::OtherLeft,
+            QuitText(q->Reason));
     else
         CountBad("not a message of play");
 }
@@ -284,7 +287,10 @@ void TNetSession::OnDisconnect(ENetPeer* p)
 {
     if (p == peer) {
         peer = nullptr;
-        End(state == TState::Connecting ? QT_TRANSLATE_NOOP("TNetSession", "No game answered at that address.") : QuitText(TQuitReason::Quit));
+        if (state == TState::Connecting)
+            End(TSessionEnd::NoAnswer, QT_TRANSLATE_NOOP("TNetSession", "No game answered at that address."));
+        else
+            End(TSessionEnd::ConnectionLost, QuitText(TQuitReason::Quit));
     }
 }
 
@@ -319,7 +325,8 @@ void TNetSession::CountBad(const char*)
     if (++bad > MaxBadMessages && peer) {
         enet_peer_disconnect_now(peer, 0);
         peer = nullptr;
-        End(QT_TRANSLATE_NOOP("TNetSession", "The other game sent too many messages that are not Zarnok's and was disconnected."));
+        End(TSessionEnd::BadMessages,
+            QT_TRANSLATE_NOOP("TNetSession", "The other game sent too many messages that are not Zarnok's and was disconnected."));
     }
 }
 
@@ -330,14 +337,18 @@ void TNetSession::Quit(TQuitReason reason, const std::string& why)
         enet_peer_disconnect_later(peer, 0);
         enet_host_flush(host);
     }
-    End(why);
+    End(reason == TQuitReason::GameOver ? TSessionEnd::GameOver
+        : reason == TQuitReason::Desync ? TSessionEnd::ChecksumMismatch
+                                        : TSessionEnd::LeftHere,
+        why);
 }
 
-void TNetSession::End(const std::string& why)
+void TNetSession::End(TSessionEnd kind, const std::string& why)
 {
     if (state == TState::Ended)
         return;
     state = TState::Ended;
+    endKind = kind;
     endReason = why;
 }
 

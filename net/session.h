@@ -79,6 +79,20 @@ struct TSessionSetup {
     std::uint8_t InputDelay = 2;
 };
 
+// How a session ended. The window acts on these, never on the words.
+enum class TSessionEnd : std::uint8_t {
+    None,             // not ended
+    GameOver,         // both sides agree the game is over
+    OtherLeft,        // the other player left the game
+    LeftHere,         // this side left
+    ConnectionLost,   // the other game went without a word
+    NoAnswer,         // nothing answered at the address
+    Refused,          // the host would not play
+    Desync,           // the other side found the two games went different ways
+    ChecksumMismatch, // this side found the two games' checksums differ
+    BadMessages,      // the other game sent too much that is not ours
+};
+
 class TNetSession {
 public:
     enum class TState { Connecting, Playing, Ended };
@@ -102,7 +116,9 @@ public:
     // Known once playing: from the host's welcome on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
     int InputDelay() const { return setup.InputDelay; }
-    // Why the session ended, for the player.
+    // Why the session ended: as a value, for whoever acts on it, and in
+    // words, for the player.
+    TSessionEnd EndKind() const { return endKind; }
     const std::string& EndReason() const { return endReason; }
 
     // The game's messages (TInput, TCheck) that arrived, in order.
@@ -125,7 +141,7 @@ private:
     void HostHears(ENetPeer* peer, const TMessage& m);
     void SendTo(ENetPeer* peer, const TMessage& m);
     void Refuse(ENetPeer* peer, TRefusal reason);
-    void End(const std::string& why);
+    void End(TSessionEnd kind, const std::string& why);
     // Drops strangers past their time for a hello, and the oldest one while
     // no connection is free.
     void SweepStrangers();
@@ -148,6 +164,7 @@ private:
     };
     std::vector<TStranger> strangers;
     std::string endReason;
+    TSessionEnd endKind = TSessionEnd::None;
 };
 
 } // namespace net

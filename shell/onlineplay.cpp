@@ -166,7 +166,9 @@ void TfrmMain::FinishOnline()
     Timer1->SetEnabled(false);
     o.Service.stop();
     const net::TRollback& rollback = o.Play->Rollback();
-    const bool desync = rollback.Desynced() || o.Session->EndReason().find("different ways") != std::string::npos;
+    const net::TSessionEnd end = o.Session->EndKind();
+    const bool desync =
+        rollback.Desynced() || end == net::TSessionEnd::Desync || end == net::TSessionEnd::ChecksumMismatch;
     const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
     QString why = over ? tr("* * G A M E   O V E R * *")
                        : QCoreApplication::translate("TNetSession", o.Play->EndReason().c_str());

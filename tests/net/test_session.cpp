@@ -74,6 +74,7 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
         ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Ended; }, {host.get(), peer.get()}))
             << c.what;
         EXPECT_NE(peer->EndReason().find(c.says), std::string::npos) << c.what << ": " << peer->EndReason();
+        EXPECT_EQ(peer->EndKind(), TSessionEnd::Refused) << c.what;
         EXPECT_EQ(host->State(), TNetSession::TState::Connecting) << c.what;
     }
 
@@ -96,6 +97,31 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
     peer->Quit(TQuitReason::Quit, "You left the game.");
     ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Ended; }, {host.get()}));
     EXPECT_EQ(host->EndReason(), "The other player left the game.");
+}
+
+// How a game ended reaches each side as a value: the window keeps a
+// desynced game's record by it, whatever the words say.
+TEST(Session, EachSideKnowsHowTheGameEnded)
+{
+    struct Case {
+        TQuitReason quit;
+        TSessionEnd here, there;
+    } const cases[] = {
+        {TQuitReason::Quit, TSessionEnd::LeftHere, TSessionEnd::OtherLeft},
+        {TQuitReason::Desync, TSessionEnd::ChecksumMismatch, TSessionEnd::Desync},
+        {TQuitReason::GameOver, TSessionEnd::GameOver, TSessionEnd::GameOver},
+    };
+    for (const Case& c : cases) {
+        auto host = NewHost();
+        ASSERT_TRUE(host);
+        auto peer = NewPeer(host->Port());
+        ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
+        EXPECT_EQ(peer->EndKind(), TSessionEnd::None);
+        peer->Quit(c.quit, "");
+        ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Ended; }, {host.get()}));
+        EXPECT_EQ(peer->EndKind(), c.here) << int(c.quit);
+        EXPECT_EQ(host->EndKind(), c.there) << int(c.quit);
+    }
 }
 
 // A raw ENet client of the test's own, to send what no game would.
@@ -303,6 +329,7 @@ TEST(Session, AHostilePeerIsDropped)
         raw.Send({0xEE});
     ASSERT_TRUE(Until([&] { return raw.Service(), host->State() == TNetSession::TState::Ended; }, {host.get()}));
     EXPECT_NE(host->EndReason().find("disconnected"), std::string::npos);
+    EXPECT_EQ(host->EndKind(), TSessionEnd::BadMessages);
     EXPECT_TRUE(Until([&] { return raw.Service(), raw.gone; }, {}));
 }
 
