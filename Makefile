@@ -88,6 +88,13 @@ performance: configure-test
 	@python3 tools/plot_performance.py build/$(PRESET)/performance.json docs/performance.png docs/performance.md \
 	  build/$(PRESET)/sprites.json build/$(PRESET)/ticks.json
 
+# The computer pilot's levels over 100 seeded headless games each, as the
+# table in docs/pilot.md (about a minute).
+.PHONY: pilot-table
+pilot-table: configure-test
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target pilot_table
+	@QT_QPA_PLATFORM=offscreen build/$(PRESET)/bin/pilot_table 100 docs/pilot.md
+
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS; see fuzz/run-fuzzers.
 FUZZ_SECONDS ?= 60
 fuzz: deps-test

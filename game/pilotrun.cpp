@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "game/pilotrun.h"
+
+#include "game/ship.h"
+
+TFrameKeys TRandomPilot::Decide(int Player)
+{
+    if (left_-- <= 0) {
+        state_ = state_ * 1664525u + 1013904223u;
+        held_ = {};
+        for (int a = 0; a < PlayerActionCount; ++a)
+            // Fire half the time, hyperspace seldom, the others now and then.
+            if (((state_ >> (8 + 4 * a)) & 15u) < (a == int(TPlayerAction::Fire) ? 8u : a == int(TPlayerAction::Hyperspace) ? 0u : 4u))
+                held_.Set(Player, TPlayerAction(a), true);
+        left_ = int((state_ >> 28) & 7u);
+    }
+    return held_;
+}
+
+TPilotRun RunPilotGame(THeadlessGame& Game, std::uint32_t Seed, std::optional<TPilotLevel> Level,
+                       std::uint32_t PilotSeed, int MaxFrames, bool KeepKeys)
+{
+    Game.PlayOn = false;
+    Game.Begin(Seed);
+    TPilot pilot(1, Level.value_or(TPilotLevel::Easy), PilotSeed);
+    TRandomPilot random(PilotSeed);
+    TPilotRun run;
+    TGame& game = Game.Game;
+    while (run.Frames < MaxFrames && game.InPlay && !game.Ship1->OutOfPlay) {
+        const TFrameKeys keys = Level ? pilot.Decide(game) : random.Decide(1);
+        if (KeepKeys)
+            run.Keys.push_back(keys);
+        Game.Frame(keys);
+        ++run.Frames;
+        run.Wave = std::max(run.Wave, int(game.Wave) - 1);
+    }
+    run.Score = game.PlayerScore[1];
+    return run;
+}
