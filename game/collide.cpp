@@ -241,9 +241,10 @@ void TCollisionPass::AddExplosion(const TSprite* at, Integer life)
 //   at its start), so their cells can be taken once, at the start;
 // - a hit needs a Distance below 30 at most, and between two sprites of the
 //   grid (whose span is kept under 32768) Distance is the true sum of both
-//   axes' distances, so each is below a cell: the target lies in the
-//   missile's cell or one of the eight round it. Sprites outside the grid
-//   are tried by everyone, and a missile or saucer outside it scans directly;
+//   axes' distances, so each is below the reach: the target lies in a cell
+//   that the box of the reach round the scanner overlaps. Sprites outside
+//   the grid are tried by everyone, and a missile or saucer outside it scans
+//   directly;
 // - a missile's scan hits every saucer before the first rock it reaches and
 //   stops at that rock: so it takes the lowest-indexed rock in reach, and
 //   the saucers in reach below it, in index order. A saucer's scan ends at
@@ -276,41 +277,60 @@ TCollisionGrid::TKind TCollisionGrid::KindOf(const TSprite* Sprite)
     return kind;
 }
 
-int TCollisionPass::CellAt(TPoint P) const
+int TCollisionPass::CellAt(const TCollisionGrid::TBuckets& B, TPoint P)
 {
-    const TCollisionGrid& g = *s.Grid;
     const int x = P.X + TCollisionGrid::Margin;
     const int y = P.Y + TCollisionGrid::Margin;
     if (x < 0 || y < 0)
         return -1;
-    const int cx = x / TCollisionGrid::Cell;
-    const int cy = y / TCollisionGrid::Cell;
-    if (cx >= g.Columns || cy >= g.Rows)
+    const int cx = x >> B.Shift;
+    const int cy = y >> B.Shift;
+    if (cx >= B.Columns || cy >= B.Rows)
         return -1;
-    return cy * g.Columns + cx;
+    return cy * B.Columns + cx;
+}
+
+TCollisionPass::TCellBox TCollisionPass::Around(const TCollisionGrid::TBuckets& B, TPoint P, int Reach)
+{
+    // A Distance below Reach is at most Reach - 1 along either axis; the
+    // shifts floor, below zero as well.
+    const int x = P.X + TCollisionGrid::Margin, y = P.Y + TCollisionGrid::Margin, r = Reach - 1;
+    return TCellBox{std::max(0, (x - r) >> B.Shift), std::min(B.Columns - 1, (x + r) >> B.Shift),
+                    std::max(0, (y - r) >> B.Shift), std::min(B.Rows - 1, (y + r) >> B.Shift)};
 }
 
 bool TCollisionPass::BuildGrid()
 {
     TCollisionGrid& g = *s.Grid;
-    constexpr int Cell = TCollisionGrid::Cell;
-    g.Columns = (int(s.Board.PhysicalWidth()) + 2 * TCollisionGrid::Margin) / Cell + 1;
-    g.Rows = (int(s.Board.PhysicalHeight()) + 2 * TCollisionGrid::Margin) / Cell + 1;
-    // Any two sprites in the grid must be less than 32768 apart along both
-    // axes together: beyond that a 16-bit Distance wraps negative, which is a
-    // hit however far apart they are, and only the direct pass sees those.
-    if ((g.Columns + g.Rows) * Cell > 32768)
-        return false;
-
     const TSpriteList& list = s.Board.SpriteList;
     const int count = list.Count();
-    const int cells = g.Columns * g.Rows;
+    const int spanX = int(s.Board.PhysicalWidth()) + 2 * TCollisionGrid::Margin;
+    const int spanY = int(s.Board.PhysicalHeight()) + 2 * TCollisionGrid::Margin;
+    // About one sprite a rock's cell, within the smallest and largest cell:
+    // finer cells for a crowd show each scan fewer rocks it cannot reach.
+    int shift = 5;
+    while ((1 << shift) > TCollisionGrid::MinCell && std::int64_t(count) << (2 * shift) > std::int64_t(spanX) * spanY)
+        --shift;
+    g.Rocks.Shift = shift;
+    g.Saucers.Shift = 5;
+    for (TCollisionGrid::TBuckets* b : {&g.Rocks, &g.Saucers}) {
+        const int cell = 1 << b->Shift;
+        b->Columns = spanX / cell + 1;
+        b->Rows = spanY / cell + 1;
+        // Any two sprites in the grid must be less than 32768 apart along
+        // both axes together: beyond that a 16-bit Distance wraps negative,
+        // which is a hit however far apart they are, and only the direct
+        // pass sees those.
+        if ((b->Columns + b->Rows) * cell > 32768)
+            return false;
+        b->Start.assign(std::size_t(b->Columns * b->Rows) + 1, 0);
+        b->Strays.clear();
+    }
+
     g.Kinds.resize(std::size_t(count));
     g.CellOf.resize(std::size_t(count));
-    g.CellStart.assign(std::size_t(cells) + 1, 0);
-    g.Strays.clear();
     g.Ships.clear();
-    int inCells = 0, saucers = 0;
+    g.RockReach = 0;
     for (int i = 0; i < count; ++i) {
         const TSprite* sprite = list[i];
         const TCollisionGrid::TKind kind = g.KindOf(sprite);
@@ -319,27 +339,32 @@ bool TCollisionPass::BuildGrid()
         if (kind == TCollisionGrid::kShip) {
             g.Ships.push_back(i);
         } else if (kind == TCollisionGrid::kRock || kind == TCollisionGrid::kSaucer) {
-            if (kind == TCollisionGrid::kRock && static_cast<const TAsteroid*>(sprite)->Radius() > Cell)
-                return false;
-            saucers += kind == TCollisionGrid::kSaucer;
-            const int c = CellAt(sprite->Position);
+            const bool rock = kind == TCollisionGrid::kRock;
+            if (rock)
+                g.RockReach = std::max(g.RockReach, int(static_cast<const TAsteroid*>(sprite)->Radius()));
+            TCollisionGrid::TBuckets& b = rock ? g.Rocks : g.Saucers;
+            const int c = CellAt(b, sprite->Position);
             if (c < 0) {
-                g.Strays.push_back(i);
+                b.Strays.push_back(i);
             } else {
                 g.CellOf[std::size_t(i)] = c;
-                ++g.CellStart[std::size_t(c) + 1];
-                ++inCells;
+                ++b.Start[std::size_t(c) + 1];
             }
         }
     }
-    for (int c = 0; c < cells; ++c)
-        g.CellStart[std::size_t(c) + 1] += g.CellStart[std::size_t(c)];
-    g.Items.resize(std::size_t(inCells));
-    g.Fill.assign(g.CellStart.begin(), g.CellStart.end() - 1);
+    for (TCollisionGrid::TBuckets* b : {&g.Rocks, &g.Saucers}) {
+        const int n = b->Columns * b->Rows;
+        for (int c = 0; c < n; ++c)
+            b->Start[std::size_t(c) + 1] += b->Start[std::size_t(c)];
+        b->Items.resize(std::size_t(b->Start.back()));
+        b->Fill.assign(b->Start.begin(), b->Start.end() - 1);
+    }
     for (int i = 0; i < count; ++i)
-        if (const int c = g.CellOf[std::size_t(i)]; c >= 0)
-            g.Items[std::size_t(g.Fill[std::size_t(c)]++)] = i;
-    g.SaucerHits.reserve(std::size_t(saucers) + g.Strays.size());
+        if (const int c = g.CellOf[std::size_t(i)]; c >= 0) {
+            TCollisionGrid::TBuckets& b = g.Kinds[std::size_t(i)] == TCollisionGrid::kRock ? g.Rocks : g.Saucers;
+            b.Items[std::size_t(b.Fill[std::size_t(c)]++)] = i;
+        }
+    g.SaucerHits.reserve(g.Saucers.Items.size() + g.Saucers.Strays.size());
     return true;
 }
 
@@ -370,38 +395,39 @@ void TCollisionPass::RunBroad()
 }
 
 namespace {
-// Calls f with every index listed in the nine cells round cell c.
-template <class F>
-void ForNeighbours(const std::vector<int>& start, const std::vector<int>& items, int columns, int rows, int c, F f)
+// Calls f with every index that one kind's buckets hold in a box of cells,
+// and with each of its strays: a row of the box is one run of Items.
+template <class Box, class F>
+void ForEachIn(const auto& b, const Box& box, F f)
 {
-    const int cx = c % columns, cy = c / columns;
-    for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
-        for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x) {
-            const int cell = y * columns + x;
-            for (int k = start[std::size_t(cell)]; k < start[std::size_t(cell) + 1]; ++k)
-                f(items[std::size_t(k)]);
-        }
+    for (int y = box.Y0; y <= box.Y1; ++y) {
+        const int row = y * b.Columns;
+        const int end = b.Start[std::size_t(row + box.X1) + 1];
+        for (int k = b.Start[std::size_t(row + box.X0)]; k < end; ++k)
+            f(b.Items[std::size_t(k)]);
+    }
+    for (int j : b.Strays)
+        f(j);
 }
 
-// How many indices the nine cells round cell c hold.
-int Neighbours(const std::vector<int>& start, int columns, int rows, int c)
+// How many indices ForEachIn would hand over.
+template <class Box>
+int CountIn(const auto& b, const Box& box)
 {
-    const int cx = c % columns, cy = c / columns;
-    int n = 0;
-    for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y) {
-        const int row = y * columns;
-        n += start[std::size_t(row + std::min(columns - 1, cx + 1)) + 1] - start[std::size_t(row + std::max(0, cx - 1))];
-    }
+    int n = int(b.Strays.size());
+    for (int y = box.Y0; y <= box.Y1; ++y)
+        n += b.Start[std::size_t(y * b.Columns + box.X1) + 1] - b.Start[std::size_t(y * b.Columns + box.X0)];
     return n;
 }
 } // namespace
 
-bool TCollisionPass::WorthTheGrid(int c) const
+bool TCollisionPass::WorthTheGrid(TPoint P, int Reach) const
 {
-    // Outside the grid, or in a crowd where the cells would not spare much:
-    // the direct scan, which finds the same.
     const TCollisionGrid& g = *s.Grid;
-    return c >= 0 && 2 * (Neighbours(g.CellStart, g.Columns, g.Rows, c) + int(g.Strays.size())) <= s.Board.SpriteList.Count();
+    if (CellAt(g.Rocks, P) < 0 || CellAt(g.Saucers, P) < 0)
+        return false;
+    return 2 * (CountIn(g.Rocks, Around(g.Rocks, P, Reach)) + CountIn(g.Saucers, Around(g.Saucers, P, Reach))) <=
+           s.Board.SpriteList.Count();
 }
 
 void TCollisionPass::MissileScanBroad(TMissile* M)
@@ -409,27 +435,24 @@ void TCollisionPass::MissileScanBroad(TMissile* M)
     if (M->Dead)
         return;
     TCollisionGrid& g = *s.Grid;
-    const int c = CellAt(M->Position);
-    if (!WorthTheGrid(c)) {
+    const bool player = M->Tag != TSaucer::MissileTag;
+    if (!WorthTheGrid(M->Position, std::max(g.RockReach, player ? 30 : 0))) {
         MissileScan(M);
         return;
     }
     TSpriteList& list = s.Board.SpriteList;
-    const bool player = M->Tag != TSaucer::MissileTag;
     int rock = -1; // the lowest-indexed rock in reach
     g.SaucerHits.clear();
-    const auto consider = [&](int j) {
-        TSprite* T = list[j];
-        if (g.Kinds[std::size_t(j)] == TCollisionGrid::kSaucer) {
-            if (player && Closer(M, T, 30))
+    if (player)
+        ForEachIn(g.Saucers, Around(g.Saucers, M->Position, 30), [&](int j) {
+            if (Closer(M, list[j], 30))
                 g.SaucerHits.push_back(j);
-        } else if ((rock < 0 || j < rock) && Closer(M, T, static_cast<TAsteroid*>(T)->Radius())) {
+        });
+    ForEachIn(g.Rocks, Around(g.Rocks, M->Position, g.RockReach), [&](int j) {
+        TSprite* T = list[j];
+        if ((rock < 0 || j < rock) && Closer(M, T, static_cast<TAsteroid*>(T)->Radius()))
             rock = j;
-        }
-    };
-    ForNeighbours(g.CellStart, g.Items, g.Columns, g.Rows, c, consider);
-    for (int j : g.Strays)
-        consider(j);
+    });
     std::sort(g.SaucerHits.begin(), g.SaucerHits.end());
     for (int j : g.SaucerHits) {
         if (rock >= 0 && j > rock)
@@ -443,20 +466,16 @@ void TCollisionPass::MissileScanBroad(TMissile* M)
 void TCollisionPass::SaucerScanBroad(TSaucer* S)
 {
     TCollisionGrid& g = *s.Grid;
-    const int c = CellAt(S->Position);
-    if (!WorthTheGrid(c)) {
+    if (!WorthTheGrid(S->Position, 30)) {
         SaucerScan(S);
         return;
     }
     TSpriteList& list = s.Board.SpriteList;
     int rock = -1;
-    const auto consider = [&](int j) {
-        if (g.Kinds[std::size_t(j)] == TCollisionGrid::kRock && (rock < 0 || j < rock) && Closer(S, list[j], 30))
+    ForEachIn(g.Rocks, Around(g.Rocks, S->Position, 30), [&](int j) {
+        if ((rock < 0 || j < rock) && Closer(S, list[j], 30))
             rock = j;
-    };
-    ForNeighbours(g.CellStart, g.Items, g.Columns, g.Rows, c, consider);
-    for (int j : g.Strays)
-        consider(j);
+    });
     // Ships are few and may have moved during the pass (one that exploded is
     // back at its start): they are tested as they are now.
     for (int j : g.Ships) {

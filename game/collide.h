@@ -36,21 +36,28 @@ class TShip;
 class TSprite;
 class TSpriteField;
 
-// The broad phase's working storage: a uniform grid of Cell-pixel squares
-// over the playfield and a margin round it, rebuilt at every pass. It holds
-// list indices only, never sprites, and its buffers only grow, to the largest
-// board seen.
+// The broad phase's working storage: a uniform grid of square cells over the
+// playfield and a margin round it, rebuilt at every pass, with the rocks and
+// the saucers in buckets of their own. It holds list indices only, never
+// sprites, and its buffers only grow, to the largest board seen.
+//
+// A scan looks only at the cells that its reach overlaps, so the finer the
+// cells, the fewer sprites out of reach it is shown; the coarser, the fewer
+// cells it walks and clears. The rocks' cells are chosen at each pass from
+// the crowd: a few sprites get 32-pixel cells, a crowd cells down to 8
+// pixels, about one sprite a cell, so that a scan's work stays the same
+// however many sprites share the board. Saucers are few and are found from
+// 30 pixels away: theirs are always 32 pixels.
 class TCollisionGrid {
 public:
     // False: passes given this grid run the direct pass instead.
     bool Enabled = true;
 
-    // No hit reaches farther than this (the saucers' 30; rocks reach 18 at
-    // most), so a sprite's own cell and the eight round it hold every
-    // candidate. A rock with a longer reach turns the grid off for the pass.
+    // The largest and smallest cell, both powers of two.
     static constexpr int Cell = 32;
+    static constexpr int MinCell = 8;
     // Sprites that stray this far past an edge still go into cells.
-    static constexpr int Margin = 2 * Cell;
+    static constexpr int Margin = 64;
 
     enum TKind : std::uint8_t { kNone, kMissile, kSaucer, kRock, kShip, kOther };
 
@@ -59,13 +66,22 @@ private:
 
     TKind KindOf(const TSprite* Sprite);
 
-    int Columns = 0, Rows = 0;
+    // One kind's sprites, cell by cell: Start holds Columns * Rows + 1
+    // offsets into Items, row after row, so that a run of cells along a row
+    // is one run of Items.
+    struct TBuckets {
+        int Shift = 5;                 // a cell is 1 << Shift pixels square
+        int Columns = 0, Rows = 0;
+        std::vector<int> Start;
+        std::vector<int> Items;        // ascending within each cell
+        std::vector<int> Fill;         // per cell, while Items is filled
+        std::vector<int> Strays;       // outside the grid, ascending
+    };
+
+    int RockReach = 0;                 // the largest radius of a rock in the pass
     std::vector<TKind> Kinds;          // by list index
-    std::vector<int> CellStart;        // Columns * Rows + 1 offsets into Items
-    std::vector<int> Items;            // rock and saucer indices, cell by cell, ascending
-    std::vector<int> Fill;             // per cell, while Items is filled
-    std::vector<int> CellOf;           // by list index; -1: not in a cell
-    std::vector<int> Strays;           // rocks and saucers outside the grid, ascending
+    std::vector<int> CellOf;           // by list index, in its kind's buckets; -1: not in a cell
+    TBuckets Rocks, Saucers;
     std::vector<int> Ships;            // ascending
     std::vector<int> SaucerHits;       // one missile's, while it is resolved
     // The kind of each class met so far: one dynamic_cast per class rather
@@ -126,14 +142,21 @@ private:
     void SaucerGoes(TSaucer* S);
 
     // The broad phase: false when the grid cannot stand in for the direct
-    // pass on this board (too large for 16-bit distances to stay exact, or a
-    // rock reaching farther than a cell).
+    // pass on this board (too large for 16-bit distances to stay exact).
     bool BuildGrid();
     void RunBroad();
-    // The cell of a point, or -1 outside the grid.
-    int CellAt(TPoint P) const;
-    // Whether a scan from cell c should use the grid rather than go direct.
-    bool WorthTheGrid(int c) const;
+    // The cell of a point in one kind's buckets, or -1 outside them.
+    static int CellAt(const TCollisionGrid::TBuckets& B, TPoint P);
+    // The cells whose sprites may lie within Reach of P (a Distance below
+    // it), as a box of columns and rows; empty when none does.
+    struct TCellBox {
+        int X0, X1, Y0, Y1;
+    };
+    static TCellBox Around(const TCollisionGrid::TBuckets& B, TPoint P, int Reach);
+    // Whether a scan from P should use the grid rather than go direct: from
+    // outside the grid, or in a crowd where the cells would not spare much,
+    // the direct scan finds the same.
+    bool WorthTheGrid(TPoint P, int Reach) const;
     void MissileScanBroad(TMissile* M);
     void SaucerScanBroad(TSaucer* S);
 
