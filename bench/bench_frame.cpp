@@ -120,6 +120,7 @@ struct Game {
     {
         // Frames come from the benchmark alone.
         main->Timer1->SetInterval(60000);
+        main->RunAheadWanted = false;
         ClearKeyState();
         SetRandSeed(1111);
 
@@ -323,10 +324,15 @@ TCollisionPass MakePass(bool broad)
     return TCollisionPass(w.Game, broad ? &w.CollisionGrid : nullptr);
 }
 
-void Frame(benchmark::State& state, const Scene* scene, bool broad)
+// The frames are timed without run-ahead, as they always were; with it
+// (FrameAhead) a frame also saves the game, draws and moves the sprites once
+// more and puts the game back.
+void Frame(benchmark::State& state, const Scene* scene, bool broad, bool ahead)
 {
     TheGame->main->CollisionGrid.Enabled = broad;
+    TheGame->main->RunAheadWanted = ahead;
     RunStill(state, *scene, [] { TheGame->main->ftTimer(nullptr); });
+    TheGame->main->RunAheadWanted = false;
     TheGame->main->CollisionGrid.Enabled = true;
 }
 
@@ -463,8 +469,9 @@ void Register()
     };
     for (const Scene& s : Scenes) {
         const std::string n = s.name;
-        tune(benchmark::RegisterBenchmark(("Frame/" + n).c_str(), Frame, &s, true));
-        tune(benchmark::RegisterBenchmark(("FrameDirect/" + n).c_str(), Frame, &s, false));
+        tune(benchmark::RegisterBenchmark(("Frame/" + n).c_str(), Frame, &s, true, false));
+        tune(benchmark::RegisterBenchmark(("FrameDirect/" + n).c_str(), Frame, &s, false, false));
+        tune(benchmark::RegisterBenchmark(("FrameAhead/" + n).c_str(), Frame, &s, true, true));
         tune(benchmark::RegisterBenchmark(("FrameEverySprite/" + n).c_str(), FrameEverySprite, &s));
         tune(benchmark::RegisterBenchmark(("Draw/" + n).c_str(), Draw, &s));
         tune(benchmark::RegisterBenchmark(("Move/" + n).c_str(), Move, &s));

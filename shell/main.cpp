@@ -19,6 +19,7 @@
 #include "shell/pointerhide.h"
 #include "shell/onlineplay.h"
 #include "shell/records.h"
+#include "shell/runaheadsetting.h"
 #include "shell/palette.h"
 #include "shell/quitsignal.h"
 #include "shell/score.h"
@@ -117,6 +118,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     Bindings = LoadKeyBindings();
     View = LoadViewMode();
+    RunAheadWanted = LoadRunAhead();
     UpdateLegends();
 
     AddGalleryEntry();
@@ -251,11 +253,16 @@ void TfrmMain::RunFrame(bool Present)
         const TFrameKeys keys = FrameKeys();
         // The loop has just run: it called us.
         framePump_.Restart();
+        QElapsedTimer step;
+        step.start();
         Game.Step(keys);
+        const std::int64_t stepNs = step.nsecsElapsed();
         if (alive) {
             inRules_ = false;
             if (playback_)
                 ReplayFrameDone();
+            if (Present && RunAheadNow())
+                PresentAhead(stepNs);
             if (Present)
                 board->Present();
             // Always, whatever the slice says: this pass carries the repaint.
@@ -268,6 +275,31 @@ void TfrmMain::RunFrame(bool Present)
     }
     if (alive && --frameDepth_ == 0)
         RunPutOff();
+}
+
+bool TfrmMain::RunAheadNow() const
+{
+    return RunAheadWanted && !online_ && (!playback_ || replaySpeed_ == 1) && runAheadBudget_.Allows();
+}
+
+void TfrmMain::PresentAhead(std::int64_t StepNs)
+{
+    QElapsedTimer ahead;
+    ahead.start();
+    runAhead_.Run();
+    const std::int64_t slotNs = std::int64_t(Timer1->Interval()) * 1000000;
+    if (runAheadBudget_.Took(StepNs + ahead.nsecsElapsed(), slotNs))
+        PrintToTerminal(stderr, tr("Run-ahead is off: a frame with it takes more than a third of the %1 ms "
+                                   "between frames on this machine.")
+                                    .arg(Timer1->Interval()));
+}
+
+void TfrmMain::SetRunAhead(bool On)
+{
+    RunAheadWanted = On;
+    QString error;
+    if (!SaveRunAhead(On, &error))
+        PrintToTerminal(stderr, error);
 }
 
 TFrameKeys TfrmMain::FrameKeys()

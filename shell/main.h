@@ -17,6 +17,7 @@
 #include "game/gamehost.h"
 #include "game/playback.h"
 #include "game/rules.h"
+#include "game/runahead.h"
 #include "game/world.h"
 #include "input/keybindings.h"
 #include "platform/messagepump.h"
@@ -172,6 +173,14 @@ public:
     void ShowControlsDialog();
     void UpdateLegends();
     void SetView(TViewMode Mode);
+    // The board shown a frame ahead (game/runahead.h), as the players chose
+    // (kept in our settings, on unless turned off); it is played only where
+    // RunAheadNow says.
+    bool RunAheadWanted = true;
+    void SetRunAhead(bool On);
+    // The choice on, a game played here or a record at normal speed (online
+    // the rollback has its own frames), and frames cheap enough so far.
+    bool RunAheadNow() const;
     // F11 and Alt+Enter.
     void ToggleFullScreen();
     // Keeps the window's size (as it is when not full screen or maximised)
@@ -258,6 +267,11 @@ private:
     void RunFrame(bool Present = true);
     void RunPutOff();
     TMessagePump framePump_;
+    TRunAhead runAhead_{Game};
+    TRunAheadBudget runAheadBudget_;
+    // The picture a frame ahead, timed with the frame's own work: run-ahead
+    // goes off once its frames are too dear.
+    void PresentAhead(std::int64_t StepNs);
     int frameDepth_ = 0;
     bool inRules_ = false;
     std::vector<std::function<void()>> putOff_;

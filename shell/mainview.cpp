@@ -194,6 +194,13 @@ void TfrmMain::AddPlayerCommands()
         action->setChecked(mode == View);
         group->addAction(action);
     }
+    // Whether the board answers the keys a frame sooner; online the rollback
+    // has its frames and a fast replay none to spare, so there it stays off.
+    viewMenu->addSeparator();
+    QAction* ahead = viewMenu->addAction(tr("Show a frame ahead"), this, [this](bool on) { SetRunAhead(on); });
+    ahead->setObjectName(QStringLiteral("actRunAhead"));
+    ahead->setCheckable(true);
+    ahead->setChecked(RunAheadWanted);
     QAction* view = viewMenu->menuAction();
     view->setObjectName(QStringLiteral("actView"));
 

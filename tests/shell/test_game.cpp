@@ -16,6 +16,7 @@
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
 #include "tests/support/gameplay.h"
+#include "tests/support/picture.h"
 #include "tests/support/spritelist.h"
 
 #include <QApplication>
@@ -444,4 +445,45 @@ TEST(MainWindow, ClosesInAnyOrderBesideAnother)
         (newerFirst ? second : first).reset();
         (newerFirst ? first : second).reset();
     }
+}
+
+// The real window with its board a frame ahead, on by default, against the
+// same game with it off: the same frames, the same record, and after each
+// frame the board holding what the next frame draws.
+TEST(RunAheadGame, SameRecordAndTheNextFramesPicture)
+{
+    struct TRun {
+        std::vector<std::uint64_t> checksums, pictures;
+        TGameRecord record;
+    };
+    const auto play = [](bool ahead) {
+        QTemporaryDir dir;
+        TBoxAnswerer answers(1);
+        answers.playAgain = QMessageBox::Yes;
+        answers.name = [] { return QStringLiteral("Ahead"); };
+        answers.remember = false;
+        TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+        windows.NewMain(2718);
+        TfrmMain* main = windows.main.get();
+        EXPECT_TRUE(main->RunAheadNow()) << "on by default in local play";
+        main->RunAheadWanted = ahead;
+        TRandomHands hands(9, [](int k) { return k == 4 ? 200 : k == 3 ? 3 : 8; });
+        TRun run;
+        for (int f = 0; f < 3000; ++f) {
+            hands.Step(main);
+            main->ftTimer(nullptr);
+            run.checksums.push_back(main->Game.Checksum());
+            run.pictures.push_back(PictureOf(main->Game.Field));
+        }
+        run.record = main->Game.Record;
+        run.record.StartDate = 0; // the clock's, not the game's
+        return run;
+    };
+    const TRun ahead = play(true);
+    const TRun plain = play(false);
+    EXPECT_EQ(ahead.checksums, plain.checksums);
+    EXPECT_EQ(ahead.record, plain.record);
+    ASSERT_GT(plain.record.FrameCount(), 1000u);
+    for (std::size_t f = 0; f + 1 < plain.pictures.size(); ++f)
+        ASSERT_EQ(ahead.pictures[f], plain.pictures[f + 1]) << "frame " << f;
 }
