@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/collide.h"
 
+#include "game/spritekind.h"
+
 #include "game/explode.h"
 #include "game/gameevents.h"
 #include "game/gamehost.h"
@@ -52,12 +54,12 @@ void TCollisionPass::RunDirect()
         TSprite* S = list[i];
         if (!S)
             continue;
-        if (auto* M = dynamic_cast<TMissile*>(S)) {
+        if (auto* M = SpriteAs<TMissile>(S)) {
             SaucerMissileHitsShips(M);
             MissileScan(M);
-        } else if (auto* saucer = dynamic_cast<TSaucer*>(S)) {
+        } else if (auto* saucer = SpriteAs<TSaucer>(S)) {
             SaucerScan(saucer);
-        } else if (auto* rock = dynamic_cast<TAsteroid*>(S)) {
+        } else if (auto* rock = SpriteAs<TAsteroid>(S)) {
             RockHitsShips(rock);
         }
     }
@@ -101,11 +103,11 @@ void TCollisionPass::MissileScan(TMissile* M)
         TSprite* T = list[i];
         if (!T)
             continue;
-        if (auto* saucer = dynamic_cast<TSaucer*>(T)) {
+        if (auto* saucer = SpriteAs<TSaucer>(T)) {
             // A saucer's own missiles pass through saucers.
             if (M->Tag != TSaucer::MissileTag && Closer(M, saucer, 30))
                 MissileTakesSaucer(M, saucer);
-        } else if (auto* rock = dynamic_cast<TAsteroid*>(T)) {
+        } else if (auto* rock = SpriteAs<TAsteroid>(T)) {
             if (Closer(M, rock, rock->Radius())) {
                 MissileTakesRock(M, rock);
                 return;
@@ -139,10 +141,10 @@ void TCollisionPass::SaucerScan(TSaucer* S)
         TSprite* T = list[i];
         if (!T)
             continue;
-        if (auto* ship = dynamic_cast<TShip*>(T)) {
+        if (auto* ship = SpriteAs<TShip>(T)) {
             if (SaucerTakesShip(S, ship))
                 return;
-        } else if (auto* rock = dynamic_cast<TAsteroid*>(T)) {
+        } else if (auto* rock = SpriteAs<TAsteroid>(T)) {
             if (Closer(S, rock, 30)) {
                 SaucerBreaksRock(S, rock);
                 return;
@@ -258,23 +260,13 @@ TCollisionGrid::TKind TCollisionGrid::KindOf(const TSprite* Sprite)
 {
     if (!Sprite)
         return kNone;
-    const std::type_info* type = &typeid(*Sprite);
-    for (int k = 0; k < KnownCount; ++k)
-        if (Known[k].Type == type)
-            return Known[k].Kind;
-    // The same tests, in the same order, as the direct pass makes.
-    TKind kind = kOther;
-    if (dynamic_cast<const TMissile*>(Sprite))
-        kind = kMissile;
-    else if (dynamic_cast<const TSaucer*>(Sprite))
-        kind = kSaucer;
-    else if (dynamic_cast<const TAsteroid*>(Sprite))
-        kind = kRock;
-    else if (dynamic_cast<const TShip*>(Sprite))
-        kind = kShip;
-    if (KnownCount < int(std::size(Known)))
-        Known[KnownCount++] = TKnownClass{type, kind};
-    return kind;
+    switch (::KindOf(Sprite)) {
+    case TSpriteKind::Missile: return kMissile;
+    case TSpriteKind::Saucer: return kSaucer;
+    case TSpriteKind::Rock: return kRock;
+    case TSpriteKind::Ship: return kShip;
+    default: return kOther;
+    }
 }
 
 int TCollisionPass::CellAt(const TCollisionGrid::TBuckets& B, TPoint P)

@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 class TGameWorld;
@@ -84,14 +83,6 @@ private:
     TBuckets Rocks, Saucers;
     std::vector<int> Ships;            // ascending
     std::vector<int> SaucerHits;       // one missile's, while it is resolved
-    // The kind of each class met so far: one dynamic_cast per class rather
-    // than per sprite and pair.
-    struct TKnownClass {
-        const std::type_info* Type;
-        TKind Kind;
-    };
-    TKnownClass Known[8] = {};
-    int KnownCount = 0;
 };
 
 class TCollisionPass {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "game/explode.h"
 
+#include "game/spritekind.h"
+
 namespace {
 constexpr int ParticleRange = 200;
 }  // namespace
 
 TExplosion::TExplosion(TPoint APos, Integer ALife, Byte AColor)
 {
+    KindTag = Byte(TSpriteKind::Explosion);
     Color = AColor;
     Life = ALife;
     Position = APos;

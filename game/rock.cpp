@@ -2,6 +2,7 @@
 #include "game/rock.h"
 
 #include "components/stringhl.h"
+#include "game/spritekind.h"
 #include "game/world.h"
 #include "platform/random.h"
 #include "platform/sysutils.h"
@@ -52,6 +53,7 @@ TPoint TAsteroid::ShiftOf(TRockSize ASize) { return TPoint{KindOf(ASize).ShiftX,
 TAsteroid::TAsteroid(TGameWorld& World, TRockSize ASize, TLookupTable* ATable)
     : TPolygonSprite(Byte(225 + Random(8)), ATable), Size(ASize), World_(&World)
 {
+    KindTag = Byte(TSpriteKind::Rock);
     // The outline is built here rather than by the polygon sprite's
     // constructor, which cannot reach this class's BuildShape; it comes
     // straight after the colour and before the other draws, and a bad point

@@ -7,109 +7,17 @@
 #include "game/rock.h"
 #include "game/saucer.h"
 #include "game/ship.h"
+#include "game/spritekind.h"
 #include "game/world.h"
 #include "platform/random.h"
 #include "surface/spritefield.h"
 
-#include <typeinfo>
 
 namespace {
 constexpr Byte Ship1Color = 137;
 constexpr Byte Ship2Color = 30;
 constexpr int StartingShips = 3;
 
-// 64-bit FNV-1a, fed field by field so that the layout of a struct (and its
-// padding) plays no part.
-class THash {
-public:
-    template <class T>
-    void Add(T value)
-    {
-        auto v = static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
-        for (int i = 0; i < 8; ++i) {
-            h_ ^= (v >> (8 * i)) & 0xFFu;
-            h_ *= 0x100000001B3ull;
-        }
-    }
-    void Add(TPoint p)
-    {
-        Add(p.X);
-        Add(p.Y);
-    }
-    std::uint64_t Value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 0xCBF29CE484222325ull;
-};
-
-void HashSprite(THash& h, const TSprite* s)
-{
-    if (!s) {
-        h.Add(0);
-        return;
-    }
-    // The kind first, so that two sprites of different kinds with the same
-    // numbers still differ.
-    int kind = 9;
-    if (dynamic_cast<const TMissile*>(s))
-        kind = 1;
-    else if (dynamic_cast<const TSaucer*>(s))
-        kind = 2;
-    else if (dynamic_cast<const TAsteroid*>(s))
-        kind = 3;
-    else if (dynamic_cast<const TShip*>(s))
-        kind = 4;
-    else if (dynamic_cast<const TExplosion*>(s))
-        kind = 5;
-    h.Add(kind);
-    h.Add(s->Position);
-    h.Add(s->Destination);
-    h.Add(s->DistX);
-    h.Add(s->DistY);
-    h.Add(s->StepX);
-    h.Add(s->StepY);
-    h.Add(s->StepError);
-    h.Add(s->StepSize);
-    h.Add(s->MoveDelay);
-    h.Add(s->MoveTicks);
-    h.Add(s->Continuous);
-    h.Add(s->Tag);
-    h.Add(s->Dead);
-    h.Add(s->ZOrder);
-    if (auto* p = dynamic_cast<const TPolygonSprite*>(s)) {
-        h.Add(p->Angle);
-        h.Add(int(p->Spin));
-        h.Add(p->SpinStep);
-    }
-    if (auto* ship = dynamic_cast<const TShip*>(s)) {
-        h.Add(ship->VelocityX);
-        h.Add(ship->VelocityY);
-        h.Add(ship->StepCountX);
-        h.Add(ship->StepCountY);
-        h.Add(ship->ThrustTicks);
-        h.Add(ship->FrictionTicks);
-        h.Add(ship->HalfStepToggle);
-        h.Add(ship->AwayTicks);
-        h.Add(ship->InvulnerableTicks);
-        h.Add(ship->Invulnerable);
-        h.Add(ship->Exploding);
-        h.Add(ship->LastLife);
-        h.Add(ship->OutOfPlay);
-        h.Add(ship->Thrusting);
-        h.Add(ship->FireLatched);
-    } else if (auto* rock = dynamic_cast<const TAsteroid*>(s)) {
-        h.Add(rock->Size);
-    } else if (auto* saucer = dynamic_cast<const TSaucer*>(s)) {
-        h.Add(saucer->Kind);
-        h.Add(saucer->FireCount);
-        h.Add(saucer->FireInterval);
-    } else if (auto* m = dynamic_cast<const TMissile*>(s)) {
-        h.Add(m->Age);
-        h.Add(m->Lifetime);
-    } else if (auto* e = dynamic_cast<const TExplosion*>(s)) {
-        h.Add(e->Life);
-    }
-}
 } // namespace
 
 TGame::TGame(TGameWorld& World, TLookupTable* Table, TGameHost& Host) : world_(World), table_(Table), host_(Host) {}
@@ -219,7 +127,7 @@ void TGame::SaucersLeave()
         return;
     const TSpriteList& list = Board().SpriteList;
     for (int i = 0; i < list.Count(); ++i)
-        if (auto* saucer = dynamic_cast<const TSaucer*>(list[i]); saucer && !saucer->Dead)
+        if (auto* saucer = SpriteAs<TSaucer>(list[i]); saucer && !saucer->Dead)
             events_->SaucerLeft(saucer->Kind);
 }
 
@@ -318,7 +226,7 @@ std::uint32_t TGame::RecordChecksum() const
 
 std::uint64_t TGame::Checksum() const
 {
-    THash h;
+    TStateHash h;
     const TSpriteList& list = Field.SpriteList;
     h.Add(list.Count());
     for (int i = 0; i < list.Count(); ++i)

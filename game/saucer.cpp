@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "game/saucer.h"
 
+#include "game/spritekind.h"
 #include "game/gameevents.h"
 #include "game/ship.h"
 #include "game/world.h"
@@ -62,6 +63,7 @@ TSaucer::TSaucer(TGameWorld& World, Integer AWave) : TSaucer(World, ChooseKind(A
 
 TSaucer::TSaucer(TGameWorld& World, TSaucerKind kind) : TDIBSprite(PictureOf(World, kind)), Kind(kind), World_(&World)
 {
+    KindTag = Byte(TSpriteKind::Saucer);
     FireInterval = FireIntervalOf(kind);
 
     const TSpriteField& board = World.Board();

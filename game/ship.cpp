@@ -2,6 +2,7 @@
 #include "game/ship.h"
 
 #include "game/playfield.h"
+#include "game/spritekind.h"
 #include "platform/random.h"
 
 #include <algorithm>
@@ -247,8 +248,14 @@ void TShip::Explode(Integer& Lives)
         Position.X = start.X;
 }
 
+TShip::TShip(Byte AColor, TLookupTable* ATable) : TPolygonSprite(AColor, ATable)
+{
+    KindTag = Byte(TSpriteKind::Ship);
+}
+
 TMissile::TMissile(Integer ALifetime, Byte AColor)
 {
+    KindTag = Byte(TSpriteKind::Missile);
     Age = 0;
     Color = AColor;
     SetSpeed(1);            // 3 pixels a frame

@@ -14,7 +14,7 @@
 
 class TShip : public TPolygonSprite {
 public:
-    using TPolygonSprite::TPolygonSprite;
+    TShip(Byte AColor, TLookupTable* ATable);
 
     // Player ships start this far to the left (player 1) and right (player
     // 2) of the field's centre, on its middle row.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/snapshot.h"
 
+#include "game/spritekind.h"
+
 #include "game/explode.h"
 #include "game/record.h"
 #include "game/rock.h"
@@ -16,10 +18,9 @@
 
 namespace {
 
-enum TKind : std::uint8_t { kNone, kShip, kRock, kSaucer, kMissile, kExplosion };
-
 struct TEntry {
-    TKind Kind = kNone;
+    // Other stands for an empty entry of the list.
+    TSpriteKind Kind = TSpriteKind::Other;
     std::uint32_t Index = 0; // in the pool of its kind
 };
 
@@ -31,8 +32,11 @@ struct TPool {
     std::vector<std::unique_ptr<T>> Items;
     std::uint32_t Used = 0;
 
-    std::uint32_t Keep(const T& sprite)
+    std::uint32_t Keep(const TSprite& listed)
     {
+        if (typeid(listed) != typeid(T))
+            throw std::logic_error(std::string("a game's state cannot hold a sprite of kind ") + typeid(listed).name());
+        const T& sprite = static_cast<const T&>(listed);
         if (Used == Items.size())
             Items.push_back(std::make_unique<T>(sprite));
         else
@@ -94,24 +98,32 @@ void TGameSnapshots::Save(int Slot)
         if (sprite == game_.Ship2)
             s.Ship2 = i;
         if (!sprite) {
-            s.Order.push_back({kNone, 0});
+            s.Order.push_back({TSpriteKind::Other, 0});
             continue;
         }
-        // By exact type: a kind this does not know would be copied only in
+        // By its kind's tag, into that kind's pool. A class the tag does not
+        // name exactly (a kind this does not know) would be copied only in
         // part.
-        const std::type_info& type = typeid(*sprite);
-        if (type == typeid(TShip))
-            s.Order.push_back({kShip, s.Ships.Keep(static_cast<const TShip&>(*sprite))});
-        else if (type == typeid(TAsteroid))
-            s.Order.push_back({kRock, s.Rocks.Keep(static_cast<const TAsteroid&>(*sprite))});
-        else if (type == typeid(TSaucer))
-            s.Order.push_back({kSaucer, s.Saucers.Keep(static_cast<const TSaucer&>(*sprite))});
-        else if (type == typeid(TMissile))
-            s.Order.push_back({kMissile, s.Missiles.Keep(static_cast<const TMissile&>(*sprite))});
-        else if (type == typeid(TExplosion))
-            s.Order.push_back({kExplosion, s.Explosions.Keep(static_cast<const TExplosion&>(*sprite))});
-        else
-            throw std::logic_error(std::string("a game's state cannot hold a sprite of kind ") + type.name());
+        const TSpriteKind kind = KindOf(sprite);
+        switch (kind) {
+        case TSpriteKind::Ship:
+            s.Order.push_back({kind, s.Ships.Keep(*sprite)});
+            break;
+        case TSpriteKind::Rock:
+            s.Order.push_back({kind, s.Rocks.Keep(*sprite)});
+            break;
+        case TSpriteKind::Saucer:
+            s.Order.push_back({kind, s.Saucers.Keep(*sprite)});
+            break;
+        case TSpriteKind::Missile:
+            s.Order.push_back({kind, s.Missiles.Keep(*sprite)});
+            break;
+        case TSpriteKind::Explosion:
+            s.Order.push_back({kind, s.Explosions.Keep(*sprite)});
+            break;
+        case TSpriteKind::Other:
+            throw std::logic_error(std::string("a game's state cannot hold a sprite of kind ") + typeid(*sprite).name());
+        }
     }
     s.Wave = game_.Wave;
     for (int p = 0; p < 3; ++p) {
@@ -139,18 +151,18 @@ void TGameSnapshots::Load(int Slot)
     for (const TEntry& e : s.Order) {
         std::unique_ptr<TSprite> sprite;
         switch (e.Kind) {
-        case kShip: sprite = s.Ships.Make(e.Index); break;
-        case kRock: sprite = s.Rocks.Make(e.Index); break;
-        case kSaucer: sprite = s.Saucers.Make(e.Index); break;
-        case kMissile: sprite = s.Missiles.Make(e.Index); break;
-        case kExplosion: sprite = s.Explosions.Make(e.Index); break;
-        case kNone: break;
+        case TSpriteKind::Ship: sprite = s.Ships.Make(e.Index); break;
+        case TSpriteKind::Rock: sprite = s.Rocks.Make(e.Index); break;
+        case TSpriteKind::Saucer: sprite = s.Saucers.Make(e.Index); break;
+        case TSpriteKind::Missile: sprite = s.Missiles.Make(e.Index); break;
+        case TSpriteKind::Explosion: sprite = s.Explosions.Make(e.Index); break;
+        case TSpriteKind::Other: break;
         }
         // At the end, as saved: the list's order is part of the game.
         list.Insert(list.Count(), std::move(sprite));
     }
-    game_.Ship1 = s.Ship1 < 0 ? nullptr : dynamic_cast<TShip*>(list[s.Ship1]);
-    game_.Ship2 = s.Ship2 < 0 ? nullptr : dynamic_cast<TShip*>(list[s.Ship2]);
+    game_.Ship1 = s.Ship1 < 0 ? nullptr : static_cast<TShip*>(list[s.Ship1]);
+    game_.Ship2 = s.Ship2 < 0 ? nullptr : static_cast<TShip*>(list[s.Ship2]);
     game_.NewSprites.clear();
     game_.Wave = s.Wave;
     for (int p = 0; p < 3; ++p) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "net/gamesimulation.h"
 
+#include "game/spritekind.h"
+
 #include "game/rules.h"
 #include "game/saucer.h"
 #include "game/world.h"
@@ -58,7 +60,7 @@ void TGameSimulation::Reconcile()
     int saucers[3] = {0, 0, 0};
     const TSpriteList& list = game_.Field.SpriteList;
     for (int i = 0; i < list.Count(); ++i)
-        if (auto* saucer = dynamic_cast<const TSaucer*>(list[i]); saucer && !saucer->Dead && saucer->Kind <= skUs)
+        if (auto* saucer = SpriteAs<TSaucer>(list[i]); saucer && !saucer->Dead && saucer->Kind <= skUs)
             ++saucers[saucer->Kind];
     for (int k = 0; k < 3; ++k) {
         while (saucersHeard_[k] < saucers[k])

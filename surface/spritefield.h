@@ -111,6 +111,10 @@ public:
     TPoint Destination;
     Byte MoveDelay = 0;
     Integer Tag = 0;
+    // What kind of sprite this is to whoever plays on the field (the game's
+    // kinds: game/spritekind.h); set by a kind's constructor, copied with
+    // the sprite, 0 for a sprite nobody tells apart.
+    Byte KindTag = 0;
     bool Dead = false;
     TPoint Position;
     TPoint ScreenPos;
