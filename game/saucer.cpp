@@ -108,9 +108,11 @@ bool TSaucer::Move()
 
     if (std::abs(int(Position.X) - int(Destination.X)) < VanishDistance) {
         // Never reaches the edge: it vanishes 10 pixels short of it.
+        // Discard deletes this saucer: what the report needs is taken first.
         const TSaucerKind kind = Kind;
+        TGameWorld* const world = World_;
         if (Discard())
-            if (TGameEvents* events = World_->Events())
+            if (TGameEvents* events = world->Events())
                 events->SaucerLeft(kind);
         return false;
     }
