@@ -31,13 +31,6 @@ std::uint32_t Get32(std::span<const std::uint8_t> d, std::size_t at)
 
 } // namespace
 
-std::string ToString(const TEndpoint& e)
-{
-    return std::to_string(e.Address >> 24) + '.' + std::to_string(e.Address >> 16 & 0xFF) + '.' +
-           std::to_string(e.Address >> 8 & 0xFF) + '.' + std::to_string(e.Address & 0xFF) + ':' +
-           std::to_string(e.Port);
-}
-
 TTransactionId NewTransactionId()
 {
     // Not the game's generator: nothing outside the rules draws from that.

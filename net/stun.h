@@ -16,6 +16,8 @@
 // wait of 16 times the first), as the RFC sets it.
 #pragma once
 
+#include "net/endpoint.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,15 +34,6 @@ namespace net::stun {
 inline constexpr std::uint32_t MagicCookie = 0x2112A442;
 inline constexpr std::uint16_t DefaultPort = 3478;
 inline constexpr std::size_t HeaderBytes = 20;
-
-// An IPv4 address and port, both in host order.
-struct TEndpoint {
-    std::uint32_t Address = 0;
-    std::uint16_t Port = 0;
-    bool operator==(const TEndpoint&) const = default;
-};
-// "a.b.c.d:port"
-std::string ToString(const TEndpoint& e);
 
 using TTransactionId = std::array<std::uint8_t, 12>;
 // Unpredictable, so that nobody but the server can answer for it.

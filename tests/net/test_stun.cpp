@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace net::stun;
+using net::TEndpoint;
 
 namespace {
 

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "net/invitation.h"
+
+#include <gtest/gtest.h>
+
+using namespace net;
+
+namespace {
+const TJoinCode Code{'K', '7', 'M', 'Q', 'X', '2'};
+const TEndpoint Public{0xCB007101, 41656};  // 203.0.113.1
+const TEndpoint Home{0xC0A80114, 27960};    // 192.168.1.20
+} // namespace
+
+TEST(Invitation, WrittenAndReadBackAsTextAndLink)
+{
+    const TInvitation invitation{Code, {Public, Home}};
+    EXPECT_EQ(ToText(invitation), "zarnok:K7MQX2@203.0.113.1:41656,192.168.1.20:27960");
+    EXPECT_EQ(ToText(invitation, true), "zarnok://K7MQX2@203.0.113.1:41656,192.168.1.20:27960");
+    EXPECT_EQ(ParseInvitation(ToText(invitation)), invitation);
+    EXPECT_EQ(ParseInvitation(ToText(invitation, true)), invitation);
+}
+
+TEST(Invitation, GoodAndHostileTexts)
+{
+    const struct {
+        const char* text;
+        bool good;
+    } cases[] = {
+        {"zarnok:K7MQX2@203.0.113.1:41656", true},
+        {"  ZARNOK://k7mqx2@203.0.113.1:41656\r\n", true},
+        {"zarnok:K7MQX2@203.0.113.1:1,10.0.0.2:65535,10.0.0.3:2,10.0.0.4:3", true},
+        {"", false},
+        {"zarnok:", false},
+        {"zarnok:K7MQX2", false},
+        {"zarnok:K7MQX2@", false},
+        {"K7MQX2@203.0.113.1:41656", false},
+        {"http://K7MQX2@203.0.113.1:41656", false},
+        {"zarnok:///K7MQX2@203.0.113.1:41656", false},
+        {"zarnok:K7MQX@203.0.113.1:41656", false},            // code too short
+        {"zarnok:K7MQX22@203.0.113.1:41656", false},          // too long
+        {"zarnok:K7MQX1@203.0.113.1:41656", false},           // 1 is not in the alphabet
+        {"zarnok:K7-QX2@203.0.113.1:41656", false},
+        {"zarnok:K7MQX2@203.0.113.1", false},                 // no port
+        {"zarnok:K7MQX2@203.0.113.1:0", false},
+        {"zarnok:K7MQX2@203.0.113.1:65536", false},
+        {"zarnok:K7MQX2@203.0.113.1:041656", false},          // written two ways
+        {"zarnok:K7MQX2@203.0.113.01:41656", false},
+        {"zarnok:K7MQX2@203.0.113.256:41656", false},
+        {"zarnok:K7MQX2@203.0.113:41656", false},
+        {"zarnok:K7MQX2@203.0.113.1.5:41656", false},
+        {"zarnok:K7MQX2@host.example.org:41656", false},      // no names to look up
+        {"zarnok:K7MQX2@0.0.0.0:41656", false},
+        {"zarnok:K7MQX2@224.0.0.1:41656", false},             // multicast
+        {"zarnok:K7MQX2@255.255.255.255:41656", false},
+        {"zarnok:K7MQX2@203.0.113.1:+41656", false},
+        {"zarnok:K7MQX2@203.0.113.1: 41656", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656,", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656,,10.0.0.2:1", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656,203.0.113.1:41656", false},
+        {"zarnok:K7MQX2@10.0.0.1:1,10.0.0.2:1,10.0.0.3:1,10.0.0.4:1,10.0.0.5:1", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656/", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656 extra", false},
+        {"zarnok:K7MQX2@203.0.113.1:41656\x1b]0;x\x07", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string why;
+        const auto invitation = ParseInvitation(c.text, &why);
+        EXPECT_EQ(invitation.has_value(), c.good) << why;
+        EXPECT_EQ(why.empty(), c.good);
+    }
+    EXPECT_FALSE(ParseInvitation(std::string("zarnok:K7MQX2@203.0.113.1:41656\0", 32)));
+    EXPECT_FALSE(ParseInvitation("zarnok:K7MQX2@10.0.0.1:" + std::string(200, '1')));
+    // Where an address or an invitation may be typed, the scheme tells which.
+    EXPECT_TRUE(LooksLikeInvitation(" Zarnok://nonsense"));
+    EXPECT_FALSE(LooksLikeInvitation("192.0.2.7:4000"));
+    EXPECT_FALSE(LooksLikeInvitation("zarnok.example.org"));
+}
+
+TEST(Invitation, HostPutsTheMappingFirstAndSkipsWhatCannotBeReached)
+{
+    const auto plain = HostInvitation(Code, 27960, std::nullopt, {Home.Address, 0x0A000002});
+    EXPECT_EQ(plain.Endpoints, (std::vector<TEndpoint>{Home, {0x0A000002, 27960}}));
+    const auto mapped =
+        HostInvitation(Code, 27960, Public, {Home.Address, 0, 0x0A000002, 0x0A000003, 0x0A000004, 0x0A000005});
+    EXPECT_EQ(mapped.Endpoints.size(), TInvitation::MaxEndpoints);
+    EXPECT_EQ(mapped.Endpoints.front(), Public);
+    EXPECT_EQ(mapped.Endpoints[1], Home);
+    EXPECT_EQ(ParseInvitation(ToText(mapped)), mapped);
+}
