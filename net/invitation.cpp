@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/invitation.h"
+#include "net/playertext.h"
 
 #include <algorithm>
 
@@ -55,33 +56,33 @@ std::optional<TInvitation> ParseInvitation(std::string_view text, std::string* w
     };
     text = Trimmed(text);
     if (!SchemeAt(text))
-        return fail("An invitation begins with zarnok:.");
+        return fail(QT_TRANSLATE_NOOP("TInvitation", "An invitation begins with zarnok:."));
     if (text.size() > MaxTextBytes)
-        return fail("The invitation is too long to be one.");
+        return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation is too long to be one."));
     text.remove_prefix(Scheme.size());
     if (text.starts_with("//"))
         text.remove_prefix(2);
     const auto at = text.find('@');
     if (at != JoinCodeLength)
-        return fail("The invitation's join code is not six letters and digits.");
+        return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's join code is not six letters and digits."));
     TInvitation invitation;
     for (std::size_t i = 0; i < JoinCodeLength; ++i) {
         const char c = text[i];
         invitation.Code[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     }
     if (!IsJoinCode(invitation.Code))
-        return fail("The invitation's join code is not six letters and digits.");
+        return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's join code is not six letters and digits."));
     text.remove_prefix(at + 1);
     while (true) {
         const auto comma = text.find(',');
         const auto endpoint = ParseEndpoint(text.substr(0, comma));
         if (!endpoint)
-            return fail("The invitation holds an address that is not a.b.c.d:port.");
+            return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation holds an address that is not a.b.c.d:port."));
         if (std::find(invitation.Endpoints.begin(), invitation.Endpoints.end(), *endpoint) !=
             invitation.Endpoints.end())
-            return fail("The invitation holds an address twice.");
+            return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation holds an address twice."));
         if (invitation.Endpoints.size() == TInvitation::MaxEndpoints)
-            return fail("The invitation holds too many addresses.");
+            return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation holds too many addresses."));
         invitation.Endpoints.push_back(*endpoint);
         if (comma == std::string_view::npos)
             break;

@@ -4,6 +4,8 @@
 
 #include <enet/enet.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -112,6 +114,27 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uin
     return s;
 }
 
+std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& endpoints, const TSessionSetup& setup,
+                                               std::string* error)
+{
+    InitialiseENet();
+    std::unique_ptr<TNetSession> s(new TNetSession(false, setup));
+    s->host = endpoints.empty() ? nullptr : enet_host_create(nullptr, endpoints.size(), Channels, 0, 0);
+    if (s->host)
+        LimitPackets(s->host);
+    for (const auto& e : endpoints) {
+        ENetAddress address{};
+        address.host = htonl(e.Address);
+        address.port = e.Port;
+        if (!s->host || !enet_host_connect(s->host, &address, Channels, 0)) {
+            if (error)
+                *error = "A connection could not be started.";
+            return nullptr;
+        }
+    }
+    return s;
+}
+
 TNetSession::~TNetSession()
 {
     if (host) {
@@ -162,6 +185,15 @@ void TNetSession::Service()
 void TNetSession::OnConnect(ENetPeer* p)
 {
     if (!isHost) {
+        // Of several endpoints tried, the first to answer is the host's way.
+        if (peer && p != peer) {
+            enet_peer_disconnect_now(p, 0);
+            return;
+        }
+        peer = p;
+        for (ENetPeer* other = host->peers; other < host->peers + host->peerCount; ++other)
+            if (other != p && other->state != ENET_PEER_STATE_DISCONNECTED)
+                enet_peer_disconnect_now(other, 0);
         SendTo(p, THello{ProtocolVersion, setup.GameVersion, setup.RulesChecksum, setup.JoinCode});
         return;
     }
@@ -291,6 +323,8 @@ void TNetSession::OnDisconnect(ENetPeer* p)
             End(TSessionEnd::NoAnswer, QT_TRANSLATE_NOOP("TNetSession", "No game answered at that address."));
         else
             End(TSessionEnd::ConnectionLost, QuitText(TQuitReason::Quit));
+    } else if (!isHost && !peer && ConnectionsInUse() == 0) {
+        End(TSessionEnd::NoAnswer, QT_TRANSLATE_NOOP("TNetSession", "No game answered at any of the invitation's addresses."));
     }
 }
 

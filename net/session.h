@@ -26,6 +26,7 @@
 // other side). Every text a session gives is its own, never a peer's.
 #pragma once
 
+#include "net/endpoint.h"
 #include "net/netmessages.h"
 
 #include <cstddef>
@@ -103,6 +104,10 @@ public:
     // Joins the host at address:port ("127.0.0.1", "example.org").
     static std::unique_ptr<TNetSession> Join(const std::string& address, std::uint16_t port,
                                              const TSessionSetup& setup, std::string* error);
+    // Joins at whichever of these endpoints (an invitation's) answers first,
+    // all tried at once; the others are let go.
+    static std::unique_ptr<TNetSession> Join(const std::vector<TEndpoint>& endpoints, const TSessionSetup& setup,
+                                             std::string* error);
     ~TNetSession();
 
     TNetSession(const TNetSession&) = delete;
@@ -113,6 +118,8 @@ public:
     bool IsHost() const { return isHost; }
     int LocalPlayer() const { return isHost ? 1 : 2; }
     std::uint16_t Port() const;
+    // The ENet host under the session: STUN asks from its socket.
+    ENetHost* Socket() const { return host; }
     // Known once playing: from the host's welcome on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
     int InputDelay() const { return setup.InputDelay; }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/stun.h"
+#include "net/playertext.h"
 
 #include <enet/enet.h>
 
@@ -145,7 +146,7 @@ bool TBindingTransaction::SendDue(std::uint32_t now)
         return false;
     if (sent == Sends) {
         state = TState::Failed;
-        failure = "The STUN server " + ToString(server) + " did not answer.";
+        failure = QT_TRANSLATE_NOOP("TStun", "The STUN server did not answer.");
         return false;
     }
     ++sent;
@@ -170,8 +171,7 @@ bool TBindingTransaction::Offer(std::span<const std::uint8_t> d, const TEndpoint
         return true;
     case TBindingAnswer::TKind::Error:
         state = TState::Failed;
-        failure = "The STUN server " + ToString(server) + " refused to answer (error " +
-                  std::to_string(a.ErrorCode) + ").";
+        failure = QT_TRANSLATE_NOOP("TStun", "The STUN server refused to answer.");
         return true;
     }
     return true;
@@ -250,17 +250,17 @@ std::optional<TEndpoint> ResolveServer(const std::string& text, std::string* err
         unsigned value = 0;
         const auto [end, ec] = std::from_chars(first, last, value);
         if (first == last || ec != std::errc() || end != last || value == 0 || value > 65535)
-            return fail("The STUN server's port is not a number from 1 to 65535.");
+            return fail(QT_TRANSLATE_NOOP("TStun", "Its port is not a number from 1 to 65535."));
         port = std::uint16_t(value);
     }
     if (name.empty() || name.size() > 253 || !std::all_of(name.begin(), name.end(), [](unsigned char c) {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                    c == '-';
         }))
-        return fail("The STUN server's name may only hold letters, digits, dots and dashes (and :port).");
+        return fail(QT_TRANSLATE_NOOP("TStun", "Its name may only hold letters, digits, dots and dashes (and :port)."));
     ENetAddress address{};
     if (enet_address_set_host(&address, name.c_str()) != 0)
-        return fail("The STUN server " + name + " could not be found.");
+        return fail(QT_TRANSLATE_NOOP("TStun", "It could not be found."));
     return TEndpoint{ntohl(address.host), port};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/commandline.h"
 
+#include "net/invitation.h"
 #include "net/netmessages.h"
 #include "net/session.h"
 #include "platform/terminaltext.h"
@@ -59,11 +60,17 @@ const TOption Options[] = {
                                       "out) and show the code to give the other player; you are player 1. No "
                                       "router is opened for you: the other machine must reach the port.")},
     {nullptr, "join", "HOST[:PORT]", false,
-     QT_TRANSLATE_NOOP("CommandLine", "Join the game hosted at HOST (a name or an address, perhaps with :PORT); "
-                                      "you are player 2.")},
+     QT_TRANSLATE_NOOP("CommandLine", "Join the game hosted at HOST (a name or an address, perhaps with :PORT), "
+                                      "or the one the host's invitation (zarnok:...) names, which is also taken "
+                                      "alone as an argument; you are player 2.")},
     {nullptr, "code", "CODE", false,
      QT_TRANSLATE_NOOP("CommandLine", "The join code the host shows (asked for when left out); with --host, the "
                                       "code to use instead of a fresh one.")},
+    {nullptr, "stun", "SERVER[:PORT]", false,
+     QT_TRANSLATE_NOOP("CommandLine", "With --host, ask the STUN server SERVER (port 3478 when left out) how "
+                                      "this machine is seen from the internet, to tell the other player; instead "
+                                      "of StunServer in [Online] of zarnok.ini. No server is asked unless one "
+                                      "is given.")},
 };
 
 struct TExitStatus {
@@ -300,6 +307,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     const QCommandLineOption& host = option("host");
     const QCommandLineOption& join = option("join");
     const QCommandLineOption& code = option("code");
+    const QCommandLineOption& stun = option("stun");
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -341,7 +349,12 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     }
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
+    // A link to an invitation opens the program with it alone.
+    QString invitationArgument;
+    if (parser.positionalArguments().size() == 1 && !parser.isSet(join) &&
+        net::LooksLikeInvitation(parser.positionalArguments().constFirst().toStdString()))
+        invitationArgument = parser.positionalArguments().constFirst();
+    else if (!parser.positionalArguments().isEmpty())
         return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument '%1'.")).arg(parser.positionalArguments().constFirst()));
 
     if (parser.isSet(help)) {
@@ -352,10 +365,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         result.Output = QStringLiteral("zarnok " ZARNOK_VERSION "\n");
     } else if (parser.isSet(replay) && parser.isSet(verify)) {
         return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--replay and --verify cannot be used together.")));
-    } else if ((parser.isSet(host) || parser.isSet(join)) && (parser.isSet(replay) || parser.isSet(verify))) {
+    } else if ((parser.isSet(host) || parser.isSet(join) || !invitationArgument.isEmpty()) &&
+               (parser.isSet(replay) || parser.isSet(verify))) {
         return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "A game with another machine cannot be a record's too (--host, --join with "
                                      "--replay, --verify).")));
-    } else if (parser.isSet(host) && parser.isSet(join)) {
+    } else if (parser.isSet(host) && (parser.isSet(join) || !invitationArgument.isEmpty())) {
         return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--host and --join cannot be used together.")));
     } else {
         result.Replay = parser.value(replay);
@@ -367,7 +381,19 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--host takes a port from 1 to 65535.")));
             result.HostPort = port;
         }
-        if (parser.isSet(join)) {
+        const QString joinText = invitationArgument.isEmpty() ? parser.value(join) : invitationArgument;
+        if (net::LooksLikeInvitation(joinText.toStdString())) {
+            std::string why;
+            const auto invitation = net::ParseInvitation(joinText.toStdString(), &why);
+            if (!invitation)
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "The invitation cannot be used: %1"))
+                                  .arg(QString::fromStdString(why)));
+            if (parser.isSet(code) && net::JoinCodeFromText(parser.value(code).toStdString()) != invitation->Code)
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code differs from the invitation's code.")));
+            // The port stays 0: the invitation carries its own.
+            result.JoinAddress = QString::fromStdString(net::ToText(*invitation));
+            result.JoinCode = QString::fromStdString(net::ToString(invitation->Code));
+        } else if (parser.isSet(join)) {
             QString address;
             std::uint16_t port = 0;
             if (!ParseHostAndPort(parser.value(join), &address, &port))
@@ -378,9 +404,19 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         if (parser.isSet(code)) {
             if (!net::JoinCodeFromText(parser.value(code).toStdString()))
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code takes the six letters and digits the host shows.")));
-            if (!parser.isSet(host) && !parser.isSet(join))
+            if (!parser.isSet(host) && !parser.isSet(join) && invitationArgument.isEmpty())
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code goes with --host or --join.")));
-            result.JoinCode = parser.value(code);
+            if (result.JoinCode.isEmpty())
+                result.JoinCode = parser.value(code);
+        }
+        if (parser.isSet(stun)) {
+            QString server;
+            std::uint16_t port = 0;
+            if (!parser.isSet(host))
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun goes with --host.")));
+            if (!ParseHostAndPort(parser.value(stun), &server, &port))
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun takes a server's name or address, perhaps with :PORT (1 to 65535).")));
+            result.StunServer = parser.value(stun);
         }
     }
     return result;

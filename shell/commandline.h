@@ -34,8 +34,12 @@ struct TCommandLine {
     // host's code, asked for in the dialog when not given.
     int HostPort = -1;
     QString JoinAddress;
+    // JoinAddress may be an invitation instead (zarnok:...), read and
+    // written back whole, with JoinPort 0 and JoinCode its code.
     int JoinPort = 0;
     QString JoinCode;
+    // The STUN server to ask while hosting (--stun SERVER[:PORT]), as given.
+    QString StunServer;
 };
 
 // Exit status for a command line that cannot be used (as getopt programs do).

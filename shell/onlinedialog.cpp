@@ -2,6 +2,7 @@
 #include "shell/onlinedialog.h"
 
 #include "shell/commandline.h"
+#include "shell/onlineinvite.h"
 #include "shell/records.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     delay_->setToolTip(tr("How long a key takes to act, for both players: more gives fewer "
                                       "corrections on a slow line, less feels quicker."));
     address_ = new QLineEdit(Request.Address, this);
-    address_->setPlaceholderText(tr("host or host:port"));
+    address_->setPlaceholderText(tr("host, host:port or the invitation (zarnok:...)"));
     address_->setMaxLength(260);
     code_ = new QLineEdit(Request.Code, this);
     code_->setPlaceholderText(tr("the host's six characters"));
@@ -67,6 +68,9 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     layout->addWidget(join_);
     layout->addLayout(form);
     layout->addWidget(shownCode_);
+    invitation_ = new TInvitationPanel(this);
+    stunServer_ = Request.StunServer;
+    layout->addWidget(invitation_);
     layout->addWidget(status_);
     layout->addWidget(new QLabel(tr("The host needs a port the other player can reach: no "
                                                 "router is opened for you (see the online page of the manual)."),
@@ -92,6 +96,13 @@ TOnlineDialog::~TOnlineDialog() = default;
 
 QString TOnlineDialog::ShownCode() const { return shownCode_->text(); }
 QString TOnlineDialog::Status() const { return status_->text(); }
+QString TOnlineDialog::ShownInvitation() const { return invitation_->Text(); }
+
+std::unique_ptr<net::TNetSession> TOnlineDialog::TakeSession()
+{
+    invitation_->Stop();
+    return std::move(session_);
+}
 
 void TOnlineDialog::Start()
 {
@@ -115,7 +126,19 @@ void TOnlineDialog::Start()
             shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
             status_->setText(tr("Tell the other player this code. Waiting on port %1 for them to join...")
                                  .arg(session_->Port()));
+            invitation_->Begin(*session_, hostCode_, stunServer_);
         }
+    } else if (net::LooksLikeInvitation(address_->text().toStdString())) {
+        QString why;
+        const auto invitation = TInvitationPanel::Read(address_->text(), &why);
+        if (!invitation)
+            return Fail(why);
+        // The invitation's code is the code.
+        code_->setText(QString::fromStdString(net::ToString(invitation->Code)));
+        setup.JoinCode = invitation->Code;
+        session_ = net::TNetSession::Join(invitation->Endpoints, setup, &error);
+        if (session_)
+            status_->setText(tr("Joining the game of the invitation..."));
     } else {
         QString address;
         std::uint16_t port = 0;
@@ -146,6 +169,7 @@ void TOnlineDialog::Poll()
     if (!session_)
         return;
     session_->Service();
+    invitation_->Service();
     switch (session_->State()) {
     case net::TNetSession::TState::Playing:
         poll_.stop();
@@ -162,6 +186,8 @@ void TOnlineDialog::Poll()
 void TOnlineDialog::Fail(const QString& Why)
 {
     poll_.stop();
+    invitation_->Stop();
+    invitation_->hide();
     session_.reset();
     shownCode_->clear();
     status_->setText(Why);

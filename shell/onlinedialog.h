@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class TInvitationPanel;
 class QPushButton;
 
 struct TOnlineRequest {
@@ -30,6 +31,7 @@ struct TOnlineRequest {
     QString Code;      // joining: the host's code; hosting: empty for a fresh one
     bool StartAtOnce = false; // from the command line: no choosing first
     int InputDelay = 2;       // hosting: frames before a key takes effect, 0..4
+    QString StunServer;       // hosting: --stun's; empty for our settings'
 };
 
 class TOnlineDialog : public QDialog {
@@ -39,10 +41,11 @@ public:
     TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules, QWidget* Parent = nullptr);
     ~TOnlineDialog() override;
 
-    std::unique_ptr<net::TNetSession> TakeSession() { return std::move(session_); }
+    std::unique_ptr<net::TNetSession> TakeSession();
     // The code shown while hosting (for tests).
     QString ShownCode() const;
     QString Status() const;
+    QString ShownInvitation() const;
 
 private:
     void Start();
@@ -58,6 +61,8 @@ private:
     QLineEdit* code_ = nullptr;
     QLabel* shownCode_ = nullptr;
     QLabel* status_ = nullptr;
+    TInvitationPanel* invitation_ = nullptr;
+    QString stunServer_;
     QPushButton* start_ = nullptr;
     QTimer poll_;
     std::unique_ptr<net::TNetSession> session_;

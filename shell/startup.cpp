@@ -116,7 +116,10 @@ int RunProgram(const TCommandLine& CommandLine, const QString& ProgramPath)
         online.Host = CommandLine.HostPort > 0;
         online.Port = std::uint16_t(online.Host ? CommandLine.HostPort : net::DefaultPort);
         if (!online.Host)
-            online.Address = CommandLine.JoinAddress + QStringLiteral(":") + QString::number(CommandLine.JoinPort);
+            online.Address = CommandLine.JoinPort == 0 // an invitation
+                                 ? CommandLine.JoinAddress
+                                 : CommandLine.JoinAddress + QStringLiteral(":") + QString::number(CommandLine.JoinPort);
+        online.StunServer = CommandLine.StunServer;
         online.Code = CommandLine.JoinCode;
         // Joining needs the code: without it the dialog asks first.
         online.StartAtOnce = online.Host || !online.Code.isEmpty();

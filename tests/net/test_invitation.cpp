@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "net/invitation.h"
+#include "net/session.h"
+#include "tests/net/servicewait.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace net;
 
@@ -87,4 +94,36 @@ TEST(Invitation, HostPutsTheMappingFirstAndSkipsWhatCannotBeReached)
     EXPECT_EQ(mapped.Endpoints.front(), Public);
     EXPECT_EQ(mapped.Endpoints[1], Home);
     EXPECT_EQ(ParseInvitation(ToText(mapped)), mapped);
+}
+
+// The joiner tries every endpoint of the invitation at once: one where
+// nothing answers (a socket that never speaks) holds nothing up, and is let
+// go once the host has answered at another.
+TEST(Invitation, JoinsAtWhicheverEndpointAnswers)
+{
+    std::string error;
+    TSessionSetup setup;
+    setup.GameVersion = "1.0";
+    setup.JoinCode = Code;
+    auto host = TNetSession::Host(0, setup, &error);
+    ASSERT_TRUE(host) << error;
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t size = sizeof at;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size);
+
+    const TInvitation sent{Code, {{0x7F000001, ntohs(at.sin_port)}, {0x7F000001, host->Port()}}};
+    const auto got = ParseInvitation(ToText(sent, true));
+    ASSERT_TRUE(got);
+    auto joiner = TNetSession::Join(got->Endpoints, setup, &error);
+    ASSERT_TRUE(joiner) << error;
+    EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&
+                                   host->State() == TNetSession::TState::Playing; },
+                      {host.get(), joiner.get()}, 20000))
+        << joiner->EndReason();
+    EXPECT_EQ(joiner->ConnectionsInUse(), 1u);
+    close(silent);
 }

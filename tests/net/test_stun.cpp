@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "net/stun.h"
+#include "tests/net/stunserver.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -141,7 +137,7 @@ TEST(Stun, ResendsOnTheRfcScheduleThenFails)
             sends.push_back(now - 1000);
     EXPECT_EQ(sends, (std::vector<std::uint32_t>{0, 500, 1500, 3500, 7500, 15500, 31500}));
     EXPECT_EQ(t.State(), TBindingTransaction::TState::Failed);
-    EXPECT_NE(t.Failure().find("127.0.0.1:3478"), std::string::npos);
+    EXPECT_FALSE(t.Failure().empty());
 }
 
 TEST(Stun, OnlyTheServersAnswerToOurTransactionEndsIt)
@@ -180,19 +176,12 @@ TEST(Stun, ServerNamesAreCheckedAndPortsDefault)
 }
 
 // The request leaves from ENet's own socket, the answer comes back through
-// its intercept, and ENet's own connection on that socket goes on as before.
+// its intercept (after a racing answer for another transaction, which may
+// not count), and ENet's own connection on that socket goes on as before.
 TEST(Stun, LearnsTheMappingThroughAnENetHostThatAlsoConnects)
 {
     ASSERT_EQ(enet_initialize(), 0);
-    const int server = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t atSize = sizeof at;
-    getsockname(server, reinterpret_cast<sockaddr*>(&at), &atSize);
-
+    TTestStunServer server(true);
     ENetAddress any{ENET_HOST_ANY, 0};
     ENetHost* game = enet_host_create(&any, 2, 2, 0, 0);
     ENetHost* other = enet_host_create(nullptr, 1, 2, 0, 0);
@@ -202,10 +191,9 @@ TEST(Stun, LearnsTheMappingThroughAnENetHostThatAlsoConnects)
     toGame.port = game->address.port;
     enet_host_connect(other, &toGame, 2, 0);
 
-    int requests = 0;
     bool connected = false;
     {
-        TStunOverENet stun(game, {0x7F000001, ntohs(at.sin_port)});
+        TStunOverENet stun(game, server.Endpoint());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while ((stun.Transaction().State() == TBindingTransaction::TState::Waiting || !connected) &&
                std::chrono::steady_clock::now() < deadline) {
@@ -215,33 +203,16 @@ TEST(Stun, LearnsTheMappingThroughAnENetHostThatAlsoConnects)
                 connected |= e.type == ENET_EVENT_TYPE_CONNECT;
             while (enet_host_service(other, &e, 0) > 0) {
             }
-            std::uint8_t buf[64];
-            sockaddr_in from{};
-            socklen_t fromSize = sizeof from;
-            const auto n = recvfrom(server, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-            if (n == ssize_t(HeaderBytes)) {
-                ++requests;
-                TTransactionId id;
-                std::copy(buf + 8, buf + 20, id.begin());
-                // A hostile answer first (the id of another transaction),
-                // then the real one; only the real one may count.
-                TTransactionId wrong = id;
-                wrong[5] ^= 1;
-                for (const auto& reply : {Message(0x0101, {{0x0020, XorAddress(Mapped, 1)}}, wrong),
-                                          Message(0x0101, {{0x0020, XorAddress(ntohl(from.sin_addr.s_addr),
-                                                                               ntohs(from.sin_port))}}, id)})
-                    sendto(server, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
-            }
+            server.Answer();
             std::this_thread::yield();
         }
         ASSERT_EQ(stun.Transaction().State(), TBindingTransaction::TState::Mapped);
         EXPECT_EQ(stun.Transaction().Mapped(), (TEndpoint{0x7F000001, game->address.port}));
         EXPECT_TRUE(connected);
-        EXPECT_GE(requests, 1);
+        EXPECT_GE(server.Requests(), 1);
         EXPECT_NE(game->intercept, nullptr);
     }
     EXPECT_EQ(game->intercept, nullptr);
     enet_host_destroy(other);
     enet_host_destroy(game);
-    close(server);
 }

@@ -89,6 +89,19 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         {{"--code", "K7MQX2"}, -1, "", 0, "", "--code goes with"},
         {{"--host", "--join", "h"}, -1, "", 0, "", "cannot be used together"},
         {{"--host", "--replay", "a.zrec"}, -1, "", 0, "", "cannot be a record's"},
+        // An invitation, after --join or alone (a link opened), as its own
+        // text written back; its code is the code.
+        {{"--join", " zarnok://k7mqx2@203.0.113.1:41656 "}, -1, "zarnok:K7MQX2@203.0.113.1:41656", 0, "K7MQX2", ""},
+        {{"ZARNOK:K7MQX2@203.0.113.1:41656,10.0.0.2:27960"}, -1, "zarnok:K7MQX2@203.0.113.1:41656,10.0.0.2:27960", 0,
+         "K7MQX2", ""},
+        {{"zarnok:K7MQX2@203.0.113.1:41656", "--code", "k7mqx2"}, -1, "zarnok:K7MQX2@203.0.113.1:41656", 0, "K7MQX2", ""},
+        {{"zarnok:K7MQX2@203.0.113.1:41656", "--code", "AAAAAA"}, -1, "", 0, "", "differs from the invitation"},
+        {{"--join", "zarnok:K7MQX2@game.example.org:41656"}, -1, "", 0, "", "invitation cannot be used"},
+        {{"zarnok:K7MQX2@203.0.113.1:41656", "zarnok:K7MQX2@203.0.113.1:41656"}, -1, "", 0, "", "Unexpected argument"},
+        {{"--host", "zarnok:K7MQX2@203.0.113.1:41656"}, -1, "", 0, "", "cannot be used together"},
+        {{"--host", "--stun", "stun.example.org:3478"}, 27960, "", 0, "", ""},
+        {{"--host", "--stun", "a;b"}, -1, "", 0, "", "--stun takes"},
+        {{"--join", "h", "--stun", "stun.example.org"}, -1, "", 0, "", "--stun goes with --host"},
     };
     for (const Online& c : cases) {
         const TCommandLine line = ParseCommandLine(QStringList{QStringLiteral("zarnok")} + c.args);
@@ -105,6 +118,7 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         EXPECT_EQ(line.JoinPort, c.joinPort) << what;
         EXPECT_EQ(line.JoinCode, QString::fromUtf8(c.code)) << what;
     }
+    EXPECT_EQ(ParseCommandLine({"zarnok", "--host", "--stun", "192.0.2.9:5000"}).StunServer, "192.0.2.9:5000");
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// The invitation in the "Play online" dialog, on one machine's loopback: the
+// host names a STUN server in our settings, and its invitation puts first
+// what that server saw; a pasted invitation that is not one is told so; the
+// host's own, pasted where the address goes, joins with no code typed.
+#include "platform/appsettings.h"
+#include "shell/onlinedialog.h"
+#include "tests/net/stunserver.h"
+
+#include <enet/enet.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool Until(const std::function<bool()>& done, net::stun::TTestStunServer& server, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        server.Answer();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+TOnlineRequest Joining(const QString& invitation)
+{
+    TOnlineRequest r;
+    r.Host = false;
+    r.Address = invitation;
+    r.StartAtOnce = true;
+    return r;
+}
+
+TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    net::stun::TTestStunServer server;
+    OpenAppSettings()->setValue(QStringLiteral("Online/StunServer"),
+                                QStringLiteral("127.0.0.1:%1").arg(server.Endpoint().Port));
+
+    TOnlineRequest hosting;
+    hosting.Port = 0;
+    hosting.Code = QStringLiteral("K7MQX2");
+    hosting.StartAtOnce = true;
+    TOnlineDialog host(hosting, 42);
+    host.open();
+    // The loopback stands for the internet here: the server sees the host's
+    // game socket at 127.0.0.1 and its port.
+    QString invitation;
+    ASSERT_TRUE(Until([&] {
+        invitation = host.ShownInvitation();
+        return invitation.startsWith(QStringLiteral("zarnok:K7MQX2@127.0.0.1:"));
+    }, server)) << invitation.toStdString();
+    EXPECT_GE(server.Requests(), 1);
+
+    struct {
+        const char* pasted;
+        const char* says;
+    } const refused[] = {
+        {"zarnok:K7MQX2@game.example.org:27960", "not a.b.c.d:port"},
+        {"zarnok:K7MQ@127.0.0.1:27960", "six letters and digits"},
+    };
+    for (const auto& c : refused) {
+        TOnlineDialog joiner(Joining(QString::fromLatin1(c.pasted)), 42);
+        joiner.open();
+        EXPECT_TRUE(Until([&] { return joiner.Status().contains(QString::fromLatin1(c.says)); }, server))
+            << c.says << ": " << joiner.Status().toStdString();
+        EXPECT_FALSE(joiner.TakeSession());
+    }
+
+    TOnlineDialog joiner(Joining(QStringLiteral("  ") + invitation), 42);
+    joiner.open();
+    ASSERT_TRUE(Until([&] { return host.result() == QDialog::Accepted && joiner.result() == QDialog::Accepted; },
+                      server))
+        << joiner.Status().toStdString();
+    const auto hostSession = host.TakeSession();
+    const auto joinSession = joiner.TakeSession();
+    ASSERT_TRUE(hostSession && joinSession);
+    EXPECT_EQ(joinSession->Seed(), hostSession->Seed());
+    // Nothing of the STUN question is left on the session's socket.
+    EXPECT_EQ(hostSession->Socket()->intercept, nullptr);
+}
+
+} // namespace
