@@ -38,7 +38,25 @@ class TLookupTable;
 class TShip;
 class TSprite;
 
-class TGame {
+// The game's own fields, apart from its field and generator: what a
+// snapshot copies whole and the checksum hashes (TGame::Checksum says which
+// of them), in one place.
+struct TGameFields {
+    // The wave counter: n + 1 while wave n is played.
+    Integer Wave = 0;
+    Longint PlayerScore[3] = {0, 0, 0}; // indexed by player, 1 and 2
+    Integer ShipsLeft[3] = {0, 0, 0};
+    // False before the first game and from the end of a game until the next:
+    // the frame's rules then do nothing.
+    bool InPlay = false;
+    // Whether each player's thrust was last reported on.
+    bool ThrustHeard[3] = {false, false, false};
+};
+
+// The state of a game is one value: its fields (TGameFields), its field's
+// sprites and its field's generator. The snapshot copies it, the checksum
+// hashes it and the record's start (its seed) describes it.
+class TGame : public TGameFields {
 public:
     TGame(TGameWorld& World, TLookupTable* Table, TGameHost& Host);
     ~TGame();
@@ -50,18 +68,10 @@ public:
     void SetEvents(TGameEvents* Events) { events_ = Events; }
     TGameEvents* Events() const { return events_; }
 
-    // --- the state of the game
-    // The wave counter: n + 1 while wave n is played.
-    Integer Wave = 0;
-    Longint PlayerScore[3] = {0, 0, 0}; // indexed by player, 1 and 2
-    Integer ShipsLeft[3] = {0, 0, 0};
+    // --- the state of the game besides TGameFields: the ships, which the
+    // field's sprite list owns
     TShip* Ship1 = nullptr;
     TShip* Ship2 = nullptr;
-    // False before the first game and from the end of a game until the next:
-    // the frame's rules then do nothing.
-    bool InPlay = false;
-    // Whether each player's thrust was last reported on.
-    bool ThrustHeard[3] = {false, false, false};
     std::vector<std::unique_ptr<TSprite>> NewSprites;
     // The record of the game in play, or of the last one once it has ended:
     // its seed, each frame's keys and the world's checksums, filled in by

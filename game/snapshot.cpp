@@ -58,11 +58,7 @@ struct TGameSnapshots::TSlot {
     TPool<TMissile> Missiles;
     TPool<TExplosion> Explosions;
     int Ship1 = -1, Ship2 = -1; // list indexes, -1 for none
-    Integer Wave = 0;
-    Longint PlayerScore[3] = {0, 0, 0};
-    Integer ShipsLeft[3] = {0, 0, 0};
-    bool InPlay = false;
-    bool ThrustHeard[3] = {false, false, false};
+    TGameFields Fields;
     std::uint32_t GamesBegun = 0;
     TGameRecord::TMark Record;
     std::uint32_t Seed = 0;
@@ -125,13 +121,7 @@ void TGameSnapshots::Save(int Slot)
             throw std::logic_error(std::string("a game's state cannot hold a sprite of kind ") + typeid(*sprite).name());
         }
     }
-    s.Wave = game_.Wave;
-    for (int p = 0; p < 3; ++p) {
-        s.PlayerScore[p] = game_.PlayerScore[p];
-        s.ShipsLeft[p] = game_.ShipsLeft[p];
-        s.ThrustHeard[p] = game_.ThrustHeard[p];
-    }
-    s.InPlay = game_.InPlay;
+    s.Fields = game_;
     s.GamesBegun = game_.GamesBegun;
     s.Record = game_.Record.Mark();
     s.Seed = game_.Field.Generator.Seed;
@@ -164,13 +154,7 @@ void TGameSnapshots::Load(int Slot)
     game_.Ship1 = s.Ship1 < 0 ? nullptr : static_cast<TShip*>(list[s.Ship1]);
     game_.Ship2 = s.Ship2 < 0 ? nullptr : static_cast<TShip*>(list[s.Ship2]);
     game_.NewSprites.clear();
-    game_.Wave = s.Wave;
-    for (int p = 0; p < 3; ++p) {
-        game_.PlayerScore[p] = s.PlayerScore[p];
-        game_.ShipsLeft[p] = s.ShipsLeft[p];
-        game_.ThrustHeard[p] = s.ThrustHeard[p];
-    }
-    game_.InPlay = s.InPlay;
+    static_cast<TGameFields&>(game_) = s.Fields;
     game_.Record.Rewind(s.Record);
     game_.Field.Generator.Seed = s.Seed;
 }
