@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
@@ -223,6 +224,11 @@ QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
     for (int row = ui->lbScore->count() - 1; ui->lbScore->count() > kPlaces && row >= 0; --row)
         if (ui->lbScore->item(row) != added)
             delete ui->lbScore->takeItem(row);
+    // The game just ended is the one R plays, whatever line was current when
+    // the gallery was last looked at (an empty place, likely). Current only,
+    // not selected: the lines keep their look.
+    ui->lbScore->selectionModel()->setCurrentIndex(ui->lbScore->indexFromItem(added),
+                                                   QItemSelectionModel::NoUpdate);
     RecomputeTopScores();
     LayOutColumns();
     return line;

@@ -351,6 +351,13 @@ TEST(Replay, TheGalleryPlaysALineAndMarksTheVerified)
     list->setCurrentRow(2);
     QTest::keyClick(list, Qt::Key_R);
     EXPECT_EQ(played.size(), 2);
+    // The next game's line goes in while the gallery's current line is an
+    // empty place (as a gallery looked at during play leaves it): R plays
+    // the game just ended, not the empty place.
+    const QString newest = gallery.AddNamedScore(450, QStringLiteral("Cy"));
+    QTest::keyClick(list, Qt::Key_R);
+    ASSERT_EQ(played.size(), 3);
+    EXPECT_EQ(played[2], newest);
 
     // The mark goes on the score of a line whose record verified.
     list->item(0)->setText(QStringLiteral("1;12340;Ann;24.12.26"));
