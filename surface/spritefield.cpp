@@ -30,8 +30,11 @@ int TSpriteList::IndexOf(const TSprite* Sprite) const
 
 void TSpriteList::Clear()
 {
+    // From the end: taking the first each time would move all the others
+    // along, which for a board of thousands (a game put back from its
+    // snapshot every frame) costs more than the rest of the frame.
     while (!items_.empty())
-        Delete(0);
+        Delete(Count() - 1);
 }
 
 void TSpriteList::Delete(int Index)
