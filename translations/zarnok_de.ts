@@ -714,6 +714,14 @@ Aufzeichnungen der Spiele:
     <context>
         <name>TfrmMain</name>
         <message>
+            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
+            <translation>Das Vorausbild ist aus: ein Bild damit braucht auf diesem Rechner mehr als ein Drittel der %1 ms zwischen zwei Bildern.</translation>
+        </message>
+        <message>
+            <source>Show a frame ahead</source>
+            <translation>Ein Bild voraus zeigen</translation>
+        </message>
+        <message>
             <source>Zarnok</source>
             <translation>Zarnok</translation>
         </message>
@@ -955,6 +963,17 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <message>
             <source>Unable to read %1</source>
             <translation>Kann %1 nicht lesen</translation>
+        </message>
+    </context>
+    <context>
+        <name>RunAhead</name>
+        <message>
+            <source>The run-ahead setting could not be saved to %1.</source>
+            <translation>Die Einstellung des Vorausbilds konnte nicht in %1 gespeichert werden.</translation>
+        </message>
+        <message>
+            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
+            <translation>[View] RunAhead=%1 ist weder true noch false; das Spielfeld wird ein Bild voraus gezeigt.</translation>
         </message>
     </context>
 </TS>

@@ -714,6 +714,14 @@ Enregistrements des parties :
     <context>
         <name>TfrmMain</name>
         <message>
+            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
+            <translation>L’image d’avance est coupée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
+        </message>
+        <message>
+            <source>Show a frame ahead</source>
+            <translation>Montrer une image d’avance</translation>
+        </message>
+        <message>
             <source>Zarnok</source>
             <translation>Zarnok</translation>
         </message>
@@ -955,6 +963,17 @@ H ou F1 affiche de nouveau ces touches</translation>
         <message>
             <source>Unable to read %1</source>
             <translation>Impossible de lire %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>RunAhead</name>
+        <message>
+            <source>The run-ahead setting could not be saved to %1.</source>
+            <translation>Le réglage de l’image d’avance n’a pas pu être enregistré dans %1.</translation>
+        </message>
+        <message>
+            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
+            <translation>[View] RunAhead=%1 n’est ni true ni false ; le plateau est montré avec une image d’avance.</translation>
         </message>
     </context>
 </TS>

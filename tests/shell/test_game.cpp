@@ -11,7 +11,9 @@
 #include "game/collide.h"
 #include "platform/bitmap.h"
 #include "shell/image.h"
+#include "platform/appsettings.h"
 #include "shell/main.h"
+#include "shell/runaheadsetting.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
@@ -20,6 +22,7 @@
 #include "tests/support/spritelist.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -486,4 +489,24 @@ TEST(RunAheadGame, SameRecordAndTheNextFramesPicture)
     ASSERT_GT(plain.record.FrameCount(), 1000u);
     for (std::size_t f = 0; f + 1 < plain.pictures.size(); ++f)
         ASSERT_EQ(ahead.pictures[f], plain.pictures[f + 1]) << "frame " << f;
+}
+
+// The choice as kept in zarnok.ini: on when there is none, as saved, and on
+// for a value that is neither.
+TEST(RunAheadSetting, ReadsBackWhatWasSavedAndIsOnOtherwise)
+{
+    QTemporaryDir dir;
+    const QString previous = AppSettingsFileName();
+    const QString file = dir.filePath(QStringLiteral("zarnok.ini"));
+    SetAppSettingsFileName(file);
+    const auto restore = qScopeGuard([&] { SetAppSettingsFileName(previous); });
+    EXPECT_TRUE(LoadRunAhead());
+    for (bool on : {false, true, false}) {
+        ASSERT_TRUE(SaveRunAhead(on));
+        EXPECT_EQ(LoadRunAhead(), on);
+    }
+    for (const char* text : {"true", "FALSE", "maybe", ""}) {
+        OpenAppSettings()->setValue(QStringLiteral("View/RunAhead"), QString::fromLatin1(text));
+        EXPECT_EQ(LoadRunAhead(), QByteArray(text).compare("false", Qt::CaseInsensitive) != 0) << text;
+    }
 }
