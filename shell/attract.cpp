@@ -2,12 +2,14 @@
 #include "shell/attract.h"
 
 #include "game/headless.h"
+#include "game/pilot.h"
 #include "game/playback.h"
 #include "input/keyrouter.h"
 #include "shell/records.h"
 #include "shell/viewmode.h"
 #include "surface/wingpnt.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
@@ -15,10 +17,17 @@
 #include <algorithm>
 
 
-TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over), over_(Over), records_(std::move(Records))
+namespace {
+// A computer's game in the show ends after a minute if it has not before.
+constexpr int PilotShowFrames = 50 * 60;
+} // namespace
+
+TAttract::TAttract(QWidget* Over, QStringList Records, int Idle)
+    : QObject(Over), over_(Over), records_(std::move(Records)),
+      // Each show's games differ; the seed is the show's own, drawn from
+      // nobody's generator.
+      pilotSeed_(std::uint32_t(QDateTime::currentMSecsSinceEpoch()))
 {
-    if (records_.isEmpty())
-        return;
     idle_.setSingleShot(true);
     idle_.setInterval(Idle);
     connect(&idle_, &QTimer::timeout, this, [this] { Start(); });
@@ -31,6 +40,8 @@ TAttract::TAttract(QWidget* Over, QStringList Records, int Idle) : QObject(Over)
 }
 
 TAttract::~TAttract() { Stop(); }
+
+const TGame* TAttract::Shown() const { return game_ ? &game_->Game : nullptr; }
 
 bool TAttract::Consume(QEvent* Event)
 {
@@ -120,8 +131,22 @@ void TAttract::LayOut()
     line_->setGeometry(0, screen_->height() - h - h / 2, screen_->width(), h);
 }
 
+void TAttract::NextPilotGame()
+{
+    ++pilotGames_;
+    pilotFrames_ = 0;
+    pilotSeed_ = pilotSeed_ * 1664525u + 1013904223u;
+    pilots_[0] = std::make_unique<TPilot>(1, TPilotLevel::Hard, pilotSeed_ ^ 0x5A5A5A5Au);
+    pilots_[1] = std::make_unique<TPilot>(2, TPilotLevel::Medium, pilotSeed_ ^ 0xA5A5A5A5u);
+    game_->Begin(pilotSeed_);
+}
+
 void TAttract::NextRecord()
 {
+    if (records_.isEmpty()) {
+        NextPilotGame();
+        return;
+    }
     // A record that will not read is passed over.
     for (int tries = 0; tries < records_.size(); ++tries) {
         const QString path = records_[next_];
@@ -139,10 +164,16 @@ void TAttract::NextRecord()
 
 void TAttract::Frame()
 {
-    if (!playback_ || stopAfterFrame_)
+    if ((!playback_ && !pilots_[0]) || stopAfterFrame_)
         return;
     inFrame_ = true;
-    game_->Frame(playback_->NextKeys());
+    if (playback_) {
+        game_->Frame(playback_->NextKeys());
+    } else {
+        const TFrameKeys one = pilots_[0]->Decide(game_->Game);
+        const TFrameKeys two = pilots_[1]->Decide(game_->Game);
+        game_->Frame(TFrameKeys{std::uint16_t(one.Bits | two.Bits)});
+    }
     try {
         board_->Present();
     } catch (...) {
@@ -156,8 +187,12 @@ void TAttract::Frame()
         Stop();
         return;
     }
-    if (playback_->AfterFrame(game_->Game) != TPlayback::TState::Playing)
+    if (!playback_) {
+        if (!game_->Game.InPlay || ++pilotFrames_ >= PilotShowFrames)
+            NextPilotGame();
+    } else if (playback_->AfterFrame(game_->Game) != TPlayback::TState::Playing) {
         NextRecord();
+    }
 }
 
 void TAttract::Stop()
@@ -167,6 +202,8 @@ void TAttract::Stop()
         return;
     frames_.stop();
     playback_.reset();
+    pilots_[0].reset();
+    pilots_[1].reset();
     game_.reset();  // puts back the waiting game's world
     delete screen_;
     screen_ = nullptr;

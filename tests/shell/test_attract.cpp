@@ -2,6 +2,7 @@
 // The attract mode: after a while with no key, the best games of the
 // gallery play over the waiting window; a key stops them, answers nothing,
 // and leaves the waiting game's generator and world as they were.
+#include "game/rules.h"
 #include "game/world.h"
 #include "platform/random.h"
 #include "shell/attract.h"
@@ -94,12 +95,29 @@ TEST(Attract, APostedKeyStopsTheShowBetweenTwoFrames)
     EXPECT_EQ(edit->text(), "") << "the key that stopped the show answered the box";
 }
 
-TEST(Attract, NoRecordsNoShow)
+// A fresh install has no record: the computer flies both ships, scores,
+// and still yields to a key, drawing nothing from the program's generator.
+TEST(Attract, WithoutRecordsTheComputerPlays)
 {
     QWidget window;
+    window.resize(513, 321);
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    edit->setFocus();
+    SetRandSeed(815);
+
     TAttract attract(&window, {}, 1);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 5000));
+    EXPECT_EQ(attract.PilotGamesPlayed(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return attract.Shown()->PlayerScore[1] > 0 && attract.Shown()->PlayerScore[2] > 0; }, 60000))
+        << "the computer does not score";
+    EXPECT_EQ(attract.RecordsPlayed(), 0);
+
+    QTest::keyClick(edit, Qt::Key_B);
     EXPECT_FALSE(attract.Playing());
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(RandSeed(), 815u) << "the show drew from the program's generator";
 }
 
 } // namespace
