@@ -281,7 +281,10 @@ void BuildScene(const Scene& scene, bool mixed)
     Stabilise();
     if (mixed)
         return; // timed as it was made, hits and all
-    // One frame to settle screen positions and the first frame's work.
+    // One frame to settle screen positions and the first frame's work, drawing
+    // on from where the scene's draws stopped, so that it is the same scene
+    // whichever generator the game has.
+    TheGame->main->Game.Field.Generator.Seed = RandSeed();
     TheGame->main->ftTimer(nullptr);
     Stabilise();
 }
