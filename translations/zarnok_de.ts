@@ -21,10 +21,6 @@
             <translation>Ein Spiel mit einem anderen Rechner auf dem UDP-Port PORT eröffnen (27960, wenn weggelassen) und den Code zeigen, den der andere Spieler braucht; du bist Spieler 1. Kein Router wird für dich geöffnet: der andere Rechner muss den Port erreichen.</translation>
         </message>
         <message>
-            <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT); you are player 2.</source>
-            <translation>Dem auf HOST eröffneten Spiel beitreten (ein Name oder eine Adresse, auch mit :PORT); du bist Spieler 2.</translation>
-        </message>
-        <message>
             <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
             <translation>Der Code, den der Gastgeber zeigt (wird erfragt, wenn weggelassen); mit --host der Code, der statt eines neuen gilt.</translation>
         </message>
@@ -108,6 +104,41 @@
             <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
             <translation>Das in FILE aufgezeichnete Spiel im Fenster abspielen: 1, 2 und 4 wählen die Geschwindigkeit, die Leertaste hält an, der Punkt geht ein Bild weiter, H oder F1 zeigt diese Tasten auf dem Spielfeld. In die Bestenliste wird nichts geschrieben.</translation>
         </message>
+        <message>
+            <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host's invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
+            <translation>Dem auf HOST eröffneten Spiel beitreten (ein Name oder eine Adresse, auch mit :PORT) oder dem, das die Einladung des Gastgebers (zarnok:...) nennt, die auch allein als Argument gilt; du bist Spieler 2.</translation>
+        </message>
+        <message>
+            <source>With --host, ask the STUN server SERVER (port 3478 when left out) how this machine is seen from the internet, to tell the other player; instead of StunServer in [Online] of zarnok.ini. No server is asked unless one is given.</source>
+            <translation>Mit --host den STUN-Server SERVER (Port 3478, wenn weggelassen) fragen, wie dieser Rechner aus dem Internet zu sehen ist, um es dem anderen Spieler zu sagen; statt StunServer in [Online] von zarnok.ini. Ohne Angabe wird kein Server gefragt.</translation>
+        </message>
+        <message>
+            <source>The invitation cannot be used: %1</source>
+            <translation>Die Einladung ist nicht zu gebrauchen: %1</translation>
+        </message>
+        <message>
+            <source>--code differs from the invitation's code.</source>
+            <translation>--code weicht vom Code der Einladung ab.</translation>
+        </message>
+        <message>
+            <source>--stun goes with --host.</source>
+            <translation>--stun gehört zu --host.</translation>
+        </message>
+        <message>
+            <source>--stun takes a server's name or address, perhaps with :PORT (1 to 65535).</source>
+            <translation>--stun braucht den Namen oder die Adresse eines Servers, auch mit :PORT (1 bis 65535).</translation>
+        </message>
+    </context>
+    <context>
+        <name>RunAhead</name>
+        <message>
+            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
+            <translation>[View] RunAhead=%1 ist weder true noch false; das Spielfeld wird ein Bild voraus gezeigt.</translation>
+        </message>
+        <message>
+            <source>The run-ahead setting could not be saved to %1.</source>
+            <translation>Die Einstellung für das Vorausbild ließ sich nicht in %1 speichern.</translation>
+        </message>
     </context>
     <context>
         <name>TAttract</name>
@@ -125,6 +156,68 @@
         <message>
             <source>Unable to write to %1</source>
             <translation>Kann nicht in %1 schreiben</translation>
+        </message>
+    </context>
+    <context>
+        <name>TInvitation</name>
+        <message>
+            <source>An invitation begins with zarnok:.</source>
+            <translation>Eine Einladung beginnt mit zarnok:.</translation>
+        </message>
+        <message>
+            <source>The invitation is too long to be one.</source>
+            <translation>Die Einladung ist zu lang, um eine zu sein.</translation>
+        </message>
+        <message>
+            <source>The invitation's join code is not six letters and digits.</source>
+            <translation>Der Code der Einladung sind nicht sechs Buchstaben und Ziffern.</translation>
+        </message>
+        <message>
+            <source>The invitation holds an address that is not a.b.c.d:port.</source>
+            <translation>Die Einladung enthält eine Adresse, die nicht a.b.c.d:Port ist.</translation>
+        </message>
+        <message>
+            <source>The invitation holds an address twice.</source>
+            <translation>Die Einladung enthält eine Adresse doppelt.</translation>
+        </message>
+        <message>
+            <source>The invitation holds too many addresses.</source>
+            <translation>Die Einladung enthält zu viele Adressen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TInvitationPanel</name>
+        <message>
+            <source>Send this line to the other player: it holds the join code and where to find this game.</source>
+            <translation>Schick diese Zeile dem anderen Spieler: sie enthält den Code und wo dieses Spiel zu finden ist.</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Kopieren</translation>
+        </message>
+        <message>
+            <source>Invitation:</source>
+            <translation>Einladung:</translation>
+        </message>
+        <message>
+            <source>No STUN server is set, so the invitation holds only this machine's own addresses: from another network the other player reaches it only through a port opened on the router.</source>
+            <translation>Kein STUN-Server ist eingestellt, also enthält die Einladung nur die eigenen Adressen dieses Rechners: aus einem anderen Netz erreicht ihn der andere Spieler nur über einen am Router geöffneten Port.</translation>
+        </message>
+        <message>
+            <source>Asking the STUN server %1 how this game is seen from the internet...</source>
+            <translation>Frage den STUN-Server %1, wie dieses Spiel aus dem Internet zu sehen ist...</translation>
+        </message>
+        <message>
+            <source>The STUN server %1 cannot be asked: %2</source>
+            <translation>Der STUN-Server %1 lässt sich nicht fragen: %2</translation>
+        </message>
+        <message>
+            <source>Seen from the internet as %1 (by the STUN server %2).</source>
+            <translation>Aus dem Internet zu sehen als %1 (laut STUN-Server %2).</translation>
+        </message>
+        <message>
+            <source>The STUN server %1 did not answer: the invitation holds only this machine's own addresses.</source>
+            <translation>Der STUN-Server %1 hat nicht geantwortet: die Einladung enthält nur die eigenen Adressen dieses Rechners.</translation>
         </message>
     </context>
     <context>
@@ -300,6 +393,10 @@
             <source>The other game sent too many messages that are not Zarnok's and was disconnected.</source>
             <translation>Das andere Spiel hat zu viele Nachrichten geschickt, die nicht von Zarnok sind, und wurde getrennt.</translation>
         </message>
+        <message>
+            <source>No game answered at any of the invitation's addresses.</source>
+            <translation>Unter keiner Adresse der Einladung hat ein Spiel geantwortet.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -318,10 +415,6 @@
         <message>
             <source> frames</source>
             <translation> Bilder</translation>
-        </message>
-        <message>
-            <source>host or host:port</source>
-            <translation>Rechner oder Rechner:Port</translation>
         </message>
         <message>
             <source>the host's six characters</source>
@@ -370,6 +463,14 @@
         <message>
             <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
             <translation>Der Gastgeber braucht einen Port, den der andere Spieler erreicht: kein Router wird für dich geöffnet (siehe die Seite über das Online-Spiel im Handbuch).</translation>
+        </message>
+        <message>
+            <source>host, host:port or the invitation (zarnok:...)</source>
+            <translation>Rechner, Rechner:Port oder die Einladung (zarnok:...)</translation>
+        </message>
+        <message>
+            <source>Joining the game of the invitation...</source>
+            <translation>Trete dem Spiel der Einladung bei...</translation>
         </message>
     </context>
     <context>
@@ -509,6 +610,29 @@
         <message>
             <source>Volume %1 %</source>
             <translation>Lautstärke %1 %</translation>
+        </message>
+    </context>
+    <context>
+        <name>TStun</name>
+        <message>
+            <source>The STUN server did not answer.</source>
+            <translation>Der STUN-Server hat nicht geantwortet.</translation>
+        </message>
+        <message>
+            <source>The STUN server refused to answer.</source>
+            <translation>Der STUN-Server hat die Antwort verweigert.</translation>
+        </message>
+        <message>
+            <source>Its port is not a number from 1 to 65535.</source>
+            <translation>Sein Port ist keine Zahl von 1 bis 65535.</translation>
+        </message>
+        <message>
+            <source>Its name may only hold letters, digits, dots and dashes (and :port).</source>
+            <translation>Sein Name darf nur Buchstaben, Ziffern, Punkte und Bindestriche enthalten (und :Port).</translation>
+        </message>
+        <message>
+            <source>It could not be found.</source>
+            <translation>Er war nicht zu finden.</translation>
         </message>
     </context>
     <context>
@@ -918,6 +1042,14 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <message>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine eigene.</translation>
+        </message>
+        <message>
+            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
+            <translation>Das Vorausbild ist aus: ein Bild damit braucht auf diesem Rechner mehr als ein Drittel der %1 ms zwischen zwei Bildern.</translation>
+        </message>
+        <message>
+            <source>Show a frame ahead</source>
+            <translation>Ein Bild voraus zeigen</translation>
         </message>
     </context>
     <context>

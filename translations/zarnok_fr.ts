@@ -21,10 +21,6 @@
             <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l'autre joueur ; vous êtes le joueur 1. Aucun routeur n'est ouvert pour vous : l'autre machine doit pouvoir joindre le port.</translation>
         </message>
         <message>
-            <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT); you are player 2.</source>
-            <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT) ; vous êtes le joueur 2.</translation>
-        </message>
-        <message>
             <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
             <translation>Le code affiché par l'hôte (demandé s'il manque) ; avec --host, le code à utiliser au lieu d'un nouveau.</translation>
         </message>
@@ -108,6 +104,41 @@
             <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
             <translation>Rejouer dans la fenêtre la partie enregistrée dans FILE : 1, 2 et 4 règlent la vitesse, Espace met en pause, le point avance d'une image, H ou F1 affiche ces touches sur le plateau. Rien n'est écrit dans le tableau des scores.</translation>
         </message>
+        <message>
+            <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host's invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
+            <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT), ou celle que désigne l'invitation de l'hôte (zarnok:...), acceptée aussi seule comme argument ; vous êtes le joueur 2.</translation>
+        </message>
+        <message>
+            <source>With --host, ask the STUN server SERVER (port 3478 when left out) how this machine is seen from the internet, to tell the other player; instead of StunServer in [Online] of zarnok.ini. No server is asked unless one is given.</source>
+            <translation>Avec --host, demander au serveur STUN SERVER (port 3478 par défaut) comment cette machine est vue depuis Internet, pour le dire à l'autre joueur ; à la place de StunServer dans [Online] de zarnok.ini. Aucun serveur n'est interrogé si aucun n'est donné.</translation>
+        </message>
+        <message>
+            <source>The invitation cannot be used: %1</source>
+            <translation>L'invitation est inutilisable : %1</translation>
+        </message>
+        <message>
+            <source>--code differs from the invitation's code.</source>
+            <translation>--code diffère du code de l'invitation.</translation>
+        </message>
+        <message>
+            <source>--stun goes with --host.</source>
+            <translation>--stun va avec --host.</translation>
+        </message>
+        <message>
+            <source>--stun takes a server's name or address, perhaps with :PORT (1 to 65535).</source>
+            <translation>--stun attend le nom ou l'adresse d'un serveur, éventuellement avec :PORT (1 à 65535).</translation>
+        </message>
+    </context>
+    <context>
+        <name>RunAhead</name>
+        <message>
+            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
+            <translation>[View] RunAhead=%1 n'est ni true ni false ; le plateau est affiché une image en avance.</translation>
+        </message>
+        <message>
+            <source>The run-ahead setting could not be saved to %1.</source>
+            <translation>Le réglage de l'image en avance n'a pas pu être enregistré dans %1.</translation>
+        </message>
     </context>
     <context>
         <name>TAttract</name>
@@ -125,6 +156,68 @@
         <message>
             <source>Unable to write to %1</source>
             <translation>Impossible d'écrire dans %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>TInvitation</name>
+        <message>
+            <source>An invitation begins with zarnok:.</source>
+            <translation>Une invitation commence par zarnok:.</translation>
+        </message>
+        <message>
+            <source>The invitation is too long to be one.</source>
+            <translation>L'invitation est trop longue pour en être une.</translation>
+        </message>
+        <message>
+            <source>The invitation's join code is not six letters and digits.</source>
+            <translation>Le code de l'invitation n'est pas formé de six lettres et chiffres.</translation>
+        </message>
+        <message>
+            <source>The invitation holds an address that is not a.b.c.d:port.</source>
+            <translation>L'invitation contient une adresse qui n'est pas de la forme a.b.c.d:port.</translation>
+        </message>
+        <message>
+            <source>The invitation holds an address twice.</source>
+            <translation>L'invitation contient deux fois la même adresse.</translation>
+        </message>
+        <message>
+            <source>The invitation holds too many addresses.</source>
+            <translation>L'invitation contient trop d'adresses.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TInvitationPanel</name>
+        <message>
+            <source>Send this line to the other player: it holds the join code and where to find this game.</source>
+            <translation>Envoyez cette ligne à l'autre joueur : elle contient le code et l'endroit où trouver cette partie.</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Copier</translation>
+        </message>
+        <message>
+            <source>Invitation:</source>
+            <translation>Invitation :</translation>
+        </message>
+        <message>
+            <source>No STUN server is set, so the invitation holds only this machine's own addresses: from another network the other player reaches it only through a port opened on the router.</source>
+            <translation>Aucun serveur STUN n'est réglé, donc l'invitation ne contient que les adresses de cette machine : depuis un autre réseau, l'autre joueur ne la joint que par un port ouvert sur le routeur.</translation>
+        </message>
+        <message>
+            <source>Asking the STUN server %1 how this game is seen from the internet...</source>
+            <translation>Interrogation du serveur STUN %1 sur la façon dont cette partie est vue depuis Internet...</translation>
+        </message>
+        <message>
+            <source>The STUN server %1 cannot be asked: %2</source>
+            <translation>Le serveur STUN %1 ne peut pas être interrogé : %2</translation>
+        </message>
+        <message>
+            <source>Seen from the internet as %1 (by the STUN server %2).</source>
+            <translation>Vue depuis Internet comme %1 (selon le serveur STUN %2).</translation>
+        </message>
+        <message>
+            <source>The STUN server %1 did not answer: the invitation holds only this machine's own addresses.</source>
+            <translation>Le serveur STUN %1 n'a pas répondu : l'invitation ne contient que les adresses de cette machine.</translation>
         </message>
     </context>
     <context>
@@ -300,6 +393,10 @@
             <source>The other game sent too many messages that are not Zarnok's and was disconnected.</source>
             <translation>L'autre jeu a envoyé trop de messages qui ne sont pas de Zarnok et a été déconnecté.</translation>
         </message>
+        <message>
+            <source>No game answered at any of the invitation's addresses.</source>
+            <translation>Aucun jeu n'a répondu aux adresses de l'invitation.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -318,10 +415,6 @@
         <message>
             <source> frames</source>
             <translation> images</translation>
-        </message>
-        <message>
-            <source>host or host:port</source>
-            <translation>machine ou machine:port</translation>
         </message>
         <message>
             <source>the host's six characters</source>
@@ -370,6 +463,14 @@
         <message>
             <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
             <translation>L'hôte a besoin d'un port que l'autre joueur peut joindre : aucun routeur n'est ouvert pour vous (voir la page du manuel sur le jeu en ligne).</translation>
+        </message>
+        <message>
+            <source>host, host:port or the invitation (zarnok:...)</source>
+            <translation>machine, machine:port ou l'invitation (zarnok:...)</translation>
+        </message>
+        <message>
+            <source>Joining the game of the invitation...</source>
+            <translation>Connexion à la partie de l'invitation...</translation>
         </message>
     </context>
     <context>
@@ -509,6 +610,29 @@
         <message>
             <source>Volume %1 %</source>
             <translation>Volume %1 %</translation>
+        </message>
+    </context>
+    <context>
+        <name>TStun</name>
+        <message>
+            <source>The STUN server did not answer.</source>
+            <translation>Le serveur STUN n'a pas répondu.</translation>
+        </message>
+        <message>
+            <source>The STUN server refused to answer.</source>
+            <translation>Le serveur STUN a refusé de répondre.</translation>
+        </message>
+        <message>
+            <source>Its port is not a number from 1 to 65535.</source>
+            <translation>Son port n'est pas un nombre de 1 à 65535.</translation>
+        </message>
+        <message>
+            <source>Its name may only hold letters, digits, dots and dashes (and :port).</source>
+            <translation>Son nom ne peut contenir que des lettres, des chiffres, des points et des tirets (et :port).</translation>
+        </message>
+        <message>
+            <source>It could not be found.</source>
+            <translation>Il est introuvable.</translation>
         </message>
     </context>
     <context>
@@ -918,6 +1042,14 @@ H ou F1 affiche de nouveau ces touches</translation>
         <message>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Les deux parties ont divergé et ont été arrêtées. L'enregistrement de cette machine a été gardé pour analyse sous %1 ; l'autre machine a gardé le sien.</translation>
+        </message>
+        <message>
+            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
+            <translation>L'image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
+        </message>
+        <message>
+            <source>Show a frame ahead</source>
+            <translation>Afficher une image en avance</translation>
         </message>
     </context>
     <context>
