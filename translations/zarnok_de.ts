@@ -1043,14 +1043,6 @@ H oder F1 zeigt diese Tasten wieder</translation>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine eigene.</translation>
         </message>
-        <message>
-            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
-            <translation>Das Vorausbild ist aus: ein Bild damit braucht auf diesem Rechner mehr als ein Drittel der %1 ms zwischen zwei Bildern.</translation>
-        </message>
-        <message>
-            <source>Show a frame ahead</source>
-            <translation>Ein Bild voraus zeigen</translation>
-        </message>
     </context>
     <context>
         <name>TfrmPalette</name>
@@ -1095,17 +1087,6 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <message>
             <source>Unable to read %1</source>
             <translation>Kann %1 nicht lesen</translation>
-        </message>
-    </context>
-    <context>
-        <name>RunAhead</name>
-        <message>
-            <source>The run-ahead setting could not be saved to %1.</source>
-            <translation>Die Einstellung des Vorausbilds konnte nicht in %1 gespeichert werden.</translation>
-        </message>
-        <message>
-            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
-            <translation>[View] RunAhead=%1 ist weder true noch false; das Spielfeld wird ein Bild voraus gezeigt.</translation>
         </message>
     </context>
 </TS>

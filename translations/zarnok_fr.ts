@@ -839,11 +839,11 @@ Enregistrements des parties :
         <name>TfrmMain</name>
         <message>
             <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
-            <translation>L’image d’avance est coupée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
+            <translation>L'image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
         </message>
         <message>
             <source>Show a frame ahead</source>
-            <translation>Montrer une image d’avance</translation>
+            <translation>Afficher une image en avance</translation>
         </message>
         <message>
             <source>Zarnok</source>
@@ -1043,14 +1043,6 @@ H ou F1 affiche de nouveau ces touches</translation>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Les deux parties ont divergé et ont été arrêtées. L'enregistrement de cette machine a été gardé pour analyse sous %1 ; l'autre machine a gardé le sien.</translation>
         </message>
-        <message>
-            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
-            <translation>L'image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
-        </message>
-        <message>
-            <source>Show a frame ahead</source>
-            <translation>Afficher une image en avance</translation>
-        </message>
     </context>
     <context>
         <name>TfrmPalette</name>
@@ -1095,17 +1087,6 @@ H ou F1 affiche de nouveau ces touches</translation>
         <message>
             <source>Unable to read %1</source>
             <translation>Impossible de lire %1</translation>
-        </message>
-    </context>
-    <context>
-        <name>RunAhead</name>
-        <message>
-            <source>The run-ahead setting could not be saved to %1.</source>
-            <translation>Le réglage de l’image d’avance n’a pas pu être enregistré dans %1.</translation>
-        </message>
-        <message>
-            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
-            <translation>[View] RunAhead=%1 n’est ni true ni false ; le plateau est montré avec une image d’avance.</translation>
         </message>
     </context>
 </TS>
