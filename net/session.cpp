@@ -27,6 +27,8 @@ void InitialiseENet()
 // Channel 0 carries what must arrive (the handshake, checksums, quitting),
 // reliably and in order; channel 1 the keys, which repeat themselves.
 constexpr std::size_t Channels = 2;
+// How long a joiner from an invitation keeps trying to connect.
+constexpr std::uint32_t InvitationPatienceMs = 60000;
 
 // The peer data of a connection on the host: who it is to us.
 enum TStranger : std::uintptr_t { sHandshaking = 0, sRefused = 1 };
@@ -126,11 +128,16 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& end
         ENetAddress address{};
         address.host = htonl(e.Address);
         address.port = e.Port;
-        if (!s->host || !enet_host_connect(s->host, &address, Channels, 0)) {
+        ENetPeer* p = s->host ? enet_host_connect(s->host, &address, Channels, 0) : nullptr;
+        if (!p) {
             if (error)
                 *error = "A connection could not be started.";
             return nullptr;
         }
+        // Behind the host's router the attempt gets through only once the
+        // host has the joiner's answer and has punched the way open: keep
+        // trying for a minute (the usual limit is back once connected).
+        enet_peer_timeout(p, 1024, InvitationPatienceMs, InvitationPatienceMs);
     }
     return s;
 }
@@ -151,6 +158,13 @@ std::size_t TNetSession::ConnectionsInUse() const
         return 0;
     return std::size_t(std::count_if(host->peers, host->peers + host->peerCount,
                                      [](const ENetPeer& p) { return p.state != ENET_PEER_STATE_DISCONNECTED; }));
+}
+
+std::optional<TEndpoint> TNetSession::PeerEndpoint() const
+{
+    if (!peer)
+        return std::nullopt;
+    return TEndpoint{ntohl(peer->address.host), peer->address.port};
 }
 
 std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
@@ -191,6 +205,8 @@ void TNetSession::OnConnect(ENetPeer* p)
             return;
         }
         peer = p;
+        if (p->timeoutMinimum == InvitationPatienceMs)
+            enet_peer_timeout(p, 0, 0, 0);
         for (ENetPeer* other = host->peers; other < host->peers + host->peerCount; ++other)
             if (other != p && other->state != ENET_PEER_STATE_DISCONNECTED)
                 enet_peer_disconnect_now(other, 0);

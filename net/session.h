@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,8 @@ public:
     std::uint16_t Port() const;
     // The ENet host under the session: STUN asks from its socket.
     ENetHost* Socket() const { return host; }
+    // Where the other game's datagrams come from, once it is the one.
+    std::optional<TEndpoint> PeerEndpoint() const;
     // Known once playing: from the host's welcome on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
     int InputDelay() const { return setup.InputDelay; }

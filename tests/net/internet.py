@@ -27,6 +27,11 @@ the command line:
     internet.py down PREFIX
     internet.py check          makes one, checks what its routers do,
                                removes it (the test CTest runs)
+    internet.py punch --program NETPEER
+                               a host behind router a and a joiner behind
+                               router b, both mapping a socket to one port,
+                               connect through a punched hole, with STUN
+                               in the public namespace
 Without root or the right to make namespaces it says so and exits 77 (the
 test is skipped), except where CI is set, where that is a failure.
 """
@@ -132,6 +137,11 @@ class Internet:
                 "table ip home {\n"
                 " chain out { type nat hook postrouting priority srcnat; oifname \"wan\" masquerade%s; }\n"
                 " chain in { type filter hook forward priority filter; policy accept;\n"
+                "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
+                # Nor does it answer for itself what nobody inside asked
+                # for: a datagram refused here leaves no trace in its table
+                # that would make it map the next socket to another port.
+                " chain box { type filter hook input priority filter; policy accept;\n"
                 "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
                 "}\n" % random)
             r = self.run(router, ["nft", "-f", "-"], input=rules, capture_output=True, text=True)
@@ -256,6 +266,96 @@ def check():
     return 0
 
 
+def stun_server(port):
+    """Answers STUN Binding requests with the sender's endpoint, as any
+    STUN server would (RFC 8489, XOR-MAPPED-ADDRESS only)."""
+    import struct
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind((SERVER, port))
+    print("ready", flush=True)
+    cookie = 0x2112A442
+    while True:
+        data, (host, sport) = s.recvfrom(1500)
+        if len(data) != 20 or data[:2] != b"\x00\x01" or data[4:8] != struct.pack("!I", cookie):
+            continue
+        address = struct.unpack("!I", socket.inet_aton(host))[0] ^ cookie
+        attr = struct.pack("!HHBBHI", 0x0020, 8, 0, 1, sport ^ (cookie >> 16), address)
+        s.sendto(struct.pack("!HHI", 0x0101, len(attr), cookie) + data[8:20] + attr, (host, sport))
+
+
+class Lines:
+    """A process's output lines, read until one that starts with a word."""
+
+    def __init__(self, name, process):
+        self.name, self.process, self.seen = name, process, []
+
+    def until(self, word, deadline):
+        import selectors
+        sel = selectors.DefaultSelector()
+        sel.register(self.process.stdout, selectors.EVENT_READ)
+        while time.monotonic() < deadline:
+            if not sel.select(timeout=max(0.0, deadline - time.monotonic())):
+                break
+            line = self.process.stdout.readline()
+            if not line:
+                break
+            line = line.strip()
+            self.seen.append(line)
+            if line.split(" ", 1)[0] == word:
+                return line.split(" ", 1)[1] if " " in line else ""
+            if line.startswith("ended"):
+                break
+        raise SystemExit("%s never said %r; it said %s" % (self.name, word, self.seen))
+
+
+def punch(program):
+    me = os.path.abspath(__file__)
+    stun = "%s:3478" % SERVER
+    with Internet(nat_a="same", nat_b="same") as net:
+        server = net.popen("public", [sys.executable, me, "stun", "3478"], stdout=subprocess.PIPE, text=True)
+        peers = []
+        try:
+            if server.stdout.readline().strip() != "ready":
+                raise SystemExit("the STUN server did not start")
+            deadline = time.monotonic() + 100
+            host = net.popen("a", [program, "host", "27960", "K7MQX2", stun],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            peers.append(host)
+            hosted = Lines("the host", host)
+            invitation = hosted.until("invitation", deadline)
+            # What the STUN server saw, first: router a's address and the
+            # port it keeps for the host's socket.
+            if not invitation.startswith("zarnok:K7MQX2@%s:27960" % ROUTER_OUTSIDE["a"]):
+                raise SystemExit("the invitation does not start with router a's mapping: %s" % invitation)
+            joiner = net.popen("b", [program, "join", invitation, stun], stdout=subprocess.PIPE, text=True)
+            peers.append(joiner)
+            joined = Lines("the joiner", joiner)
+            answer = joined.until("answer", deadline)
+            host.stdin.write("answer %s\n" % answer)
+            host.stdin.flush()
+            host_sees = hosted.until("playing", deadline)
+            joiner_sees = joined.until("playing", deadline)
+            hosted.until("heard", deadline)
+            joined.until("heard", deadline)
+            failures = []
+            if not (host_sees.startswith(ROUTER_OUTSIDE["b"] + ":") and host_sees.endswith(" punched")):
+                failures.append("the host plays with %s, not router b's mapping through a punched hole"
+                                % host_sees)
+            if joiner_sees != "%s:27960" % ROUTER_OUTSIDE["a"]:
+                failures.append("the joiner plays with %s, not router a's mapping" % joiner_sees)
+        finally:
+            for p in peers + [server]:
+                p.kill()
+                p.wait()
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print("ok: %s behind router a hosted, %s behind router b joined through %s; the invitation was %s"
+          % (PLAYER["a"], PLAYER["b"], host_sees, invitation))
+    return 0
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = p.add_subparsers(dest="what", required=True)
@@ -266,6 +366,8 @@ def main():
     down = sub.add_parser("down")
     down.add_argument("prefix")
     sub.add_parser("check")
+    sub.add_parser("punch").add_argument("--program", required=True)
+    sub.add_parser("stun").add_argument("port", type=int)
     for name in ("reflect", "probe"):
         sub.add_parser(name).add_argument("ports", type=int, nargs="+")
     args = p.parse_args()
@@ -276,6 +378,10 @@ def main():
             Internet(args.prefix).down()
         elif args.what == "check":
             return check()
+        elif args.what == "punch":
+            return punch(args.program)
+        elif args.what == "stun":
+            stun_server(args.port)
         elif args.what == "reflect":
             reflect(args.ports)
         elif args.what == "probe":
