@@ -123,6 +123,11 @@ public:
     ENetHost* Socket() const { return host; }
     // Where the other game's datagrams come from, once it is the one.
     std::optional<TEndpoint> PeerEndpoint() const;
+    // How the connection was made, for the players: told by whoever made
+    // the way (the dialog), straight unless it says otherwise.
+    enum class TWay : std::uint8_t { Direct, HolePunched };
+    void SetWay(TWay w) { way = w; }
+    TWay Way() const { return way; }
     // Known once playing: from the host's welcome on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
     int InputDelay() const { return setup.InputDelay; }
@@ -174,6 +179,7 @@ private:
     };
     std::vector<TStranger> strangers;
     std::string endReason;
+    TWay way = TWay::Direct;
     TSessionEnd endKind = TSessionEnd::None;
 };
 

@@ -67,7 +67,7 @@ const TOption Options[] = {
      QT_TRANSLATE_NOOP("CommandLine", "The join code the host shows (asked for when left out); with --host, the "
                                       "code to use instead of a fresh one.")},
     {nullptr, "stun", "SERVER[:PORT]", false,
-     QT_TRANSLATE_NOOP("CommandLine", "With --host, ask the STUN server SERVER (port 3478 when left out) how "
+     QT_TRANSLATE_NOOP("CommandLine", "With --host or --join, ask the STUN server SERVER (port 3478 when left out) how "
                                       "this machine is seen from the internet, to tell the other player; instead "
                                       "of StunServer in [Online] of zarnok.ini. No server is asked unless one "
                                       "is given.")},
@@ -412,8 +412,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         if (parser.isSet(stun)) {
             QString server;
             std::uint16_t port = 0;
-            if (!parser.isSet(host))
-                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun goes with --host.")));
+            if (!parser.isSet(host) && result.JoinAddress.isEmpty())
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun goes with --host or --join.")));
             if (!ParseHostAndPort(parser.value(stun), &server, &port))
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun takes a server's name or address, perhaps with :PORT (1 to 65535).")));
             result.StunServer = parser.value(stun);

@@ -137,8 +137,10 @@ void TOnlineDialog::Start()
         code_->setText(QString::fromStdString(net::ToString(invitation->Code)));
         setup.JoinCode = invitation->Code;
         session_ = net::TNetSession::Join(invitation->Endpoints, setup, &error);
-        if (session_)
+        if (session_) {
             status_->setText(tr("Joining the game of the invitation..."));
+            invitation_->BeginAnswer(*session_, invitation->Code, stunServer_);
+        }
     } else {
         QString address;
         std::uint16_t port = 0;

@@ -31,7 +31,7 @@ struct TOnlineRequest {
     QString Code;      // joining: the host's code; hosting: empty for a fresh one
     bool StartAtOnce = false; // from the command line: no choosing first
     int InputDelay = 2;       // hosting: frames before a key takes effect, 0..4
-    QString StunServer;       // hosting: --stun's; empty for our settings'
+    QString StunServer;       // --stun's; empty for the one in our settings
 };
 
 class TOnlineDialog : public QDialog {

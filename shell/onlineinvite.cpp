@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shell/onlineinvite.h"
 
+#include "net/punch.h"
 #include "net/session.h"
 #include "net/stun.h"
 #include "platform/appsettings.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,14 +34,25 @@ TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
     text_->setToolTip(tr("Send this line to the other player: it holds the join code and where to find this game."));
     auto* copy = new QPushButton(tr("&Copy"), this);
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(text_->text()); });
-    row->addWidget(new QLabel(tr("Invitation:"), this));
+    label_ = new QLabel(tr("Invitation:"), this);
+    row->addWidget(label_);
     row->addWidget(text_, 1);
     row->addWidget(copy);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("lblInvitationNote"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
+    auto* answerRow = new QHBoxLayout;
+    answerLabel_ = new QLabel(tr("The other player's answer:"), this);
+    answer_ = new QLineEdit(this);
+    answer_->setObjectName(QStringLiteral("txtAnswer"));
+    answer_->setMaxLength(200);
+    answer_->setPlaceholderText(tr("zarnok:... from the other player, when they are behind a router too"));
+    connect(answer_, &QLineEdit::textChanged, this, [this](const QString& t) { TakeAnswer(t); });
+    answerRow->addWidget(answerLabel_);
+    answerRow->addWidget(answer_, 1);
     layout->addLayout(row);
+    layout->addLayout(answerRow);
     layout->addWidget(note_);
     hide();
 }
@@ -48,12 +62,41 @@ TInvitationPanel::~TInvitationPanel() { Stop(); }
 void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer)
 {
     Stop();
+    hosting_ = true;
     session_ = &Session;
     code_ = Code;
+    label_->setText(tr("Invitation:"));
+    answerLabel_->show();
+    answer_->show();
+    answer_->clear();
+    Ask(StunServer);
+}
+
+void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer)
+{
+    Stop();
+    hosting_ = false;
+    session_ = &Session;
+    code_ = Code;
+    label_->setText(tr("Your answer:"));
+    answerLabel_->hide();
+    answer_->hide();
+    Ask(StunServer);
+}
+
+void TInvitationPanel::Ask(const QString& StunServer)
+{
     mapped_.reset();
     server_ = StunServer;
     if (server_.isEmpty())
         server_ = OpenAppSettings()->value(QLatin1String(StunServerKey)).toString().trimmed();
+    if (server_.isEmpty() && !hosting_) {
+        note_->setText(tr("No STUN server is set, so there is no answer for the host: only a host the other "
+                          "game can reach directly lets it in."));
+        text_->clear();
+        show();
+        return;
+    }
     if (server_.isEmpty()) {
         note_->setText(tr("No STUN server is set, so the invitation holds only this machine's own addresses: "
                           "from another network the other player reaches it only through a port opened on "
@@ -61,7 +104,7 @@ void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Co
     } else {
         std::string error;
         if (const auto server = net::stun::ResolveServer(server_.toStdString(), &error)) {
-            stun_ = std::make_unique<net::stun::TStunOverENet>(Session.Socket(), *server);
+            stun_ = std::make_unique<net::stun::TStunOverENet>(session_->Socket(), *server);
             note_->setText(tr("Asking the STUN server %1 how this game is seen from the internet...").arg(server_));
         } else {
             note_->setText(tr("The STUN server %1 cannot be asked: %2")
@@ -73,6 +116,14 @@ void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Co
 
 void TInvitationPanel::Service()
 {
+    if (punch_) {
+        punch_->Service();
+        // The joiner came in at an endpoint of its answer: that is the way
+        // the punching opened.
+        if (const auto peer = session_ ? session_->PeerEndpoint() : std::nullopt;
+            peer && std::find(punch_->To().begin(), punch_->To().end(), *peer) != punch_->To().end())
+            session_->SetWay(net::TNetSession::TWay::HolePunched);
+    }
     if (!stun_)
         return;
     stun_->Service();
@@ -82,8 +133,10 @@ void TInvitationPanel::Service()
         return;
     if (t.State() == TState::Mapped) {
         mapped_ = t.Mapped();
-        note_->setText(tr("Seen from the internet as %1 (by the STUN server %2).")
-                           .arg(QString::fromStdString(net::ToString(*mapped_)), server_));
+        note_->setText(hosting_ ? tr("Seen from the internet as %1 (by the STUN server %2).")
+                                      .arg(QString::fromStdString(net::ToString(*mapped_)), server_)
+                                : tr("Send this answer to the host: behind a home router, the host's game needs "
+                                     "it to let this one in."));
     } else {
         note_->setText(tr("The STUN server %1 did not answer: the invitation holds only this machine's own "
                           "addresses.")
@@ -95,6 +148,7 @@ void TInvitationPanel::Service()
 
 void TInvitationPanel::Stop()
 {
+    punch_.reset();
     stun_.reset();
     session_ = nullptr;
 }
@@ -103,6 +157,12 @@ void TInvitationPanel::Show()
 {
     if (!session_)
         return;
+    if (!hosting_) {
+        text_->setText(mapped_ ? QString::fromStdString(net::ToText(net::TInvitation{code_, {*mapped_}}))
+                               : QString());
+        show();
+        return;
+    }
     const auto invitation = net::HostInvitation(code_, session_->Port(), mapped_, net::LocalAddresses());
     if (invitation.Endpoints.empty()) {
         text_->clear();
@@ -111,6 +171,26 @@ void TInvitationPanel::Show()
     }
     text_->setText(QString::fromStdString(net::ToText(invitation)));
     show();
+}
+
+void TInvitationPanel::TakeAnswer(const QString& Text)
+{
+    if (!session_ || !hosting_ || Text.trimmed().isEmpty())
+        return;
+    QString why;
+    const auto answer = Read(Text, &why);
+    if (!answer) {
+        note_->setText(why);
+        return;
+    }
+    // Only the answer to this game's own invitation: nobody else's text
+    // makes this game send anywhere.
+    if (answer->Code != code_) {
+        note_->setText(tr("That answer is for another game's invitation (its code differs)."));
+        return;
+    }
+    punch_ = std::make_unique<net::TPunch>(session_->Socket(), answer->Endpoints);
+    note_->setText(tr("Opening the way to the other player's router..."));
 }
 
 QString TInvitationPanel::Text() const { return text_->text(); }

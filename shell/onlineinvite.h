@@ -21,6 +21,7 @@ class QLineEdit;
 
 namespace net {
 class TNetSession;
+class TPunch;
 namespace stun {
 class TStunOverENet;
 }
@@ -33,8 +34,12 @@ public:
     ~TInvitationPanel() override;
 
     // Shows the invitation to the session now hosting; StunServer empty
-    // means the one in our settings, if any.
+    // means the one in our settings, if any. The host may paste the
+    // joiner's answer, and the way to it is punched open.
     void Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer);
+    // The joiner's side: shows the answer to send back to the host, once
+    // the STUN server has said how the joiner is seen.
+    void BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer);
     // Once per poll of the session, while it waits for the joiner.
     void Service();
     // Before the session goes (handed over or closed): nothing of ours is
@@ -42,6 +47,8 @@ public:
     void Stop();
 
     QString Text() const;
+    // Where the host pastes the joiner's answer.
+    QLineEdit* AnswerField() const { return answer_; }
     // What was learned from the STUN server, for the player.
     QString Note() const;
 
@@ -51,8 +58,15 @@ public:
 
 private:
     void Show();
+    void Ask(const QString& StunServer);
+    void TakeAnswer(const QString& Text);
 
+    QLabel* label_ = nullptr;
     QLineEdit* text_ = nullptr;
+    QLabel* answerLabel_ = nullptr;
+    QLineEdit* answer_ = nullptr;
+    bool hosting_ = true;
+    std::unique_ptr<net::TPunch> punch_;
     QLabel* note_ = nullptr;
     net::TNetSession* session_ = nullptr;
     net::TJoinCode code_{};

@@ -112,7 +112,11 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
 
 QString TfrmMain::OnlineTitle() const
 {
-    return online_ ? tr(" - online, player %1").arg(online_->Session->LocalPlayer()) : QString();
+    if (!online_)
+        return QString();
+    const QString way = online_->Session->Way() == net::TNetSession::TWay::HolePunched ? tr(", hole punched")
+                                                                                        : QString();
+    return tr(" - online, player %1").arg(online_->Session->LocalPlayer()) + way;
 }
 
 bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && online_->Sim->Replaying(); }

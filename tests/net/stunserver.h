@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A STUN server for tests on the loopback: it answers each Binding request
 // with the address and port it came from, as a server outside a router would
-// see them; asked to, it first sends an answer for another transaction, as a
+// see them (and counts indications, which it never answers); asked to, it first sends an answer for another transaction, as a
 // hostile machine racing the server would.
 #pragma once
 
@@ -52,6 +52,8 @@ public:
 
     TEndpoint Endpoint() const { return {0x7F000001, port}; }
     int Requests() const { return requests; }
+    int Indications() const { return indications; }
+    std::uint16_t LastSenderPort() const { return lastSenderPort; }
 
     // Answers what has arrived; never waits.
     void Answer()
@@ -65,6 +67,11 @@ public:
                 return;
             if (n != ssize_t(HeaderBytes))
                 continue;
+            lastSenderPort = ntohs(from.sin_port);
+            if (buf[1] == 0x11) {  // an indication: never answered
+                ++indications;
+                continue;
+            }
             ++requests;
             TTransactionId id;
             std::copy(buf + 8, buf + 20, id.begin());
@@ -88,6 +95,8 @@ private:
     std::uint16_t port = 0;
     bool race;
     int requests = 0;
+    int indications = 0;
+    std::uint16_t lastSenderPort = 0;
 };
 
 } // namespace net::stun

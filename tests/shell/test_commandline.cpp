@@ -101,7 +101,8 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         {{"--host", "zarnok:K7MQX2@203.0.113.1:41656"}, -1, "", 0, "", "cannot be used together"},
         {{"--host", "--stun", "stun.example.org:3478"}, 27960, "", 0, "", ""},
         {{"--host", "--stun", "a;b"}, -1, "", 0, "", "--stun takes"},
-        {{"--join", "h", "--stun", "stun.example.org"}, -1, "", 0, "", "--stun goes with --host"},
+        {{"--join", "h", "--stun", "stun.example.org"}, -1, "h", 27960, "", ""},
+        {{"--stun", "stun.example.org"}, -1, "", 0, "", "--stun goes with --host or --join"},
     };
     for (const Online& c : cases) {
         const TCommandLine line = ParseCommandLine(QStringList{QStringLiteral("zarnok")} + c.args);

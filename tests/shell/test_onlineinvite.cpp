@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -91,6 +94,51 @@ TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
     EXPECT_EQ(joinSession->Seed(), hostSession->Seed());
     // Nothing of the STUN question is left on the session's socket.
     EXPECT_EQ(hostSession->Socket()->intercept, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The host takes only an answer to its own invitation, and then sends from
+// its game's port to the endpoints the answer names.
+TEST(OnlineInvitation, TheHostPunchesOnlyTowardsAnAnswerToItsOwnCode)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    net::stun::TTestStunServer joinerSocket;  // stands for the joiner's router
+    net::stun::TTestStunServer unused;
+
+    TOnlineRequest hosting;
+    hosting.Port = 0;
+    hosting.Code = QStringLiteral("K7MQX2");
+    hosting.StartAtOnce = true;
+    TOnlineDialog host(hosting, 42);
+    host.open();
+    auto* answer = host.findChild<QLineEdit*>(QStringLiteral("txtAnswer"));
+    auto* note = host.findChild<QLabel*>(QStringLiteral("lblInvitationNote"));
+    ASSERT_TRUE(answer && note);
+    ASSERT_TRUE(Until([&] { return !host.ShownCode().isEmpty(); }, unused));
+
+    const QString to = QStringLiteral("127.0.0.1:%1").arg(joinerSocket.Endpoint().Port);
+    struct {
+        QString pasted;
+        const char* says;
+    } const cases[] = {
+        {QStringLiteral("zarnok:K7MQX2@host.example.org:1"), "not a.b.c.d:port"},
+        {QStringLiteral("zarnok:AAAAAA@") + to, "another game's invitation"},
+        {QStringLiteral(" zarnok:k7mqx2@") + to, "Opening the way"},
+    };
+    for (const auto& c : cases) {
+        answer->setText(c.pasted);
+        EXPECT_TRUE(note->text().contains(QString::fromLatin1(c.says))) << c.says << ": " << note->text().toStdString();
+    }
+    // The punch arrives as a STUN indication (which nobody answers): the
+    // test server counts only requests, so look for the datagram itself.
+    EXPECT_TRUE(Until([&] { return joinerSocket.Indications() > 0; }, joinerSocket));
+    // From the port the host's game waits on (the status names it).
+    const auto port = QRegularExpression(QStringLiteral("port (\\d+)")).match(host.Status()).captured(1);
+    EXPECT_EQ(QString::number(joinerSocket.LastSenderPort()), port) << host.Status().toStdString();
 }
 
 } // namespace
