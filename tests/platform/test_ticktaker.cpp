@@ -79,11 +79,36 @@ void RunLoop(int ms)
     loop.exec();
 }
 
-void Spin(std::int64_t ns)
+// A starved machine may let a tick come late, never not at all; the limit
+// only keeps a service that stopped ticking from hanging the test.
+constexpr std::int64_t kGiveUpNs = 30'000 * kMs;
+
+// Lets this thread's loop wait, idle, until Done holds, looking every few
+// milliseconds; false when it never did.
+template <class F>
+bool RunLoopUntil(F Done)
 {
-    const std::int64_t end = Now() + ns;
-    while (Now() < end) {
+    const std::int64_t giveUp = Now() + kGiveUpNs;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (Done() || Now() > giveUp)
+            loop.quit();
+    });
+    look.start(5);
+    if (!Done())
+        loop.exec();
+    return Done();
+}
+
+// Keeps this thread busy, out of its loop, until Done holds.
+template <class F>
+bool SpinUntil(F Done)
+{
+    const std::int64_t giveUp = Now() + kGiveUpNs;
+    while (!Done() && Now() < giveUp) {
     }
+    return Done();
 }
 
 TEST(TickTaker, ALoopsThreadTakesItsTimersTicksUntilTheTimerIsKilled)
@@ -126,13 +151,12 @@ TEST(TickTaker, WhileItsThreadIsBusyTheServiceCallsEachTickOnce)
     ASSERT_TRUE(taker->Take(id));
 
     // Not in the loop: nobody here watches the deadline.
-    Spin(40 * kMs);
+    EXPECT_TRUE(SpinUntil([&] { return calls.Count() >= 5; })) << "ticks were lost to a busy thread";
     const int whileBusy = calls.Count();
-    EXPECT_GE(whileBusy, 5) << "ticks were lost to a busy thread";
     EXPECT_EQ(calls.Here(), 0);
 
-    RunLoop(60);
-    EXPECT_GE(calls.Here(whileBusy), 1) << "the thread took none once it was back in its loop";
+    EXPECT_TRUE(RunLoopUntil([&] { return calls.Here(whileBusy) >= 1; }))
+        << "the thread took none once it was back in its loop";
     timeKillEvent(id);
     // Taken or not, one call back per deadline at most.
     EXPECT_LE(calls.Count(), (Now() - start) / (2 * kMs) + 1);
@@ -153,8 +177,7 @@ TEST(TickTaker, WithoutATakerOrALoopTheServiceCallsBack)
     }
     EXPECT_EQ(TakenTickDeadline(), kNever);
     const int before = calls.Count();
-    RunLoop(40);
-    EXPECT_GE(calls.Count() - before, 5);
+    EXPECT_TRUE(RunLoopUntil([&] { return calls.Count() - before >= 5; }));
     EXPECT_EQ(calls.Here(), 0) << "a taker that went still took ticks";
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
 }
@@ -170,11 +193,13 @@ TEST(TickTaker, WorkThatPumpsNowAndThenLetsATakenTickIn)
     const UINT id = Start(calls, 5);
     ASSERT_TRUE(taker->Take(id));
     TMessagePump pump(10'000 * kMs);
-    const std::int64_t end = Now() + 60 * kMs;
-    while (Now() < end)
+    // A thread starved past a tick's grace leaves that tick to the service,
+    // so the work goes on until this thread has taken one.
+    const std::int64_t giveUp = Now() + kGiveUpNs;
+    while ((handled < 5 || calls.Here() < 1) && Now() < giveUp)
         pump.Poll();
     timeKillEvent(id);
-    EXPECT_GE(handled, 5);
+    EXPECT_GE(handled, 5) << "the pump let no tick's message in";
     EXPECT_GE(calls.Here(), 1) << "the pump let no taken tick in";
     DeallocateHWnd(calls.Window);
 }

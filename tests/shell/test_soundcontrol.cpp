@@ -108,6 +108,12 @@ TEST_F(SoundControl, AnMTypedIntoABoxLeavesTheSoundAlone)
     QTimer::singleShot(0, [] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
+        // Until the box is active the keys go to whatever has the focus.
+        if (!QTest::qWaitForWindowActive(box) || box->focusWidget() == nullptr) {
+            ADD_FAILURE() << "the box never got the keyboard";
+            box->close();
+            return;
+        }
         QTest::keyClicks(box->focusWidget(), "Mm");
         QTest::keyClick(box->windowHandle(), Qt::Key_M);
         QTest::keyClick(box->focusWidget(), Qt::Key_Return);
