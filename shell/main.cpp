@@ -526,6 +526,10 @@ void TfrmMain::AddGalleryEntry()
 
 void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
 {
+    // A game ended at its first wave's box (closed, or a signal) never ran a
+    // frame: nothing to replay, and a record of it could not be checked.
+    if (Game.Record.FrameCount() == 0)
+        return;
     // Still the game that ended: the next one begins only after the boxes.
     TGameRecord record = Game.Record;
     record.GameVersion = records::GameVersion().toStdString();

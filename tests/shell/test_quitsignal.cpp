@@ -155,7 +155,13 @@ private:
                 main->Ship1->OutOfPlay = true;
                 main->Ship2->OutOfPlay = true;
             } else {
-                QTimer::singleShot(0, main, [main, action = row_.action] {
+                // Once the game has run a frame: mid-game, not at its box.
+                auto* midGame = new QTimer(main);
+                QObject::connect(midGame, &QTimer::timeout, main, [main, midGame, action = row_.action] {
+                    if (main->Game.Record.FrameCount() == 0)
+                        return;
+                    midGame->deleteLater();
+                    midGame->stop();
                     if (action == TMidGame::Close)
                         main->close();
                     else
@@ -163,6 +169,7 @@ private:
                                                                               : QStringLiteral("actControls"))
                             ->trigger();
                 });
+                midGame->start(5);
             }
         }
         if (kind.startsWith(row_.box) && showing == row_.showing) {
@@ -241,7 +248,11 @@ TEST_P(SignalAtABox, EndsTheProgramAndKeepsTheGame)
         EXPECT_TRUE(saved.contains("=999999299;700;Bo;")) << saved.toStdString();
         EXPECT_TRUE(saved.contains("=999997499;2500;" + row.kept->one.toUtf8() + ';')) << saved.toStdString();
         EXPECT_TRUE(saved.contains("=999998799;1200;" + row.kept->two.toUtf8() + ';')) << saved.toStdString();
-        EXPECT_EQ(kept.size(), 2) << kept.join(", ").toStdString();
+        // At the first wave's box no frame of the second game has been
+        // played: there is nothing to replay, so no record of it (one would
+        // be dated 1970 and fail its check).
+        const bool secondPlayedNothing = row.box.startsWith(QStringLiteral("Get Ready")) && row.showing == 2;
+        EXPECT_EQ(kept.size(), secondPlayedNothing ? 1 : 2) << kept.join(", ").toStdString();
     } else {
         EXPECT_FALSE(seen.contains(QStringLiteral("Get Ready for Wave 1"))) << "the game went on: " << seen.join(", ").toStdString();
         EXPECT_TRUE(kept.isEmpty());
