@@ -3,6 +3,8 @@
 
 #include "game/spritekind.h"
 
+#include <algorithm>
+
 #include "game/rules.h"
 #include "game/saucer.h"
 #include "game/world.h"
@@ -36,9 +38,9 @@ void TGameSimulation::Advance(TFrameKeys keys, bool replaying)
 
 std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
 
-void TGameSimulation::EndAtConfirmed(const TRollback& rollback)
+void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
 {
-    const std::uint32_t confirmed = rollback.ConfirmedFrames();
+    const std::uint32_t confirmed = std::min(at, rollback.ConfirmedFrames());
     // The state before frame `confirmed` was saved when that frame was run,
     // and is kept until SlotCount frames later.
     if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(SlotCount)) {

@@ -45,7 +45,10 @@ public:
     // good (the rollback's ConfirmedFrames) and ends it there, as a game
     // ended mid-game ends: its record then holds only what both agree on.
     // A game already over stays as it is.
-    void EndAtConfirmed(const TRollback& Rollback);
+    void EndAtConfirmed(const TRollback& Rollback) { EndAt(Rollback, Rollback.ConfirmedFrames()); }
+    // The same at an earlier frame, the one both sides end on (at most the
+    // confirmed frames).
+    void EndAt(const TRollback& Rollback, std::uint32_t Frame);
 
     // The listener the game's events go on to (null: none).
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }

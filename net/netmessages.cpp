@@ -10,7 +10,7 @@ namespace net {
 
 namespace {
 
-enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6 };
+enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7 };
 
 class TOut {
 public:
@@ -92,15 +92,22 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
                 o.U8(tInput);
                 o.U32(m.First);
                 o.U32(m.Ack);
+                o.U8(std::uint8_t(m.Lead));
                 o.U8(std::uint8_t(m.Keys.size()));
                 o.Bytes.insert(o.Bytes.end(), m.Keys.begin(), m.Keys.end());
             } else if constexpr (std::is_same_v<T, TCheck>) {
                 o.U8(tCheck);
                 o.U32(m.Frame);
                 o.U32(m.Checksum);
-            } else {
+            } else if constexpr (std::is_same_v<T, TQuit>) {
                 o.U8(tQuit);
                 o.U8(std::uint8_t(m.Reason));
+                o.U32(m.Frame);
+                o.U32(m.Checksum);
+                o.U32(m.OtherChecksum);
+            } else {
+                o.U8(tReady);
+                o.U8(m.InputDelay);
             }
         },
         message);
@@ -144,7 +151,7 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         w.Protocol = in.U16();
         w.Seed = in.U32();
         w.InputDelay = in.U8();
-        if (w.InputDelay > MaxInputDelay)
+        if (w.InputDelay > MaxInputDelay && w.InputDelay != AutoInputDelay)
             return Drop(why, "input delay out of range");
         return w;
     }
@@ -157,11 +164,12 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         return TRefuse{TRefusal(r)};
     }
     case tInput: {
-        if (in.Left() < 4 + 4 + 1)
+        if (in.Left() < 4 + 4 + 1 + 1)
             return Drop(why, "input too short");
         TInput i;
         i.First = in.U32();
         i.Ack = in.U32();
+        i.Lead = std::int8_t(in.U8());
         const std::size_t n = in.U8();
         if (n == 0 || n > std::size_t(MaxInputsPerMessage) || in.Left() != n)
             return Drop(why, "input of the wrong size");
@@ -184,12 +192,24 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         return c;
     }
     case tQuit: {
-        if (in.Left() != 1)
+        if (in.Left() != 1 + 3 * 4)
             return Drop(why, "quit of the wrong size");
         const auto r = in.U8();
         if (r < std::uint8_t(TQuitReason::Quit) || r > std::uint8_t(TQuitReason::Desync))
             return Drop(why, "unknown quit");
-        return TQuit{TQuitReason(r)};
+        TQuit q{TQuitReason(r)};
+        q.Frame = in.U32();
+        q.Checksum = in.U32();
+        q.OtherChecksum = in.U32();
+        return q;
+    }
+    case tReady: {
+        if (in.Left() != 1)
+            return Drop(why, "ready of the wrong size");
+        TReady r{in.U8()};
+        if (r.InputDelay > MaxInputDelay)
+            return Drop(why, "input delay out of range");
+        return r;
     }
     default:
         return Drop(why, "unknown message type");

@@ -19,15 +19,24 @@
 
 namespace net {
 
-inline constexpr std::uint16_t ProtocolVersion = 1;
+inline constexpr std::uint16_t ProtocolVersion = 2;
 inline constexpr int JoinCodeLength = 6;
 // Letters and digits that cannot be mistaken for one another when read out.
 inline constexpr char JoinCodeAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 inline constexpr std::size_t MaxVersionLength = 32;
 // The most frames of one player's keys a message carries: the latest frame
 // and the ones before it, so that a lost packet is covered by the next.
-inline constexpr int MaxInputsPerMessage = 16;
+inline constexpr int MaxInputsPerMessage = 32;
 inline constexpr int MaxInputDelay = 4;
+// A welcome's input delay that leaves it to the joiner, from the round trip
+// it measured between its hello and the welcome.
+inline constexpr std::uint8_t AutoInputDelay = 0xFF;
+// The delay for a measured round trip: about one way's worth of frames.
+constexpr int AutoDelayFor(std::uint32_t roundTripMs, int frameMs = 20)
+{
+    const auto frames = int((roundTripMs / 2 + std::uint32_t(frameMs) / 2) / std::uint32_t(frameMs));
+    return frames < MaxInputDelay ? frames : MaxInputDelay;
+}
 
 using TJoinCode = std::array<char, JoinCodeLength>;
 
@@ -48,6 +57,15 @@ struct TWelcome {
     friend bool operator==(const TWelcome&, const TWelcome&) = default;
 };
 
+// Peer to host: the welcome arrived; the game's frames start now, with this
+// input delay (the host's, or the joiner's choice when the host left it to
+// it). The host starts its own on this, so that it never sends keys to a
+// peer that has not been welcomed; keys that overtake it wait for it.
+struct TReady {
+    std::uint8_t InputDelay = 2;
+    friend bool operator==(const TReady&, const TReady&) = default;
+};
+
 enum class TRefusal : std::uint8_t { WrongCode = 1, WrongVersion = 2, WrongRules = 3, Busy = 4 };
 
 struct TRefuse {
@@ -57,13 +75,17 @@ struct TRefuse {
 
 // One player's five keys (bits 0..4 in TPlayerAction order) for the frames
 // from First on, and how many frames of the receiver's keys the sender has
-// (Ack), so that it sends only what has not arrived. Sent without ENet's
+// (Ack), so that it sends only what has not arrived; and how many frames
+// the sender is ahead of the receiver as far as it can tell (Lead: its
+// frame less the receiver's frame its keys say), for keeping the two in
+// step. Sent without ENet's
 // reliability: each message repeats every frame not yet acknowledged, so a
 // lost one is covered by the next instead of holding up the ones behind it.
 struct TInput {
     std::uint32_t First = 0;
     std::vector<std::uint8_t> Keys;
     std::uint32_t Ack = 0;
+    std::int8_t Lead = 0;
     friend bool operator==(const TInput&, const TInput&) = default;
 };
 
@@ -76,12 +98,19 @@ struct TCheck {
 
 enum class TQuitReason : std::uint8_t { Quit = 1, GameOver = 2, Desync = 3 };
 
+// Frame: for a quit, the frame the game ends on, the last whose keys both
+// sides are known to have; for a desync, the first checked frame whose
+// checksums differed, the sender's (Checksum) and the receiver's as the
+// sender had it (OtherChecksum).
 struct TQuit {
     TQuitReason Reason = TQuitReason::Quit;
+    std::uint32_t Frame = 0;
+    std::uint32_t Checksum = 0;
+    std::uint32_t OtherChecksum = 0;
     friend bool operator==(const TQuit&, const TQuit&) = default;
 };
 
-using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit>;
+using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady>;
 
 std::vector<std::uint8_t> Encode(const TMessage& message);
 // The message, or nullopt when the bytes are not one (why, in *why, for the

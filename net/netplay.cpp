@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "net/netplay.h"
-#include "net/playertext.h"
+
+#include <algorithm>
 
 namespace net {
 
@@ -25,8 +26,10 @@ void TNetPlay::Exchange()
         session.Send(*in);
     while (auto c = rollback.TakeOutgoingCheck())
         session.Send(*c);
-    if (rollback.Desynced() && session.State() != TNetSession::TState::Ended)
-        session.Quit(TQuitReason::Desync, QT_TRANSLATE_NOOP("TNetSession", "The two games went different ways and were stopped."));
+    if (rollback.Desynced() && session.State() != TNetSession::TState::Ended) {
+        const auto& d = rollback.Difference();
+        session.Quit(TQuit{TQuitReason::Desync, d.Frame, d.Local, d.Remote});
+    }
 }
 
 TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
@@ -36,14 +39,33 @@ TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
         return TTick::Ended;
     rollback.AddLocalKeys(localKeys);
     const bool ran = rollback.Step();
+    // Jitter moves both leads a frame or two: averaged over about ten
+    // ticks.
+    ahead += ((rollback.Lead() - rollback.RemoteLead()) / 2.0 - ahead) / 10.0;
     Exchange();
     if (session.State() == TNetSession::TState::Ended)
         return TTick::Ended;
     return ran ? TTick::Ran : TTick::Waiting;
 }
 
-void TNetPlay::Quit() { session.Quit(TQuitReason::Quit, QT_TRANSLATE_NOOP("TNetSession", "You left the game.")); }
+int TNetPlay::HoldMs(int frameMs) const
+{
+    // Half a frame of lead is within what the two leads can tell.
+    return ahead > 0.5 ? std::max(1, frameMs / 8) : 0;
+}
 
-std::string TNetPlay::EndReason() const { return session.EndReason(); }
+void TNetPlay::Quit() { session.Quit(TQuit{TQuitReason::Quit, rollback.CommonFrames()}); }
+
+std::uint32_t TNetPlay::EndFrame()
+{
+    const TEnd& end = session.Ending();
+    if (end.Kind == TSessionEnd::LeftHere)
+        return end.Frame;
+    if (end.Kind == TSessionEnd::OtherLeft) {
+        rollback.CatchUp(end.Frame);
+        return std::min(end.Frame, rollback.ConfirmedFrames());
+    }
+    return rollback.CommonFrames();
+}
 
 } // namespace net

@@ -9,7 +9,6 @@
 #include "net/rollback.h"
 #include "net/session.h"
 
-#include <string>
 
 namespace net {
 
@@ -26,15 +25,27 @@ public:
     void Quit();
 
     const TRollback& Rollback() const { return rollback; }
-    // Why the game ended, for the player (the session's words, or a
-    // desync).
-    std::string EndReason() const;
+    // How much longer than frameMs to wait before the next tick: while this
+    // side runs ahead of the other, each frame waits a little, so that the
+    // lead is given back over several frames, never in one visible stall,
+    // and both sides guess about as often.
+    int HoldMs(int frameMs) const;
+    // Frames this side is ahead of the other, smoothed over a few frames.
+    double Ahead() const { return ahead; }
+    // Why the game ended.
+    const TEnd& Ending() const { return session.Ending(); }
+    // The frame a game that did not reach its own end ends on: the last
+    // whose keys both sides are known to have. When the other side quit,
+    // this side first runs up to the frame it named (it has the keys for
+    // it), so that both end on the same frame and keep the same record.
+    std::uint32_t EndFrame();
 
 private:
     void Exchange();
 
     TNetSession& session;
     TRollback rollback;
+    double ahead = 0;
 };
 
 } // namespace net

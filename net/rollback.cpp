@@ -36,7 +36,13 @@ std::optional<TInput> TRollback::TakeOutgoingInput()
     if (remoteAck >= local.size())
         return std::nullopt;
     const auto n = std::min<std::size_t>(local.size() - remoteAck, MaxInputsPerMessage);
-    return TInput{remoteAck, {local.begin() + remoteAck, local.begin() + std::ptrdiff_t(remoteAck + n)}, remoteKnownUpTo};
+    return TInput{remoteAck, {local.begin() + remoteAck, local.begin() + std::ptrdiff_t(remoteAck + n)}, remoteKnownUpTo,
+                  std::int8_t(std::clamp(Lead(), -127, 127))};
+}
+
+int TRollback::Lead() const
+{
+    return int(frame) - (int(remote.size()) - int(delay));
 }
 
 bool TRollback::AddRemoteInput(const TInput& in)
@@ -65,6 +71,11 @@ bool TRollback::AddRemoteInput(const TInput& in)
             rollbackFrom = std::min(rollbackFrom.value_or(g), g);
     }
     remoteAck = std::max(remoteAck, in.Ack);
+    // Keys come in any order: the lead of the newest counts.
+    if (const std::uint64_t end = std::uint64_t(in.First) + in.Keys.size(); end >= remoteLeadFrom) {
+        remoteLeadFrom = end;
+        remoteLead = in.Lead;
+    }
     while (remoteKnownUpTo < remote.size() && remoteKnown[remoteKnownUpTo])
         ++remoteKnownUpTo;
     return true;
@@ -104,19 +115,34 @@ bool TRollback::Step()
 {
     if (local.size() <= frame || frame >= remoteKnownUpTo + MaxRollback)
         return false;
-    if (rollbackFrom) {
-        const std::uint32_t from = *rollbackFrom;
-        rollbackFrom.reset();
-        game.LoadState(int(from % TSimulation::SlotCount));
-        for (std::uint32_t f = from; f < frame; ++f)
-            RunFrame(f, true);
-        ++rollbacks;
-        replayed += frame - from;
-    }
+    Replay();
     RunFrame(frame, false);
     ++frame;
     Compare();
     return true;
+}
+
+void TRollback::Replay()
+{
+    if (!rollbackFrom)
+        return;
+    const std::uint32_t from = *rollbackFrom;
+    rollbackFrom.reset();
+    game.LoadState(int(from % TSimulation::SlotCount));
+    for (std::uint32_t f = from; f < frame; ++f)
+        RunFrame(f, true);
+    ++rollbacks;
+    replayed += frame - from;
+}
+
+void TRollback::CatchUp(std::uint32_t upTo)
+{
+    Replay();
+    while (frame < upTo && frame < local.size() && frame < remoteKnownUpTo) {
+        RunFrame(frame, false);
+        ++frame;
+        Compare();
+    }
 }
 
 TFrameKeys TRollback::ConfirmedKeys(std::uint32_t f) const
@@ -164,8 +190,10 @@ void TRollback::Compare()
 {
     while (compared < remoteChecks.size() && compared < checks.size() && remoteChecks[compared] &&
            CheckFinal(compared)) {
-        if (*remoteChecks[compared] != checks[compared])
+        if (*remoteChecks[compared] != checks[compared] && !desynced) {
             desynced = true;
+            difference = {(compared + 1) * CheckEvery - 1, checks[compared], *remoteChecks[compared]};
+        }
         ++compared;
     }
 }

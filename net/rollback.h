@@ -38,7 +38,10 @@ inline constexpr std::uint32_t CheckEvery = 50;
 // allocation.
 class TSimulation {
 public:
-    static constexpr int SlotCount = MaxRollback + 2;
+    // Beyond the rollback's own, room to go back to the frame both sides
+    // end on, which the other side may name from as far as its keys, sent
+    // the delay ahead, can reach past ours.
+    static constexpr int SlotCount = 2 * MaxRollback + 2 * MaxInputDelay + 2;
     virtual ~TSimulation() = default;
     virtual void SaveState(int slot) = 0;
     virtual void LoadState(int slot) = 0;
@@ -76,6 +79,13 @@ public:
     std::optional<TCheck> TakeOutgoingCheck();
     bool AddRemoteCheck(const TCheck& check);
     bool Desynced() const { return desynced; }
+    // The first checked frame whose checksums differed, and both checksums.
+    struct TDifference {
+        std::uint32_t Frame = 0;
+        std::uint32_t Local = 0;
+        std::uint32_t Remote = 0;
+    };
+    const TDifference& Difference() const { return difference; }
     // Frames before this are known to have ended the same on both sides:
     // both have sent their checksums up to there and they matched. A game
     // over before this is over on both.
@@ -94,6 +104,25 @@ public:
     // CheckEvery (nullopt for others).
     std::optional<std::uint32_t> ConfirmedCheck(std::uint32_t f) const;
 
+    // Frames of local keys the other side has said it has.
+    std::uint32_t AckedByOther() const { return remoteAck; }
+    // The last frame this side knows both sides have both players' keys of:
+    // where a game ended early ends, the same on both when both know the
+    // same.
+    std::uint32_t CommonFrames() const { return std::min(ConfirmedFrames(), remoteAck); }
+    // Runs again now the frames late keys changed, and runs on, with the
+    // keys already given, up to frame `upTo` as far as both players' keys
+    // allow; no new frame of the local player's is asked for.
+    void CatchUp(std::uint32_t upTo);
+
+    // How many frames this side is ahead of the other as far as it can
+    // tell: its frame less the other's frame that the other's newest keys
+    // say (the latency between counts on both sides, so half the
+    // difference of the two sides' leads is how far apart they are).
+    int Lead() const;
+    // The other side's Lead, as its newest keys said.
+    int RemoteLead() const { return remoteLead; }
+
     std::uint32_t Rollbacks() const { return rollbacks; }
     std::uint32_t ReplayedFrames() const { return replayed; }
 
@@ -103,6 +132,7 @@ private:
     void RunFrame(std::uint32_t f, bool replaying);
     bool CheckFinal(std::uint32_t index) const;
     void Compare();
+    void Replay();
 
     TSimulation& game;
     int localPlayer;
@@ -123,6 +153,10 @@ private:
     std::uint32_t compared = 0;        // check frame indexes compared so far
     std::vector<std::optional<std::uint32_t>> remoteChecks; // per check frame index
     bool desynced = false;
+    TDifference difference;
+
+    int remoteLead = 0;
+    std::uint64_t remoteLeadFrom = 0; // the end of the keys it came with
 
     std::uint32_t rollbacks = 0;
     std::uint32_t replayed = 0;

@@ -41,34 +41,6 @@ void LimitPackets(ENetHost* host)
     host->maximumWaitingData = THostLimits::WaitingBytes;
 }
 
-std::string RefusalText(TRefusal reason)
-{
-    switch (reason) {
-    case TRefusal::WrongCode:
-        return QT_TRANSLATE_NOOP("TNetSession", "The host did not accept the join code.");
-    case TRefusal::WrongVersion:
-        return QT_TRANSLATE_NOOP("TNetSession", "The host plays another version of Zarnok.");
-    case TRefusal::WrongRules:
-        return QT_TRANSLATE_NOOP("TNetSession", "The host's game has other rules (its rock outlines or tables differ).");
-    case TRefusal::Busy:
-        return QT_TRANSLATE_NOOP("TNetSession", "The host is already playing with someone else.");
-    }
-    return QT_TRANSLATE_NOOP("TNetSession", "The host refused to play.");
-}
-
-std::string QuitText(TQuitReason reason)
-{
-    switch (reason) {
-    case TQuitReason::Quit:
-        return QT_TRANSLATE_NOOP("TNetSession", "The other player left the game.");
-    case TQuitReason::GameOver:
-        return QT_TRANSLATE_NOOP("TNetSession", "The game is over.");
-    case TQuitReason::Desync:
-        return QT_TRANSLATE_NOOP("TNetSession", "The two games went different ways and were stopped.");
-    }
-    return QT_TRANSLATE_NOOP("TNetSession", "The other player left the game.");
-}
-
 } // namespace
 
 TNetSession::TNetSession(bool h, const TSessionSetup& s) : isHost(h), setup(s) {}
@@ -104,16 +76,23 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uin
             *error = QT_TRANSLATE_NOOP("TNetSession", "The host's address could not be found.");
         return nullptr;
     }
-    address.port = port;
-    s->host = enet_host_create(nullptr, 1, Channels, 0, 0);
-    if (s->host)
-        LimitPackets(s->host);
-    if (!s->host || !(s->peer = enet_host_connect(s->host, &address, Channels, 0))) {
+    s->targets = {{address.host, port}};
+    return s->FirstTry(error) ? std::move(s) : nullptr;
+}
+
+bool TNetSession::FirstTry(std::string* error)
+{
+    host = enet_host_create(nullptr, targets.size(), Channels, 0, 0);
+    if (host) {
+        LimitPackets(host);
+        Retry();
+    }
+    if (!host || state == TState::Ended) {
         if (error)
             *error = "A connection could not be started.";
-        return nullptr;
+        return false;
     }
-    return s;
+    return true;
 }
 
 std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& endpoints, const TSessionSetup& setup,
@@ -121,25 +100,18 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& end
 {
     InitialiseENet();
     std::unique_ptr<TNetSession> s(new TNetSession(false, setup));
-    s->host = endpoints.empty() ? nullptr : enet_host_create(nullptr, endpoints.size(), Channels, 0, 0);
-    if (s->host)
-        LimitPackets(s->host);
-    for (const auto& e : endpoints) {
-        ENetAddress address{};
-        address.host = htonl(e.Address);
-        address.port = e.Port;
-        ENetPeer* p = s->host ? enet_host_connect(s->host, &address, Channels, 0) : nullptr;
-        if (!p) {
-            if (error)
-                *error = "A connection could not be started.";
-            return nullptr;
-        }
-        // Behind the host's router the attempt gets through only once the
-        // host has the joiner's answer and has punched the way open: keep
-        // trying for a minute (the usual limit is back once connected).
-        enet_peer_timeout(p, 1024, InvitationPatienceMs, InvitationPatienceMs);
+    for (const auto& e : endpoints)
+        s->targets.emplace_back(htonl(e.Address), e.Port);
+    // Behind the host's router the attempt gets through only once the host
+    // has the joiner's answer and has punched the way open: each try keeps
+    // at it for a minute (the usual limit is back once connected).
+    s->patient = true;
+    if (endpoints.empty()) {
+        if (error)
+            *error = "A connection could not be started.";
+        return nullptr;
     }
-    return s;
+    return s->FirstTry(error) ? std::move(s) : nullptr;
 }
 
 TNetSession::~TNetSession()
@@ -173,10 +145,24 @@ void TNetSession::Service()
 {
     if (!host)
         return;
-    if (isHost)
+    if (isHost && state != TState::Ended)
         SweepStrangers();
+    if (!isHost && state == TState::Connecting && !answered &&
+        enet_time_get() - attemptSince > (patient ? InvitationPatienceMs : RetryMs))
+        Retry();
     ENetEvent event;
-    while (state != TState::Ended && enet_host_service(host, &event, 0) > 0) {
+    while (enet_host_service(host, &event, 0) > 0) {
+        if (state == TState::Ended) {
+            // Serviced only so that what this side sent last gets there
+            // and the connection closes in order.
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            else if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer != peer)
+                enet_peer_disconnect_now(event.peer, 0);
+            else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer)
+                peer = nullptr;
+            continue;
+        }
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             OnConnect(event.peer);
@@ -196,6 +182,39 @@ void TNetSession::Service()
         SweepStrangers();
 }
 
+void TNetSession::Retry()
+{
+    // Every endpoint again, from scratch: the first to answer is taken.
+    for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p)
+        if (p->state != ENET_PEER_STATE_DISCONNECTED)
+            enet_peer_reset(p);
+    peer = nullptr;
+    bool started = false;
+    for (const auto& [address, port] : targets) {
+        ENetAddress a{};
+        a.host = address;
+        a.port = port;
+        ENetPeer* p = enet_host_connect(host, &a, Channels, 0);
+        if (p && patient)
+            enet_peer_timeout(p, 1024, InvitationPatienceMs, InvitationPatienceMs);
+        started = p != nullptr || started;
+    }
+    ++attempts;
+    answered = false;
+    attemptSince = enet_time_get();
+    if (!started)
+        End(TEnd{TSessionEnd::NoAnswer});
+}
+
+bool TNetSession::Settled() const
+{
+    return state == TState::Ended && (!peer || peer->state == ENET_PEER_STATE_DISCONNECTED);
+}
+
+void TNetSession::PeerHeard() { lastHeard = enet_time_get(); }
+
+std::uint32_t TNetSession::SilentMs() const { return enet_time_get() - lastHeard; }
+
 void TNetSession::OnConnect(ENetPeer* p)
 {
     if (!isHost) {
@@ -210,11 +229,13 @@ void TNetSession::OnConnect(ENetPeer* p)
         for (ENetPeer* other = host->peers; other < host->peers + host->peerCount; ++other)
             if (other != p && other->state != ENET_PEER_STATE_DISCONNECTED)
                 enet_peer_disconnect_now(other, 0);
+        answered = true;
+        helloSent = enet_time_get();
         SendTo(p, THello{ProtocolVersion, setup.GameVersion, setup.RulesChecksum, setup.JoinCode});
         return;
     }
     p->data = reinterpret_cast<void*>(sHandshaking);
-    if (state != TState::Connecting)
+    if (state != TState::Connecting || peer)
         Refuse(p, TRefusal::Busy);
     else if (LockedOut(p->address.host))
         Refuse(p, TRefusal::WrongCode);
@@ -252,7 +273,8 @@ void TNetSession::SweepStrangers()
         --busy;
     };
     std::erase_if(strangers, [&](const TStranger& s) {
-        if (now - s.since < THostLimits::HelloMs)
+        const bool refused = s.peer->data == reinterpret_cast<void*>(sRefused);
+        if (now - s.since < (refused ? THostLimits::RefusedMs : THostLimits::HelloMs))
             return false;
         drop(s);
         return true;
@@ -271,7 +293,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
     auto m = ParseMessage({data, size}, &why);
     if (isHost && p != peer) {
         // A stranger gets one hello; anything else sends it away.
-        if (state == TState::Connecting && m && std::holds_alternative<THello>(*m) &&
+        if (state == TState::Connecting && !peer && m && std::holds_alternative<THello>(*m) &&
             p->data == reinterpret_cast<void*>(sHandshaking))
             HostHears(p, *m);
         else
@@ -282,27 +304,53 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         CountBad(why.c_str());
         return;
     }
+    PeerHeard();
+    const bool ofPlay = std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m);
+    if (state == TState::Connecting && isHost) {
+        // The welcomed peer's keys may overtake its ready: they wait for it.
+        if (ofPlay) {
+            received.push_back(std::move(*m));
+        } else if (auto* r = std::get_if<TReady>(&*m);
+                   r && (setup.InputDelay == AutoInputDelay || setup.InputDelay == r->InputDelay)) {
+            setup.InputDelay = r->InputDelay;
+            state = TState::Playing;
+        } else {
+            CountBad("not a ready");
+        }
+        return;
+    }
     if (state == TState::Connecting) {
         if (auto* w = std::get_if<TWelcome>(&*m); w && w->Protocol == ProtocolVersion) {
             setup.Seed = w->Seed;
-            setup.InputDelay = w->InputDelay;
+            setup.InputDelay = w->InputDelay == AutoInputDelay
+                                   ? std::uint8_t(AutoDelayFor(enet_time_get() - helloSent))
+                                   : w->InputDelay;
             state = TState::Playing;
+            SendTo(p, TReady{setup.InputDelay});
         } else if (auto* r = std::get_if<TRefuse>(&*m)) {
-            End(TSessionEnd::Refused, RefusalText(r->Reason));
-        } else {
+            TEnd end{TSessionEnd::Refused};
+            end.Refusal = r->Reason;
+            End(end);
+        } else if (!ofPlay) {
             CountBad("not a welcome");
         }
         return;
     }
-    if (std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m))
+    if (ofPlay) {
         received.push_back(std::move(*m));
-    else if (auto* q = std::get_if<TQuit>(&*m))
-        End(q->Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
-            : q->Reason == TQuitReason::Desync ? TSessionEnd::Desync
-                                               : TSessionEnd::OtherLeft,
-            QuitText(q->Reason));
-    else
+    } else if (auto* q = std::get_if<TQuit>(&*m)) {
+        TEnd end;
+        end.Kind = q->Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
+                   : q->Reason == TQuitReason::Desync ? TSessionEnd::Desync
+                                                      : TSessionEnd::OtherLeft;
+        end.Frame = q->Frame;
+        // The sender's own checksum is the other side's to us.
+        end.LocalChecksum = q->OtherChecksum;
+        end.RemoteChecksum = q->Checksum;
+        End(end);
+    } else {
         CountBad("not a message of play");
+    }
 }
 
 void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
@@ -325,23 +373,32 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
         }
         ++it->second;
     } else {
+        // Playing once the peer says the welcome arrived.
         peer = p;
-        state = TState::Playing;
+        PeerHeard();
         SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});
     }
 }
 
 void TNetSession::OnDisconnect(ENetPeer* p)
 {
-    if (p == peer) {
-        peer = nullptr;
-        if (state == TState::Connecting)
-            End(TSessionEnd::NoAnswer, QT_TRANSLATE_NOOP("TNetSession", "No game answered at that address."));
-        else
-            End(TSessionEnd::ConnectionLost, QuitText(TQuitReason::Quit));
-    } else if (!isHost && !peer && ConnectionsInUse() == 0) {
-        End(TSessionEnd::NoAnswer, QT_TRANSLATE_NOOP("TNetSession", "No game answered at any of the invitation's addresses."));
+    if (p != peer) {
+        // Every endpoint of a try gone without an answer: the next try.
+        if (!isHost && !peer && state == TState::Connecting && ConnectionsInUse() == 0)
+            Retry();
+        return;
     }
+    peer = nullptr;
+    if (state == TState::Connecting) {
+        // A welcomed joiner that went before it was ready: the host waits
+        // for the next. A joiner dropped before its welcome tries again.
+        if (!isHost)
+            Retry();
+        return;
+    }
+    TEnd end{TSessionEnd::ConnectionLost};
+    end.SilentMs = SilentMs();
+    End(end);
 }
 
 void TNetSession::Refuse(ENetPeer* p, TRefusal reason)
@@ -375,30 +432,32 @@ void TNetSession::CountBad(const char*)
     if (++bad > MaxBadMessages && peer) {
         enet_peer_disconnect_now(peer, 0);
         peer = nullptr;
-        End(TSessionEnd::BadMessages,
-            QT_TRANSLATE_NOOP("TNetSession", "The other game sent too many messages that are not Zarnok's and was disconnected."));
+        End(TEnd{TSessionEnd::BadMessages});
     }
 }
 
-void TNetSession::Quit(TQuitReason reason, const std::string& why)
+void TNetSession::Quit(const TQuit& quit)
 {
-    if (peer && state == TState::Playing) {
-        SendTo(peer, TQuit{reason});
+    if (peer && state != TState::Ended) {
+        SendTo(peer, quit);
         enet_peer_disconnect_later(peer, 0);
         enet_host_flush(host);
     }
-    End(reason == TQuitReason::GameOver ? TSessionEnd::GameOver
-        : reason == TQuitReason::Desync ? TSessionEnd::ChecksumMismatch
-                                        : TSessionEnd::LeftHere,
-        why);
+    TEnd end;
+    end.Kind = quit.Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
+               : quit.Reason == TQuitReason::Desync ? TSessionEnd::ChecksumMismatch
+                                                    : TSessionEnd::LeftHere;
+    end.Frame = quit.Frame;
+    end.LocalChecksum = quit.Checksum;
+    end.RemoteChecksum = quit.OtherChecksum;
+    End(end);
 }
 
-void TNetSession::End(TSessionEnd kind, const std::string& why)
+void TNetSession::End(const TEnd& why)
 {
     if (state == TState::Ended)
         return;
     state = TState::Ended;
-    endKind = kind;
     endReason = why;
 }
 

@@ -4,7 +4,11 @@
 // The host waits on a UDP port for one peer; the peer joins with the host's
 // address and the join code the host shows. The peer says hello (protocol
 // and game version, a checksum of the rules' data, the code); the host
-// answers with the seed and the input delay, or refuses. After that the
+// answers with the seed and the input delay (or leaves the delay to the
+// peer, which takes it from the round trip between its hello and the
+// welcome), or refuses; the peer says it is ready, with the delay, and both
+// start their frames: the host only then, so that it never sends keys a
+// peer still waiting for its welcome cannot place. After that the
 // session only carries the game's messages: checksums and quitting on a
 // reliable channel, which ENet resends and orders; keys on an unreliable
 // one, each message repeating what the other side has not acknowledged, so
@@ -57,7 +61,11 @@ struct THostLimits {
     static constexpr std::size_t ConnectionsPerAddress = 3;
     // A connection, or a connection attempt, that has not said a valid hello
     // by then is dropped.
-    static constexpr std::uint32_t HelloMs = 3000;
+    // (A hello is a reliable message: on a slow line losing a fifth of the
+    // datagrams it may take a few resends.)
+    static constexpr std::uint32_t HelloMs = 8000;
+    // A refused connection is dropped by then, whether or not it went.
+    static constexpr std::uint32_t RefusedMs = 3000;
     // Wrong join codes from one address; then that address is refused for
     // as long as the host hosts.
     static constexpr int WrongCodesPerAddress = 5;
@@ -72,15 +80,6 @@ struct THostLimits {
     static constexpr std::size_t WaitingBytes = 256 * 1024;
 };
 
-struct TSessionSetup {
-    std::string GameVersion;
-    std::uint32_t RulesChecksum = 0;
-    TJoinCode JoinCode{};
-    // Host only: what the game starts from.
-    std::uint32_t Seed = 0;
-    std::uint8_t InputDelay = 2;
-};
-
 // How a session ended. The window acts on these, never on the words.
 enum class TSessionEnd : std::uint8_t {
     None,             // not ended
@@ -93,6 +92,30 @@ enum class TSessionEnd : std::uint8_t {
     Desync,           // the other side found the two games went different ways
     ChecksumMismatch, // this side found the two games' checksums differ
     BadMessages,      // the other game sent too much that is not ours
+};
+
+// How a session ended, with what the player is told along with it. The
+// words are the window's.
+struct TEnd {
+    TSessionEnd Kind = TSessionEnd::None;
+    TRefusal Refusal = TRefusal::WrongCode;      // Refused
+    std::uint32_t SilentMs = 0;                  // ConnectionLost: since last heard
+    // LeftHere, OtherLeft: the frame the game ends on; Desync,
+    // ChecksumMismatch: the first checked frame that differed.
+    std::uint32_t Frame = 0;
+    std::uint32_t LocalChecksum = 0;
+    std::uint32_t RemoteChecksum = 0;
+    friend bool operator==(const TEnd&, const TEnd&) = default;
+};
+
+struct TSessionSetup {
+    std::string GameVersion;
+    std::uint32_t RulesChecksum = 0;
+    TJoinCode JoinCode{};
+    // Host only: what the game starts from (AutoInputDelay: the joiner
+    // chooses from the round trip it measured).
+    std::uint32_t Seed = 0;
+    std::uint8_t InputDelay = AutoInputDelay;
 };
 
 class TNetSession {
@@ -128,13 +151,18 @@ public:
     enum class TWay : std::uint8_t { Direct, HolePunched };
     void SetWay(TWay w) { way = w; }
     TWay Way() const { return way; }
-    // Known once playing: from the host's welcome on both sides.
+    // Known once playing: from the host's welcome (and, for an automatic
+    // delay, the joiner's ready) on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
     int InputDelay() const { return setup.InputDelay; }
-    // Why the session ended: as a value, for whoever acts on it, and in
-    // words, for the player.
-    TSessionEnd EndKind() const { return endKind; }
-    const std::string& EndReason() const { return endReason; }
+    // Why the session ended: as a value, for whoever acts on it, and with
+    // what goes with it.
+    TSessionEnd EndKind() const { return endReason.Kind; }
+    const TEnd& Ending() const { return endReason; }
+    // Once ended: the other side has been told and the connection has
+    // closed, so nothing of this side's is still on its way. Until then the
+    // session wants servicing, whatever else the window shows.
+    bool Settled() const;
 
     // The game's messages (TInput, TCheck) that arrived, in order.
     std::vector<TMessage> TakeReceived();
@@ -145,8 +173,17 @@ public:
     int BadMessages() const { return bad; }
     // Connections open or being opened, the player's among them.
     std::size_t ConnectionsInUse() const;
+    // Joiner only: tries so far at reaching the host (a try that nothing
+    // answers within RetryMs, or that the host drops before its welcome,
+    // is made again until the session goes), and whether the host answered
+    // the present one.
+    int Attempts() const { return attempts; }
+    bool Answered() const { return answered; }
+    static constexpr std::uint32_t RetryMs = 5000;
     // Tells the other side and ends the session.
-    void Quit(TQuitReason reason, const std::string& why);
+    void Quit(const TQuit& quit);
+    // Milliseconds since the other side was last heard.
+    std::uint32_t SilentMs() const;
 
 private:
     TNetSession(bool isHost, const TSessionSetup& setup);
@@ -156,7 +193,10 @@ private:
     void HostHears(ENetPeer* peer, const TMessage& m);
     void SendTo(ENetPeer* peer, const TMessage& m);
     void Refuse(ENetPeer* peer, TRefusal reason);
-    void End(TSessionEnd kind, const std::string& why);
+    void End(const TEnd& why);
+    void PeerHeard();
+    void Retry();
+    bool FirstTry(std::string* error);
     // Drops strangers past their time for a hello, and the oldest one while
     // no connection is free.
     void SweepStrangers();
@@ -178,9 +218,17 @@ private:
         std::uint32_t since;
     };
     std::vector<TStranger> strangers;
-    std::string endReason;
     TWay way = TWay::Direct;
-    TSessionEnd endKind = TSessionEnd::None;
+    TEnd endReason;
+    std::uint32_t lastHeard = 0;
+    // Joiner only: where the host may be (ENet's address, port), and the
+    // tries at it.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> targets;
+    int attempts = 0;
+    bool answered = false;
+    std::uint32_t attemptSince = 0;
+    std::uint32_t helloSent = 0;
+    bool patient = false; // an invitation's tries wait for the way to open
 };
 
 } // namespace net

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/onlinedialog.h"
 
+#include "platform/appsettings.h"
 #include "shell/commandline.h"
 #include "shell/onlineinvite.h"
 #include "shell/records.h"
@@ -21,7 +22,26 @@
 namespace {
 // How often the session is serviced while waiting.
 constexpr int PollMs = 10;
+
+const QString KeyHost = QStringLiteral("Online/Host");
+const QString KeyPort = QStringLiteral("Online/Port");
+const QString KeyAddress = QStringLiteral("Online/Address");
+const QString KeyDelay = QStringLiteral("Online/InputDelay");
 } // namespace
+
+TOnlineRequest RememberedOnlineRequest()
+{
+    TOnlineRequest r;
+    const auto settings = OpenAppSettings();
+    r.Host = settings->value(KeyHost, r.Host).toBool();
+    const int port = settings->value(KeyPort, int(r.Port)).toInt();
+    if (port >= 1 && port <= 65535)
+        r.Port = std::uint16_t(port);
+    // Only what a player could have typed: the dialog checks it again.
+    r.Address = settings->value(KeyAddress).toString().left(260);
+    r.InputDelay = std::clamp(settings->value(KeyDelay, r.InputDelay).toInt(), -1, net::MaxInputDelay);
+    return r;
+}
 
 TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules, QWidget* Parent)
     : QDialog(Parent), rules_(Rules)
@@ -36,11 +56,13 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     port_->setRange(1, 65535);
     port_->setValue(Request.Port);
     delay_ = new QSpinBox(this);
-    delay_->setRange(0, net::MaxInputDelay);
-    delay_->setValue(std::clamp(Request.InputDelay, 0, net::MaxInputDelay));
+    delay_->setRange(-1, net::MaxInputDelay);
+    delay_->setSpecialValueText(tr("Automatic"));
+    delay_->setValue(std::clamp(Request.InputDelay, -1, net::MaxInputDelay));
     delay_->setSuffix(tr(" frames"));
-    delay_->setToolTip(tr("How long a key takes to act, for both players: more gives fewer "
-                                      "corrections on a slow line, less feels quicker."));
+    delay_->setToolTip(tr("How long a key takes to act, for both players: more gives fewer corrections on a slow "
+                          "line, less feels quicker. Automatic: about the time a message takes one way, measured "
+                          "when the other player joins."));
     address_ = new QLineEdit(Request.Address, this);
     address_->setPlaceholderText(tr("host, host:port or the invitation (zarnok:...)"));
     address_->setMaxLength(260);
@@ -94,6 +116,53 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
 
 TOnlineDialog::~TOnlineDialog() = default;
 
+QString OnlineDesyncDetail(const net::TEnd& End)
+{
+    return QCoreApplication::translate("TNetSession", "(Frame %1: checksum %2 here, %3 on the other machine.)")
+        .arg(End.Frame)
+        .arg(End.LocalChecksum, 8, 16, QLatin1Char('0'))
+        .arg(End.RemoteChecksum, 8, 16, QLatin1Char('0'));
+}
+
+QString OnlineEndText(const net::TEnd& End)
+{
+    // The words the session's own texts had keep their translations.
+    using K = net::TSessionEnd;
+    switch (End.Kind) {
+    case K::None:
+        break;
+    case K::LeftHere:
+        return QCoreApplication::translate("TNetSession", "You left the game.");
+    case K::OtherLeft:
+        return QCoreApplication::translate("TNetSession", "The other player left the game.");
+    case K::GameOver:
+        return QCoreApplication::translate("TNetSession", "The game is over.");
+    case K::ConnectionLost:
+        return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing came from it for %1 seconds.")
+            .arg(End.SilentMs / 1000.0, 0, 'f', 1);
+    case K::Desync:
+    case K::ChecksumMismatch:
+        return QCoreApplication::translate("TNetSession", "The two games went different ways and were stopped.") + QLatin1Char(' ') + OnlineDesyncDetail(End);
+    case K::Refused:
+        switch (End.Refusal) {
+        case net::TRefusal::WrongCode:
+            return QCoreApplication::translate("TNetSession", "The host did not accept the join code.");
+        case net::TRefusal::WrongVersion:
+            return QCoreApplication::translate("TNetSession", "The host plays another version of Zarnok.");
+        case net::TRefusal::WrongRules:
+            return QCoreApplication::translate("TNetSession", "The host's game has other rules (its rock outlines or tables differ).");
+        case net::TRefusal::Busy:
+            return QCoreApplication::translate("TNetSession", "The host is already playing with someone else.");
+        }
+        return QCoreApplication::translate("TNetSession", "The host refused to play.");
+    case K::NoAnswer:
+        return QCoreApplication::translate("TNetSession", "No game answered at that address.");
+    case K::BadMessages:
+        return QCoreApplication::translate("TNetSession", "The other game sent too many messages that are not Zarnok's and was disconnected.");
+    }
+    return {};
+}
+
 QString TOnlineDialog::ShownCode() const { return shownCode_->text(); }
 QString TOnlineDialog::Status() const { return status_->text(); }
 QString TOnlineDialog::ShownInvitation() const { return invitation_->Text(); }
@@ -120,7 +189,7 @@ void TOnlineDialog::Start()
         setup.JoinCode = hostCode_;
         // The host chooses the seed, from the system's entropy like the code.
         setup.Seed = std::uint32_t(std::random_device{}());
-        setup.InputDelay = std::uint8_t(delay_->value());
+        setup.InputDelay = delay_->value() < 0 ? net::AutoInputDelay : std::uint8_t(delay_->value());
         session_ = net::TNetSession::Host(std::uint16_t(port_->value()), setup, &error);
         if (session_) {
             shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
@@ -151,11 +220,23 @@ void TOnlineDialog::Start()
             return Fail(tr("The join code is the six letters and digits the host's game shows."));
         setup.JoinCode = *code;
         session_ = net::TNetSession::Join(address.toStdString(), port, setup, &error);
-        if (session_)
+        if (session_) {
+            joinAddress_ = address;
+            joinPort_ = port;
             status_->setText(tr("Joining %1, port %2...").arg(address).arg(port));
+        }
     }
     if (!session_)
         return Fail(QCoreApplication::translate("TNetSession", error.c_str()));
+    {
+        const auto settings = OpenAppSettings();
+        settings->setValue(KeyHost, host_->isChecked());
+        settings->setValue(KeyDelay, delay_->value());
+        if (host_->isChecked())
+            settings->setValue(KeyPort, port_->value());
+        else
+            settings->setValue(KeyAddress, address_->text());
+    }
     start_->setEnabled(false);
     host_->setEnabled(false);
     join_->setEnabled(false);
@@ -178,9 +259,18 @@ void TOnlineDialog::Poll()
         accept();
         break;
     case net::TNetSession::TState::Ended:
-        Fail(QCoreApplication::translate("TNetSession", session_->EndReason().c_str()));
+        Fail(OnlineEndText(session_->Ending()));
         break;
     case net::TNetSession::TState::Connecting:
+        // Nothing answering is said within a try's while, and the tries
+        // are counted until the player cancels.
+        // (An invitation's join says what it says: it tries several.)
+        if (!session_->IsHost() && session_->Attempts() > 1 && joinPort_ != 0)
+            status_->setText((session_->Answered() ? tr("Joining %1, port %2 (try %3)...")
+                                                   : tr("Nothing answers at %1, port %2 yet. Trying again (try %3)..."))
+                                 .arg(joinAddress_)
+                                 .arg(joinPort_)
+                                 .arg(session_->Attempts()));
         break;
     }
 }

@@ -4,7 +4,8 @@
 // until the other game is there (accepted), the session fails (said in the
 // dialog, which stays open to try again) or the player cancels.
 //
-// Nothing the other game sends is shown: the texts are the session's own.
+// Nothing the other game sends is shown: the texts are this game's own,
+// made from the session's values.
 //
 // Ownership: the dialog owns the session it starts until TakeSession()
 // hands it over.
@@ -24,15 +25,25 @@ class QSpinBox;
 class TInvitationPanel;
 class QPushButton;
 
+// What the player reads about why a session ended; and of a desync, the
+// frame and both checksums.
+QString OnlineEndText(const net::TEnd& End);
+QString OnlineDesyncDetail(const net::TEnd& End);
+
 struct TOnlineRequest {
     bool Host = true;
     std::uint16_t Port = net::DefaultPort;
     QString Address;   // joining only
     QString Code;      // joining: the host's code; hosting: empty for a fresh one
     bool StartAtOnce = false; // from the command line: no choosing first
-    int InputDelay = 2;       // hosting: frames before a key takes effect, 0..4
+    // Hosting: frames before a key takes effect, 0..4, or -1: chosen from
+    // the round trip when the other player joins.
+    int InputDelay = -1;
     QString StunServer;       // --stun's; empty for the one in our settings
 };
+
+// What was last started in the dialog (our settings), for the next time.
+TOnlineRequest RememberedOnlineRequest();
 
 class TOnlineDialog : public QDialog {
     Q_OBJECT
@@ -67,4 +78,6 @@ private:
     QTimer poll_;
     std::unique_ptr<net::TNetSession> session_;
     net::TJoinCode hostCode_{};
+    QString joinAddress_;  // what is being joined, as shown
+    int joinPort_ = 0;
 };

@@ -24,6 +24,7 @@
 #include "platform/random.h"
 #include "shell/framehold.h"
 #include "shell/gamebox.h"
+#include "shell/onlinedialog.h"
 #include "shell/padhost.h"
 #include "shell/records.h"
 #include "shell/score.h"
@@ -40,6 +41,33 @@
 namespace {
 // Ticks without a frame before the players are told the game waits.
 constexpr int WaitsBeforeBanner = 5;
+
+// A finished session, serviced on until the other side has what this side
+// sent last (its checksums, its quit) and the connection has closed,
+// whatever box is up here meanwhile: the other side ends on what it hears,
+// not on a silence. Goes by itself, after a while at the latest.
+class TSessionLinger final : public QObject {
+public:
+    TSessionLinger(std::unique_ptr<net::TNetSession> Session, QObject* Parent)
+        : QObject(Parent), session_(std::move(Session))
+    {
+        timer_.callOnTimeout(this, [this] {
+            session_->Service();
+            if (session_->Settled() || ++ticks_ > MaxTicks) {
+                timer_.stop();
+                deleteLater();
+            }
+        });
+        timer_.start(TickMs);
+    }
+
+private:
+    static constexpr int TickMs = 20;
+    static constexpr int MaxTicks = 10000 / TickMs;
+    std::unique_ptr<net::TNetSession> session_;
+    QTimer timer_;
+    int ticks_ = 0;
+};
 } // namespace
 
 void TfrmMain::AddOnlineEntry()
@@ -64,9 +92,12 @@ void TfrmMain::RequestOnlineAtStart(const TOnlineRequest& Request)
 
 void TfrmMain::ShowOnlineDialog()
 {
-    TOnlineRequest request;
+    TOnlineRequest request = RememberedOnlineRequest();
     if (onlineAtStart_) {
+        // The command line's address and port, the delay last chosen.
+        const int delay = request.InputDelay;
         request = *onlineAtStart_;
+        request.InputDelay = delay;
         onlineAtStart_.reset();
     }
     TFrameHold hold(*Timer1);
@@ -107,6 +138,7 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
             online_->Session->Service();
     });
     online_->Service.start(50);
+    online_->FrameMs = Timer1->Interval();
     Timer1->SetEnabled(true);
 }
 
@@ -116,7 +148,10 @@ QString TfrmMain::OnlineTitle() const
         return QString();
     const QString way = online_->Session->Way() == net::TNetSession::TWay::HolePunched ? tr(", hole punched")
                                                                                         : QString();
-    return tr(" - online, player %1").arg(online_->Session->LocalPlayer()) + way;
+    return tr(" - online, player %1, input delay %2")
+               .arg(online_->Session->LocalPlayer())
+               .arg(online_->Session->InputDelay()) +
+           way;
 }
 
 bool TfrmMain::OnlineReplaying() const { return online_ && online_->Sim && online_->Sim->Replaying(); }
@@ -139,6 +174,8 @@ void TfrmMain::OnlineTick()
     const TFrameKeys keys = Pads->Read(ReadKeyboard());
     const auto local = std::uint8_t((keys.Bits | keys.Bits >> PlayerActionCount) & ((1u << PlayerActionCount) - 1));
     const net::TNetPlay::TTick tick = o.Play->Tick(local);
+    if (const int interval = o.FrameMs + o.Play->HoldMs(o.FrameMs); Timer1->Interval() != interval)
+        Timer1->SetInterval(Word(interval));
     if (tick == net::TNetPlay::TTick::Waiting) {
         if (++o.Waits == WaitsBeforeBanner)
             ShowBanner(tr("Waiting for the other player..."), 0);
@@ -168,28 +205,30 @@ void TfrmMain::FinishOnline()
 {
     TOnline& o = *online_;
     Timer1->SetEnabled(false);
+    Timer1->SetInterval(Word(o.FrameMs));
     o.Service.stop();
     const net::TRollback& rollback = o.Play->Rollback();
-    const net::TSessionEnd end = o.Session->EndKind();
-    const bool desync =
-        rollback.Desynced() || end == net::TSessionEnd::Desync || end == net::TSessionEnd::ChecksumMismatch;
     const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
-    QString why = over ? tr("* * G A M E   O V E R * *")
-                       : QCoreApplication::translate("TNetSession", o.Play->EndReason().c_str());
+    if (over)
+        o.Session->Quit(net::TQuit{net::TQuitReason::GameOver, Game.Record.FrameCount()});
+    else
+        o.Play->Quit();
+    // (Neither says anything when the session has ended already.)
+    const net::TEnd end = o.Session->Ending();
+    const bool desync = rollback.Desynced() || end.Kind == net::TSessionEnd::Desync ||
+                        end.Kind == net::TSessionEnd::ChecksumMismatch;
+    QString why = over ? tr("* * G A M E   O V E R * *") : OnlineEndText(end);
     // The frames since the last both sides had were run on a guess: the
-    // game goes back to where both agree, and ends there.
+    // game goes back to the frame both end on, and ends there.
     if (!over)
-        o.Sim->EndAtConfirmed(rollback);
-    if (!over)
-        o.Session->Quit(net::TQuitReason::Quit, "");
-    else if (o.Session->State() != net::TNetSession::TState::Ended)
-        o.Session->Quit(net::TQuitReason::GameOver, "");
+        o.Sim->EndAt(rollback, o.Play->EndFrame());
     const int player = o.Session->LocalPlayer();
     const bool closeAfter = o.CloseAfter;
     ShowBanner(QString(), 0);
     // The play goes first, so that the sound has its listener back.
     o.Play.reset();
     o.Sim.reset();
+    new TSessionLinger(std::move(o.Session), this);
 
     QString lines[2], names[2];
     if (desync) {
@@ -199,13 +238,13 @@ void TfrmMain::FinishOnline()
         const QString file = records::Save(record, &error);
         why = tr("The two games went different ways and were stopped. This machine's record of the game "
                              "was kept for diagnosis as %1; the other machine kept its own.")
-                  .arg(file.isEmpty() ? error : file);
+                  .arg(file.isEmpty() ? error : file) +
+              QLatin1Char(' ') + OnlineDesyncDetail(end);
     } else {
         // Both scores of the game reach this machine's gallery; only this
         // machine's player is asked for a name here (the other one is asked
         // on theirs).
-        lines[player - 1] =
-            Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
+        lines[player - 1] = Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
         const int other = 3 - player;
         names[other - 1] = tr("Player %1 (online)").arg(other);
         lines[other - 1] = Scores->AddNamedScore(PlayerScore[other], names[other - 1]);

@@ -26,6 +26,9 @@ struct TfrmMain::TOnline {
     QTimer Service;
     // Ticks in a row the other side has not let a frame run.
     int Waits = 0;
+    // The frame timer's own interval; a tick waits a little longer while
+    // this side runs ahead of the other.
+    int FrameMs = 20;
     bool Leaving = false;      // the player asked to leave
     bool CloseAfter = false;   // ... by closing the window
 };

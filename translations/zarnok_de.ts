@@ -397,6 +397,14 @@
             <source>No game answered at any of the invitation's addresses.</source>
             <translation>Unter keiner Adresse der Einladung hat ein Spiel geantwortet.</translation>
         </message>
+        <message>
+            <source>(Frame %1: checksum %2 here, %3 on the other machine.)</source>
+            <translation>(Bild %1: Prüfsumme %2 hier, %3 auf dem anderen Rechner.)</translation>
+        </message>
+        <message>
+            <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
+            <translation>Die Verbindung zum anderen Spiel ist verloren: %1 Sekunden lang kam nichts von ihm.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -457,8 +465,8 @@
             <translation>Trete %1 bei, Port %2...</translation>
         </message>
         <message>
-            <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker.</source>
-            <translation>Wie lange eine Taste bis zur Wirkung braucht, für beide Spieler: mehr gibt weniger Korrekturen auf einer langsamen Leitung, weniger fühlt sich schneller an.</translation>
+            <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
+            <translation>Wie lange eine Taste bis zur Wirkung braucht, für beide Spieler: mehr gibt weniger Korrekturen auf einer langsamen Leitung, weniger fühlt sich schneller an. Automatisch: etwa die Zeit, die eine Nachricht in eine Richtung braucht, gemessen, wenn der andere Spieler beitritt.</translation>
         </message>
         <message>
             <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
@@ -471,6 +479,18 @@
         <message>
             <source>Joining the game of the invitation...</source>
             <translation>Trete dem Spiel der Einladung bei...</translation>
+        </message>
+        <message>
+            <source>Automatic</source>
+            <translation>Automatisch</translation>
+        </message>
+        <message>
+            <source>Joining %1, port %2 (try %3)...</source>
+            <translation>Beitritt zu %1, Port %2 (Versuch %3)...</translation>
+        </message>
+        <message>
+            <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
+            <translation>Unter %1, Port %2 antwortet noch nichts. Neuer Versuch (Versuch %3)...</translation>
         </message>
     </context>
     <context>
@@ -992,8 +1012,8 @@ Aufzeichnungen der Spiele:
             <translation>Dieses Spiel beenden und online spielen?</translation>
         </message>
         <message>
-            <source> - online, player %1</source>
-            <translation> - online, Spieler %1</translation>
+            <source> - online, player %1, input delay %2</source>
+            <translation> - online, Spieler %1, Eingabeverzögerung %2</translation>
         </message>
         <message>
             <source>Waiting for the other player...</source>

@@ -397,6 +397,14 @@
             <source>No game answered at any of the invitation's addresses.</source>
             <translation>Aucun jeu n'a répondu aux adresses de l'invitation.</translation>
         </message>
+        <message>
+            <source>(Frame %1: checksum %2 here, %3 on the other machine.)</source>
+            <translation>(Image %1 : somme de contrôle %2 ici, %3 sur l'autre machine.)</translation>
+        </message>
+        <message>
+            <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
+            <translation>La connexion avec l'autre jeu est perdue : rien n'en est venu pendant %1 secondes.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -457,8 +465,8 @@
             <translation>Connexion à %1, port %2...</translation>
         </message>
         <message>
-            <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker.</source>
-            <translation>Le temps qu'une touche met à agir, pour les deux joueurs : plus donne moins de corrections sur une ligne lente, moins paraît plus vif.</translation>
+            <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
+            <translation>Le temps qu'une touche met à agir, pour les deux joueurs : plus donne moins de corrections sur une ligne lente, moins paraît plus vif. Automatique : à peu près le temps qu'un message met dans un sens, mesuré quand l'autre joueur rejoint.</translation>
         </message>
         <message>
             <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
@@ -471,6 +479,18 @@
         <message>
             <source>Joining the game of the invitation...</source>
             <translation>Connexion à la partie de l'invitation...</translation>
+        </message>
+        <message>
+            <source>Automatic</source>
+            <translation>Automatique</translation>
+        </message>
+        <message>
+            <source>Joining %1, port %2 (try %3)...</source>
+            <translation>Connexion à %1, port %2 (essai %3)...</translation>
+        </message>
+        <message>
+            <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
+            <translation>Rien ne répond encore à %1, port %2. Nouvel essai (essai %3)...</translation>
         </message>
     </context>
     <context>
@@ -992,8 +1012,8 @@ Enregistrements des parties :
             <translation>Terminer cette partie et jouer en ligne ?</translation>
         </message>
         <message>
-            <source> - online, player %1</source>
-            <translation> - en ligne, joueur %1</translation>
+            <source> - online, player %1, input delay %2</source>
+            <translation> - en ligne, joueur %1, délai de saisie %2</translation>
         </message>
         <message>
             <source>Waiting for the other player...</source>

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
 
 CODE = "K7MQX2"
-ONLINE_CAPTION = "Zarnok - Velmora Edition - Wave 1 - online, player %d"
+ONLINE_CAPTION = "Zarnok - Velmora Edition - Wave 1 - online, player %d, input delay "
 
 
 def free_udp_port():
@@ -104,8 +104,12 @@ def run(args):
         answer_about(joiner, deadline)
 
         def mains(ws):
-            found = {p: w for w, n in ws.items() for p in (1, 2) if n == ONLINE_CAPTION % p}
-            return found if len(found) == 2 else None
+            # Both windows show the one delay the two agreed on.
+            found = {p: (w, n[len(ONLINE_CAPTION % p):]) for w, n in ws.items() for p in (1, 2)
+                     if n.startswith(ONLINE_CAPTION % p)}
+            if len(found) != 2 or found[1][1] != found[2][1]:
+                return None
+            return {p: w for p, (w, _) in found.items()}
 
         found = host.wait_for(mains, "waiting for both windows to read %r" % (ONLINE_CAPTION % 1), deadline)
         host.program_alive("playing online")

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
             punch->Service();
         session->Service();
         if (session->State() == TNetSession::TState::Ended) {
-            Say("ended " + session->EndReason());
+            Say("ended " + std::to_string(int(session->EndKind())));
             return 1;
         }
         if (session->State() == TNetSession::TState::Playing && !playing) {

@@ -123,7 +123,7 @@ TEST(Invitation, JoinsAtWhicheverEndpointAnswers)
     EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&
                                    host->State() == TNetSession::TState::Playing; },
                       {host.get(), joiner.get()}, 20000))
-        << joiner->EndReason();
+        << int(joiner->EndKind());
     EXPECT_EQ(joiner->ConnectionsInUse(), 1u);
     close(silent);
 }

@@ -64,7 +64,7 @@ TEST(OnlineGame, TwoSidesOverABadLinePlayTheOfflineGame)
     setup.Seed = 0;
     auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
     ASSERT_TRUE(peer) << error;
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing && host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
     ASSERT_EQ(peer->Seed(), Seed);
 
     const THeadlessAssets assets = SourceAssets();
@@ -79,8 +79,8 @@ TEST(OnlineGame, TwoSidesOverABadLinePlayTheOfflineGame)
         for (auto& k : keys)
             if (hands() % 5 == 0)
                 k ^= std::uint8_t(1u << (hands() % (hands() % 40 == 0 ? 5 : 4)));
-        ASSERT_NE(hostPlay.Tick(keys[0]), TNetPlay::TTick::Ended) << hostPlay.EndReason();
-        ASSERT_NE(peerPlay.Tick(keys[1]), TNetPlay::TTick::Ended) << peerPlay.EndReason();
+        ASSERT_NE(hostPlay.Tick(keys[0]), TNetPlay::TTick::Ended) << int(hostPlay.Ending().Kind);
+        ASSERT_NE(peerPlay.Tick(keys[1]), TNetPlay::TTick::Ended) << int(peerPlay.Ending().Kind);
         std::this_thread::yield();
     }
     ASSERT_GE(hostPlay.Rollback().ConfirmedFrames(), Frames);
@@ -146,7 +146,7 @@ TEST(OnlineGame, AGameOverIsOverOnBothOnceBothAgreeOnIt)
     TUdpProxy relay(host->Port(), {0, 20, 10, 5}, 23);
     auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
     ASSERT_TRUE(peer) << error;
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing && host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
 
     const THeadlessAssets assets = SourceAssets();
     TSide hostSide(assets, host->Seed()), peerSide(assets, peer->Seed());
@@ -158,8 +158,8 @@ TEST(OnlineGame, AGameOverIsOverOnBothOnceBothAgreeOnIt)
     constexpr auto Thrust = std::uint8_t(1u << int(TPlayerAction::Thrust));
     const auto deadline = TClock::now() + std::chrono::seconds(120);
     while (!(over(hostSide, hostPlay) && over(peerSide, peerPlay)) && TClock::now() < deadline) {
-        ASSERT_NE(hostPlay.Tick(Thrust), TNetPlay::TTick::Ended) << hostPlay.EndReason();
-        ASSERT_NE(peerPlay.Tick(Thrust), TNetPlay::TTick::Ended) << peerPlay.EndReason();
+        ASSERT_NE(hostPlay.Tick(Thrust), TNetPlay::TTick::Ended) << int(hostPlay.Ending().Kind);
+        ASSERT_NE(peerPlay.Tick(Thrust), TNetPlay::TTick::Ended) << int(peerPlay.Ending().Kind);
         std::this_thread::yield();
     }
     ASSERT_TRUE(over(hostSide, hostPlay) && over(peerSide, peerPlay));

@@ -172,7 +172,7 @@ TEST(NetMessages, EveryMessageReadsBack)
     THello hello{ProtocolVersion, "1.0", 0xABCD1234u, {'K', '7', 'M', 'Q', 'X', '2'}};
     const TMessage messages[] = {
         hello, TWelcome{ProtocolVersion, 99, 3}, TRefuse{TRefusal::WrongRules},
-        TInput{70, {0, 31, 5}}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync},
+        TInput{70, {0, 31, 5}, 66, -3}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync, 149, 7, 0xFFFFFFFFu}, TReady{4}, TWelcome{ProtocolVersion, 1, AutoInputDelay},
     };
     for (const auto& m : messages) {
         auto back = ParseMessage(Encode(m));
@@ -197,16 +197,17 @@ TEST(NetMessages, HostileFieldsAreDropped)
         {"code outside the alphabet", {1, 1, 0, 0, 0, 0, 0, 'A', 'B', 'C', 'D', 'E', '0', 0}},
         {"version not printable", {1, 1, 0, 0, 0, 0, 0, 'A', 'B', 'C', 'D', 'E', 'F', 1, '\n'}},
         {"input delay too long", {2, 1, 0, 0, 0, 0, 0, 5}},
-        {"no keys", {4, 0, 0, 0, 0, 0}},
+        {"ready with too long a delay", {7, 5}},
+        {"no keys", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"too many keys", [] {
-             std::vector<std::uint8_t> b{4, 0, 0, 0, 0, 17};
-             b.resize(b.size() + 17, 0);
+             std::vector<std::uint8_t> b{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, MaxInputsPerMessage + 1};
+             b.resize(b.size() + MaxInputsPerMessage + 1, 0);
              return b;
          }()},
-        {"keys past the last frame", {4, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0}},
-        {"a sixth key", {4, 0, 0, 0, 0, 1, 0x40}},
+        {"keys past the last frame", {4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 2, 0, 0}},
+        {"a sixth key", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x40}},
         {"unknown refusal", {3, 9}},
-        {"unknown quit", {6, 0}},
+        {"unknown quit", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -38,10 +39,12 @@ TSessionSetup SetupOf(TJoinCode code = Code, std::string version = "1.0", std::u
     return s;
 }
 
-std::unique_ptr<TNetSession> NewHost()
+std::unique_ptr<TNetSession> NewHost(int delay = 3)
 {
     std::string error;
-    auto host = TNetSession::Host(0, SetupOf(), &error);
+    TSessionSetup setup = SetupOf();
+    setup.InputDelay = std::uint8_t(delay);
+    auto host = TNetSession::Host(0, setup, &error);
     EXPECT_TRUE(host) << error;
     return host;
 }
@@ -63,24 +66,24 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
     struct Case {
         const char* what;
         TSessionSetup setup;
-        const char* says;
+        TRefusal says;
     } const refused[] = {
-        {"wrong code", SetupOf({'A', 'A', 'A', 'A', 'A', 'A'}), "did not accept the join code"},
-        {"other version", SetupOf(Code, "0.9"), "another version"},
-        {"other rules", SetupOf(Code, "1.0", 78), "other rules"},
+        {"wrong code", SetupOf({'A', 'A', 'A', 'A', 'A', 'A'}), TRefusal::WrongCode},
+        {"other version", SetupOf(Code, "0.9"), TRefusal::WrongVersion},
+        {"other rules", SetupOf(Code, "1.0", 78), TRefusal::WrongRules},
     };
     for (const auto& c : refused) {
         auto peer = NewPeer(host->Port(), c.setup);
         ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Ended; }, {host.get(), peer.get()}))
             << c.what;
-        EXPECT_NE(peer->EndReason().find(c.says), std::string::npos) << c.what << ": " << peer->EndReason();
-        EXPECT_EQ(peer->EndKind(), TSessionEnd::Refused) << c.what;
+        EXPECT_EQ(peer->Ending().Kind, TSessionEnd::Refused) << c.what;
+        EXPECT_EQ(peer->Ending().Refusal, c.says) << c.what;
         EXPECT_EQ(host->State(), TNetSession::TState::Connecting) << c.what;
     }
 
     // The right one plays, from the host's seed and delay.
     auto peer = NewPeer(host->Port());
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing && host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
     EXPECT_EQ(host->State(), TNetSession::TState::Playing);
     EXPECT_EQ(peer->Seed(), 0xBEEFu);
     EXPECT_EQ(peer->InputDelay(), 3);
@@ -90,13 +93,8 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
     auto third = NewPeer(host->Port());
     ASSERT_TRUE(Until([&] { return third->State() == TNetSession::TState::Ended; },
                       {host.get(), peer.get(), third.get()}));
-    EXPECT_NE(third->EndReason().find("already playing"), std::string::npos);
+    EXPECT_EQ(third->Ending().Refusal, TRefusal::Busy);
     EXPECT_EQ(host->State(), TNetSession::TState::Playing);
-
-    // Quitting ends both.
-    peer->Quit(TQuitReason::Quit, "You left the game.");
-    ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Ended; }, {host.get()}));
-    EXPECT_EQ(host->EndReason(), "The other player left the game.");
 }
 
 // How a game ended reaches each side as a value: the window keeps a
@@ -115,12 +113,18 @@ TEST(Session, EachSideKnowsHowTheGameEnded)
         auto host = NewHost();
         ASSERT_TRUE(host);
         auto peer = NewPeer(host->Port());
-        ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
+        ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
         EXPECT_EQ(peer->EndKind(), TSessionEnd::None);
-        peer->Quit(c.quit, "");
+        peer->Quit(TQuit{c.quit, 123, 7, 8});
         ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Ended; }, {host.get()}));
         EXPECT_EQ(peer->EndKind(), c.here) << int(c.quit);
         EXPECT_EQ(host->EndKind(), c.there) << int(c.quit);
+        // With the frame it names, and each side's checksums as its own.
+        EXPECT_EQ(host->Ending().Frame, 123u);
+        EXPECT_EQ(host->Ending().LocalChecksum, 8u);
+        EXPECT_EQ(host->Ending().RemoteChecksum, 7u);
+        // The one that quit settles once the other has heard it.
+        EXPECT_TRUE(Until([&] { return peer->Settled() && host->Settled(); }, {host.get(), peer.get()}));
     }
 }
 
@@ -195,8 +199,9 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
     ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser) || guesser.gone; }, {host.get()}));
     // ... while another machine joins, and the host never stopped hosting.
     auto joiner = NewPeer(host->Port());
-    EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing; }, {host.get(), joiner.get()}));
-    EXPECT_EQ(host->State(), TNetSession::TState::Playing);
+    EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&
+                                   host->State() == TNetSession::TState::Playing; },
+                      {host.get(), joiner.get()}));
 }
 
 TEST(Session, SilentStrangersCannotKeepAJoinerOut)
@@ -276,6 +281,7 @@ TEST(Session, APacketLargerThanAnyMessageNeverReachesTheGame)
     ASSERT_TRUE(Until([&] { return raw.Service(), raw.connected; }, {host.get()}));
     raw.Send(std::vector<std::uint8_t>(3000, 4));
     raw.Send(Encode(THello{ProtocolVersion, "1.0", 77, Code}), 1);
+    raw.Send(Encode(TReady{3}), 1);
     EXPECT_TRUE(Until([&] { return raw.Service(), host->State() == TNetSession::TState::Playing; }, {host.get()}));
     EXPECT_EQ(host->BadMessages(), 0);
 }
@@ -303,6 +309,7 @@ TEST(Session, AHostilePeerIsDropped)
     TRawClient raw(host->Port());
     ASSERT_TRUE(Until([&] { return raw.Service(), raw.connected; }, {host.get()}));
     raw.Send(Encode(THello{ProtocolVersion, "1.0", 77, Code}));
+    raw.Send(Encode(TReady{3}));
     ASSERT_TRUE(Until([&] { return raw.Service(), host->State() == TNetSession::TState::Playing; }, {host.get()}));
     TToyGame game;
     TNetPlay play(*host, game);
@@ -328,8 +335,7 @@ TEST(Session, AHostilePeerIsDropped)
     for (int i = 0; i <= MaxBadMessages; ++i)
         raw.Send({0xEE});
     ASSERT_TRUE(Until([&] { return raw.Service(), host->State() == TNetSession::TState::Ended; }, {host.get()}));
-    EXPECT_NE(host->EndReason().find("disconnected"), std::string::npos);
-    EXPECT_EQ(host->EndKind(), TSessionEnd::BadMessages);
+    EXPECT_EQ(host->Ending().Kind, TSessionEnd::BadMessages);
     EXPECT_TRUE(Until([&] { return raw.Service(), raw.gone; }, {}));
 }
 
@@ -347,7 +353,7 @@ void PlayOverTheLine(const TLineCase& c, int tickMs)
     ASSERT_TRUE(host);
     TUdpProxy relay(host->Port(), c.line, 99);
     auto peer = NewPeer(relay.Port());
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing && host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}, 10000));
     ASSERT_EQ(host->State(), TNetSession::TState::Playing);
 
     TToyGame hostGame, peerGame;
@@ -361,8 +367,8 @@ void PlayOverTheLine(const TLineCase& c, int tickMs)
         for (auto& k : keys)
             if (hands() % 6 == 0)
                 k ^= std::uint8_t(1u << (hands() % 5));
-        ASSERT_NE(hostPlay.Tick(keys[0]), TNetPlay::TTick::Ended) << hostPlay.EndReason();
-        ASSERT_NE(peerPlay.Tick(keys[1]), TNetPlay::TTick::Ended) << peerPlay.EndReason();
+        ASSERT_NE(hostPlay.Tick(keys[0]), TNetPlay::TTick::Ended) << int(hostPlay.Ending().Kind);
+        ASSERT_NE(peerPlay.Tick(keys[1]), TNetPlay::TTick::Ended) << int(peerPlay.Ending().Kind);
         next += std::chrono::milliseconds(tickMs);
         std::this_thread::sleep_until(next);
     }
@@ -393,6 +399,224 @@ TEST(Session, AGameOverABadLineEndsTheSameOnBothSides)
     // the game's own pace.
     PlayOverTheLine({"lossy", {0, 20, 10, 5}, 10000}, 0);
     PlayOverTheLine({"slow", {0, 150, 10, 5}, 500}, 20);
+}
+
+// Two toy games over a relay, made as a window makes them: each side's play
+// begins once its session plays.
+struct TPair {
+    explicit TPair(TUdpProxy::TLine line, std::uint32_t seed, int delay = 3)
+    {
+        host = NewHost(delay);
+        relay = std::make_unique<TUdpProxy>(host->Port(), line, seed);
+        peer = NewPeer(relay->Port());
+    }
+    // One tick of both sides; false once either has ended.
+    bool Tick(std::uint8_t hostKeys, std::uint8_t peerKeys)
+    {
+        for (auto [session, game, play, keys] :
+             {std::tuple{host.get(), &hostGame, &hostPlay, hostKeys}, std::tuple{peer.get(), &peerGame, &peerPlay, peerKeys}}) {
+            if (!*play && session->State() == TNetSession::TState::Playing)
+                *play = std::make_unique<TNetPlay>(*session, *game);
+            if (!*play)
+                session->Service();
+            else if ((*play)->Tick(keys) == TNetPlay::TTick::Ended)
+                return false;
+            if (session->State() == TNetSession::TState::Ended)
+                return false;
+        }
+        return true;
+    }
+    std::uint32_t Confirmed() const
+    {
+        return hostPlay && peerPlay ? std::min(hostPlay->Rollback().ConfirmedFrames(), peerPlay->Rollback().ConfirmedFrames())
+                                    : 0;
+    }
+    std::unique_ptr<TNetSession> host, peer;
+    std::unique_ptr<TUdpProxy> relay;
+    TToyGame hostGame, peerGame;
+    std::unique_ptr<TNetPlay> hostPlay, peerPlay;
+};
+
+// Ticks the pairs at the game's pace until `done` holds for each, or
+// false once one has ended or a minute has passed.
+bool PlayUntil(std::vector<std::unique_ptr<TPair>>& pairs, const std::function<bool(TPair&)>& done)
+{
+    std::mt19937 hands(3);
+    auto next = TClock::now();
+    const auto deadline = next + std::chrono::seconds(90);
+    while (TClock::now() < deadline) {
+        bool all = true;
+        for (auto& p : pairs) {
+            if (done(*p))
+                continue;
+            all = false;
+            if (!p->Tick(std::uint8_t(hands() % 32), std::uint8_t(hands() % 32)))
+                return false;
+        }
+        if (all)
+            return true;
+        next += std::chrono::milliseconds(16);
+        std::this_thread::sleep_until(next);
+    }
+    return false;
+}
+
+TEST(Session, StartsSurviveASlowLossyLine)
+{
+    // Each way 150 +- 40 ms and a fifth of the datagrams lost: twenty
+    // starts at once all get to play, and nothing a side sent during its
+    // handshake counted against it.
+    std::vector<std::unique_ptr<TPair>> pairs;
+    for (std::uint32_t i = 0; i < 20; ++i)
+        pairs.push_back(std::make_unique<TPair>(TUdpProxy::TLine{110, 190, 20, 0}, 1000 + i));
+    ASSERT_TRUE(PlayUntil(pairs, [](TPair& p) { return p.Confirmed() >= 30; })) << [&] {
+        std::string ends;
+        for (auto& p : pairs)
+            ends += " " + std::to_string(int(p->host->Ending().Kind)) + "/" +
+                    std::to_string(int(p->peer->Ending().Kind));
+        return ends;
+    }();
+    int started = 0;
+    for (auto& p : pairs) {
+        EXPECT_EQ(p->host->BadMessages(), 0);
+        EXPECT_EQ(p->peer->BadMessages(), 0);
+        started += p->Confirmed() >= 30;
+    }
+    testing::Test::RecordProperty("starts", started);
+}
+
+TEST(Session, AnAutomaticDelayIsAgreedFromTheRoundTrip)
+{
+    // The host leaves the delay to the joiner, which takes about one way's
+    // worth of frames of the round trip it measured; both play with it.
+    struct Case {
+        int oneWayMs;
+        int least, most;
+    } const cases[] = {{0, 0, 2}, {60, 2, 4}, {200, 4, 4}};
+    for (const auto& c : cases) {
+        auto host = NewHost(AutoInputDelay);
+        ASSERT_TRUE(host);
+        TUdpProxy relay(host->Port(), {c.oneWayMs, c.oneWayMs, 0, 0}, 5);
+        auto peer = NewPeer(relay.Port());
+        ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
+        EXPECT_EQ(host->InputDelay(), peer->InputDelay()) << c.oneWayMs;
+        EXPECT_GE(peer->InputDelay(), c.least) << c.oneWayMs;
+        EXPECT_LE(peer->InputDelay(), c.most) << c.oneWayMs;
+    }
+}
+
+TEST(Session, EndsSayWhyAndAgreeOnTheFrame)
+{
+    const TUdpProxy::TLine line{20, 60, 10, 5};
+    {
+        // A quit: both end on the frame the quitting side named, with the
+        // same keys up to it.
+        std::vector<std::unique_ptr<TPair>> pairs;
+        pairs.push_back(std::make_unique<TPair>(line, 7));
+        ASSERT_TRUE(PlayUntil(pairs, [](TPair& p) { return p.Confirmed() >= 200; }));
+        TPair& p = *pairs[0];
+        p.peerPlay->Quit();
+        ASSERT_TRUE(
+            Until([&] { return p.host->State() == TNetSession::TState::Ended; }, {p.host.get(), p.peer.get()}, 20000));
+        EXPECT_EQ(p.peer->Ending().Kind, TSessionEnd::LeftHere);
+        EXPECT_EQ(p.host->Ending().Kind, TSessionEnd::OtherLeft);
+        const std::uint32_t end = p.peerPlay->EndFrame();
+        EXPECT_EQ(p.hostPlay->EndFrame(), end);
+        EXPECT_GT(end, 100u);
+        testing::Test::RecordProperty("quit_end_frame", int(end));
+        for (std::uint32_t f = 0; f < end; ++f)
+            ASSERT_EQ(p.hostPlay->Rollback().ConfirmedKeys(f), p.peerPlay->Rollback().ConfirmedKeys(f)) << f;
+        EXPECT_TRUE(
+            Until([&] { return p.peer->Settled() && p.host->Settled(); }, {p.host.get(), p.peer.get()}, 20000));
+    }
+    {
+        // The line goes down for good: a lost connection on both sides, with
+        // the while it was silent; nobody left.
+        std::vector<std::unique_ptr<TPair>> pairs;
+        pairs.push_back(std::make_unique<TPair>(line, 8));
+        ASSERT_TRUE(PlayUntil(pairs, [](TPair& p) { return p.Confirmed() >= 100; }));
+        TPair& p = *pairs[0];
+        p.relay.reset();
+        ASSERT_TRUE(Until([&] { return p.host->State() == TNetSession::TState::Ended &&
+                                       p.peer->State() == TNetSession::TState::Ended; },
+                          {p.host.get(), p.peer.get()}, 60000));
+        for (auto* s : {p.host.get(), p.peer.get()}) {
+            EXPECT_EQ(s->Ending().Kind, TSessionEnd::ConnectionLost);
+            EXPECT_GT(s->Ending().SilentMs, 0u);
+        }
+    }
+    {
+        // A desync: both sides say so, with the frame and both checksums.
+        std::vector<std::unique_ptr<TPair>> pairs;
+        pairs.push_back(std::make_unique<TPair>(line, 9));
+        TPair& p = *pairs[0];
+        p.peerGame.BreakAfter = 120;
+        EXPECT_FALSE(PlayUntil(pairs, [](TPair& q) { return q.Confirmed() >= 400; }));
+        ASSERT_TRUE(Until([&] { return p.host->State() == TNetSession::TState::Ended &&
+                                       p.peer->State() == TNetSession::TState::Ended; },
+                          {p.host.get(), p.peer.get()}));
+        // Found here, or told by the other side.
+        const TEnd& a = p.host->Ending();
+        const TEnd& b = p.peer->Ending();
+        for (const TEnd* e : {&a, &b})
+            EXPECT_TRUE(e->Kind == TSessionEnd::Desync || e->Kind == TSessionEnd::ChecksumMismatch) << int(e->Kind);
+        EXPECT_EQ(a.Frame, 149u);
+        EXPECT_EQ(b.Frame, 149u);
+        EXPECT_NE(a.LocalChecksum, a.RemoteChecksum);
+        EXPECT_EQ(a.LocalChecksum, b.RemoteChecksum);
+        EXPECT_EQ(a.RemoteChecksum, b.LocalChecksum);
+    }
+}
+
+// Each side ticks at the game's pace, 20 ms a frame and what its play asks
+// to hold back, as a window does; the players' keys change now and then.
+// The side that starts ahead gives its lead back, so that both guess the
+// other's keys about as often and both roll back about as much, with the
+// game's default delay.
+TEST(Session, BothSidesRollBackAboutEqually)
+{
+    struct Case {
+        const char* what;
+        TUdpProxy::TLine line;
+    } const cases[] = {
+        {"30ms", {25, 35, 0, 0}},
+        {"80ms", {60, 100, 5, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<TPair>> pairs;
+        pairs.push_back(std::make_unique<TPair>(c.line, 31, 2));
+        TPair& p = *pairs[0];
+        std::mt19937 hands(12);
+        std::uint8_t keys[2] = {0, 0};
+        TClock::time_point next[2] = {TClock::now(), TClock::now()};
+        TNetSession* sessions[2] = {p.host.get(), p.peer.get()};
+        TToyGame* games[2] = {&p.hostGame, &p.peerGame};
+        std::unique_ptr<TNetPlay>* plays[2] = {&p.hostPlay, &p.peerPlay};
+        const auto deadline = TClock::now() + std::chrono::seconds(60);
+        while (p.Confirmed() < 750 && TClock::now() < deadline) {
+            const int side = next[0] <= next[1] ? 0 : 1;
+            std::this_thread::sleep_until(next[side]);
+            // Each side's frames start when its session plays.
+            if (!*plays[side] && sessions[side]->State() == TNetSession::TState::Playing)
+                *plays[side] = std::make_unique<TNetPlay>(*sessions[side], *games[side]);
+            if (!*plays[side]) {
+                sessions[side]->Service();
+                next[side] += std::chrono::milliseconds(20);
+                continue;
+            }
+            if (hands() % 8 == 0)
+                keys[side] ^= std::uint8_t(1u << (hands() % 5));
+            ASSERT_NE((*plays[side])->Tick(keys[side]), TNetPlay::TTick::Ended) << c.what;
+            next[side] += std::chrono::milliseconds(20 + (*plays[side])->HoldMs(20));
+        }
+        ASSERT_GE(p.Confirmed(), 750u) << c.what;
+        const int a = int(p.hostPlay->Rollback().Rollbacks()), b = int(p.peerPlay->Rollback().Rollbacks());
+        testing::Test::RecordProperty(std::string(c.what) + "_host_rollbacks", a);
+        testing::Test::RecordProperty(std::string(c.what) + "_peer_rollbacks", b);
+        // Within a factor of two, give or take a few for the start.
+        EXPECT_LE(a, 2 * b + 10) << c.what << ": " << a << " against " << b;
+        EXPECT_LE(b, 2 * a + 10) << c.what << ": " << a << " against " << b;
+    }
 }
 
 } // namespace

@@ -98,6 +98,24 @@ TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
     EXPECT_EQ(joinSession->State(), net::TNetSession::TState::Playing);
     EXPECT_EQ(joinSession->Seed(), hostSession->Seed());
     EXPECT_EQ(joinSession->LocalPlayer(), 2);
+    EXPECT_EQ(joinSession->InputDelay(), hostSession->InputDelay());
+
+    // The last start is remembered for the next time.
+    const TOnlineRequest remembered = RememberedOnlineRequest();
+    EXPECT_FALSE(remembered.Host);
+    EXPECT_EQ(remembered.Address, QStringLiteral("127.0.0.1:") + QString::number(port));
+    EXPECT_EQ(remembered.InputDelay, -1);
+}
+
+TEST(OnlineDialog, AJoinWhereNothingAnswersSaysSoAndKeepsTrying)
+{
+    TOnlineDialog joiner(Joining(FreeUdpPort(), "K7MQX2"), 42);
+    joiner.open();
+    EXPECT_TRUE(Until([&] { return joiner.Status().contains(QStringLiteral("Nothing answers")); }, 20000))
+        << joiner.Status().toStdString();
+    EXPECT_TRUE(Until([&] { return joiner.Status().contains(QStringLiteral("try 3")); }, 20000))
+        << joiner.Status().toStdString();
+    EXPECT_EQ(joiner.result(), QDialog::Rejected);
 }
 
 } // namespace
