@@ -699,12 +699,19 @@ def play_to_the_end(screen, main, palette, deadline, replays, games=3):
     the rocks; once player 1 is out, player 1's hand stays on Escape while
     player 2 flies on to the end. The game over box and the name prompt must
     take none of it. Should player 2 go out first, that game is not the one
-    wanted and another is played. In the gallery of the game that ends the
-    run, R opens a replay's window, whose id goes in replays."""
-    for game in range(1, games + 1):
-        result = play_one_game(screen, main, palette, deadline, game, game == games, replays)
-        if result is not None:
-            return result + (game,)
+    wanted and another is played. Nor is a game in which neither player
+    scored (a loaded machine fires fewer shots): it has no line in the
+    gallery to replay, and it does not count among the games tried. In the
+    gallery of the game that ends the run, R opens a replay's window, whose
+    id goes in replays."""
+    game = tried = 0
+    while tried < games:
+        game += 1
+        asked, end_view, wanted = play_one_game(screen, main, palette, deadline, game, tried == games - 1, replays)
+        if wanted:
+            return asked, end_view, game
+        if asked:
+            tried += 1
     raise Failure("in %d games player 1 never went out first, so Escape was never held through an end" % games)
 
 
@@ -798,7 +805,7 @@ def play_one_game(screen, main, palette, deadline, game, last, replays):
             picture = screen.grab(wid)
             picture.save_png(os.path.join(screen.artifacts, "gallery.png"))
             screen.focus_box(wid, deadline)
-            if held_through_end or last:
+            if (held_through_end or last) and asked:
                 # The top line is current: R plays its game beside this one.
                 screen.key("r")
                 replays.append(screen.wait_for(
@@ -814,16 +821,21 @@ def play_one_game(screen, main, palette, deadline, game, last, replays):
         elif screen.transient_for(wid) == main:
             if gallery_seen:
                 screen.release_all()
-                if held_through_end or last:
+                wanted = held_through_end and bool(asked)
+                if asked and (wanted or last):
                     log("'Play Again?' box; answering No")
                     screen.focus_box(wid, deadline)
                     screen.key("n")
-                    return (asked, end_view) if held_through_end else None
-                log("player 2 went out first; 'Play Again?' answered Yes for another game")
+                    return asked, end_view, wanted
+                if asked:
+                    log("player 2 went out first; 'Play Again?' answered Yes for another game")
+                else:
+                    log("neither player scored, so the gallery holds no line of this game; "
+                        "'Play Again?' answered Yes for another game")
                 screen.focus_box(wid, deadline)
                 screen.key("y")
                 answer_new_game(screen, main, deadline)
-                return None
+                return asked, end_view, False
             # The next wave's box or the game over box; which one shows in
             # what follows it: a new caption, or the names and the gallery.
             # A fresh press answers it, with Escape still held.
