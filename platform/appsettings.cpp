@@ -61,3 +61,11 @@ std::unique_ptr<QSettings> OpenAppSettings()
     }
     return std::make_unique<QSettings>(name, QSettings::IniFormat);
 }
+
+bool SaveAppSetting(const QString& key, const QVariant& value)
+{
+    const auto settings = OpenAppSettings();
+    settings->setValue(key, value);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}

@@ -32,6 +32,9 @@ std::unique_ptr<QSettings> OpenAppSettings();
 // Whether the file is missing or one OpenAppSettings reads; if not, *why
 // says why in a few words.
 bool AppSettingsUsable(QString* why = nullptr);
+// Writes one value and syncs at once; false when the file did not take it
+// (a refused or unwritable file), so the caller can say what was not kept.
+bool SaveAppSetting(const QString& key, const QVariant& value);
 
 // Where the file lives. Tests point it elsewhere with SetAppSettingsFileName.
 QString AppSettingsFileName();

@@ -32,10 +32,7 @@ bool LoadRunAhead()
 
 bool SaveRunAhead(bool on, QString* error)
 {
-    const auto settings = OpenAppSettings();
-    settings->setValue(QLatin1String(SettingsKey), on);
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
+    if (SaveAppSetting(QLatin1String(SettingsKey), on))
         return true;
     if (error)
         *error = QCoreApplication::translate("RunAhead", "The run-ahead setting could not be saved to %1.")

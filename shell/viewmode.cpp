@@ -84,10 +84,7 @@ QSize LoadWindowSize()
 
 bool SaveWindowSize(const QSize& size, QString* error)
 {
-    const auto settings = OpenAppSettings();
-    settings->setValue(QLatin1String(WindowSizeKey), size);
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
+    if (SaveAppSetting(QLatin1String(WindowSizeKey), size))
         return true;
     if (error)
         *error = QCoreApplication::translate("TViewMode", "The window's size could not be saved to %1.")
@@ -121,10 +118,7 @@ TViewMode LoadViewMode()
 
 bool SaveViewMode(TViewMode mode, QString* error)
 {
-    const auto settings = OpenAppSettings();
-    settings->setValue(QLatin1String(SettingsKey), QLatin1String(StoredName(mode)));
-    settings->sync();
-    if (settings->status() == QSettings::NoError)
+    if (SaveAppSetting(QLatin1String(SettingsKey), QLatin1String(StoredName(mode))))
         return true;
     if (error)
         *error = QCoreApplication::translate("TViewMode", "The view could not be saved to %1.").arg(AppSettingsFileName());
