@@ -4,33 +4,16 @@
 // an address that is not one is told so and may try again; the right code,
 // typed loosely, lets both dialogs through with a session in play.
 #include "shell/onlinedialog.h"
+#include "tests/support/freeport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 
 namespace {
-
-std::uint16_t FreeUdpPort()
-{
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 bool Until(const std::function<bool()>& done, int ms = 10000)
 {

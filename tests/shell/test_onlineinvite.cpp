@@ -6,6 +6,7 @@
 #include "platform/appsettings.h"
 #include "shell/onlinedialog.h"
 #include "tests/net/stunserver.h"
+#include "tests/support/freeport.h"
 
 #include <enet/enet.h>
 
@@ -54,7 +55,7 @@ TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
                                 QStringLiteral("127.0.0.1:%1").arg(server.Endpoint().Port));
 
     TOnlineRequest hosting;
-    hosting.Port = 0;
+    hosting.Port = FreeUdpPort();
     hosting.Code = QStringLiteral("K7MQX2");
     hosting.StartAtOnce = true;
     TOnlineDialog host(hosting, 42);
@@ -110,7 +111,7 @@ TEST(OnlineInvitation, TheHostPunchesOnlyTowardsAnAnswerToItsOwnCode)
     net::stun::TTestStunServer unused;
 
     TOnlineRequest hosting;
-    hosting.Port = 0;
+    hosting.Port = FreeUdpPort();
     hosting.Code = QStringLiteral("K7MQX2");
     hosting.StartAtOnce = true;
     TOnlineDialog host(hosting, 42);
