@@ -63,12 +63,19 @@ def _ip(*args, check=True):
 
 
 class Internet:
-    def __init__(self, prefix=None, nat_a="same", nat_b="same"):
+    def __init__(self, prefix=None, nat_a="same", nat_b="same", public_net=PUBLIC_NET, let_in=None):
         if nat_a not in NAT_MODES or nat_b not in NAT_MODES:
             raise ValueError("a router maps ports 'same' or 'random'")
         self.prefix = prefix or "zk%d" % os.getpid()
         self.nat = {"a": nat_a, "b": nat_b}
         self.made = []
+        # The public network's addresses: .100 the server, .1 and .2 the
+        # routers' outside.
+        self.server = public_net + ".100"
+        self.outside = {"a": public_net + ".1", "b": public_net + ".2"}
+        # Rules a router's filter takes before it drops what comes in
+        # unasked, by router: what a port mapping lets through.
+        self.let_in = {"a": "", "b": "", **(let_in or {})}
 
     def ns(self, name):
         """The namespace's full name: public, router-a, a, ..."""
@@ -116,7 +123,7 @@ class Internet:
         for name in ("public", "router-a", "router-b", "a", "b"):
             self._in(name, "ip", "link", "set", "lo", "up")
         self._in("public", "ip", "link", "add", "switch", "type", "bridge")
-        self._in("public", "ip", "addr", "add", SERVER + "/24", "dev", "switch")
+        self._in("public", "ip", "addr", "add", self.server + "/24", "dev", "switch")
         self._in("public", "ip", "link", "set", "switch", "up")
         for side in ("a", "b"):
             router = "router-" + side
@@ -124,7 +131,7 @@ class Internet:
             self._in("public", "ip", "link", "set", "to-" + side, "master", "switch")
             self._in("public", "ip", "link", "set", "to-" + side, "up")
             self._veth(router, "lan", side, "eth0")
-            self._in(router, "ip", "addr", "add", ROUTER_OUTSIDE[side] + "/24", "dev", "wan")
+            self._in(router, "ip", "addr", "add", self.outside[side] + "/24", "dev", "wan")
             self._in(router, "ip", "addr", "add", ROUTER_INSIDE[side] + "/24", "dev", "lan")
             self._in(router, "ip", "link", "set", "wan", "up")
             self._in(router, "ip", "link", "set", "lan", "up")
@@ -132,21 +139,25 @@ class Internet:
             self._in(side, "ip", "addr", "add", PLAYER[side] + "/24", "dev", "eth0")
             self._in(side, "ip", "link", "set", "eth0", "up")
             self._in(side, "ip", "route", "add", "default", "via", ROUTER_INSIDE[side])
-            random = " random" if self.nat[side] == "random" else ""
-            rules = (
-                "table ip home {\n"
-                " chain out { type nat hook postrouting priority srcnat; oifname \"wan\" masquerade%s; }\n"
-                " chain in { type filter hook forward priority filter; policy accept;\n"
-                "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
-                # Nor does it answer for itself what nobody inside asked
-                # for: a datagram refused here leaves no trace in its table
-                # that would make it map the next socket to another port.
-                " chain box { type filter hook input priority filter; policy accept;\n"
-                "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
-                "}\n" % random)
-            r = self.run(router, ["nft", "-f", "-"], input=rules, capture_output=True, text=True)
-            if r.returncode != 0:
-                raise RuntimeError("nft in %s: %s" % (self.ns(router), r.stderr.strip()))
+            self._home_rules(side)
+
+    def _home_rules(self, side):
+        router = "router-" + side
+        random = " random" if self.nat[side] == "random" else ""
+        rules = (
+            "table ip home {\n"
+            " chain out { type nat hook postrouting priority srcnat; oifname \"wan\" masquerade%s; }\n"
+            " chain in { type filter hook forward priority filter; policy accept;\n"
+            "   iifname \"wan\" ct state established,related accept; %s iifname \"wan\" drop; }\n"
+            # Nor does it answer for itself what nobody inside asked
+            # for: a datagram refused here leaves no trace in its table
+            # that would make it map the next socket to another port.
+            " chain box { type filter hook input priority filter; policy accept;\n"
+            "   iifname \"wan\" ct state established,related accept; iifname \"wan\" drop; }\n"
+            "}\n" % (random, self.let_in[side]))
+        r = self.run(router, ["nft", "-f", "-"], input=rules, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError("nft in %s: %s" % (self.ns(router), r.stderr.strip()))
 
     def down(self):
         for ns in reversed(self.names()):
@@ -284,28 +295,54 @@ def stun_server(port):
 
 
 class Lines:
-    """A process's output lines, read until one that starts with a word."""
+    """A process's output lines, read until one that starts with a word.
+
+    Read from the pipe itself rather than through Python's buffered file:
+    two lines that come in one read would leave the second in the file's
+    buffer, unseen by select, until the process wrote again."""
 
     def __init__(self, name, process):
         self.name, self.process, self.seen = name, process, []
+        self.pending = b""
+
+    def _line(self, deadline):
+        """The next line, or None at the deadline or the end of the output."""
+        import selectors
+        fd = self.process.stdout.fileno()
+        sel = selectors.DefaultSelector()
+        sel.register(fd, selectors.EVENT_READ)
+        while b"\n" not in self.pending:
+            if time.monotonic() >= deadline or not sel.select(timeout=max(0.0, deadline - time.monotonic())):
+                return None
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        line = line.decode(errors="replace").strip()
+        self.seen.append(line)
+        return line
 
     def until(self, word, deadline):
-        import selectors
-        sel = selectors.DefaultSelector()
-        sel.register(self.process.stdout, selectors.EVENT_READ)
-        while time.monotonic() < deadline:
-            if not sel.select(timeout=max(0.0, deadline - time.monotonic())):
+        while True:
+            line = self._line(deadline)
+            if line is None:
                 break
-            line = self.process.stdout.readline()
-            if not line:
-                break
-            line = line.strip()
-            self.seen.append(line)
             if line.split(" ", 1)[0] == word:
                 return line.split(" ", 1)[1] if " " in line else ""
             if line.startswith("ended"):
                 break
         raise SystemExit("%s never said %r; it said %s" % (self.name, word, self.seen))
+
+    def until_text(self, text, deadline):
+        """Reads until a line that holds the text."""
+        while True:
+            line = self._line(deadline)
+            if line is None:
+                break
+            if text in line:
+                return
+        raise SystemExit("%s never said %r; it said %s" % (self.name, text, self.seen))
 
 
 def punch(program):
@@ -356,6 +393,151 @@ def punch(program):
     return 0
 
 
+# --- the router opens the port: miniupnpd on router a
+
+# miniupnpd opens nothing on an outside address it knows to be reserved (the
+# documentation blocks among them), so the port-mapping case's public
+# network is this one instead; like the other, it exists only inside the
+# namespaces made here, which have no way out.
+MAPPING_NET = "198.20.113"
+
+
+class Miniupnpd:
+    """miniupnpd on a router, with a config and nft tables of its own in a
+    temporary directory: UPnP IGD, or NAT-PMP and PCP."""
+
+    TABLE = "zkupnp"
+
+    def __init__(self, net, side, protocols, tmpdir):
+        self.net, self.router, self.side = net, "router-" + side, side
+        self.conf = os.path.join(tmpdir, "miniupnpd-%s.conf" % protocols)
+        upnp = protocols == "upnp"
+        with open(self.conf, "w") as f:
+            f.write("ext_ifname=wan\nlistening_ip=lan\nport=0\n"
+                    "enable_upnp=%s\nenable_natpmp=%s\n"
+                    "secure_mode=yes\nsystem_uptime=yes\n"
+                    "uuid=8b5e7d4a-3c1f-4e2a-9d6b-0f1e2d3c4b5a\n"
+                    "upnp_table_name=%s\nupnp_nat_table_name=%s\n"
+                    "minissdpdsocket=%s\n"
+                    "allow 1024-65535 %s/24 1024-65535\n"
+                    "deny 0-65535 0.0.0.0/0 0-65535\n"
+                    % ("yes" if upnp else "no", "no" if upnp else "yes", self.TABLE, self.TABLE,
+                       os.path.join(tmpdir, "no-minissdpd"), ROUTER_INSIDE[side].rsplit(".", 1)[0] + ".0"))
+        self.pidfile = os.path.join(tmpdir, "miniupnpd.pid")
+        self.process = None
+
+    def __enter__(self):
+        if not shutil.which("miniupnpd"):
+            raise Unavailable("miniupnpd is not installed (scripts/install-deps test installs it)")
+        # The chains miniupnpd fills, in a table of its own; its forward
+        # chain goes before the home router's own filter.
+        tables = ("table inet %s {\n"
+                  " chain forward { type filter hook forward priority -10; policy accept; jump miniupnpd; }\n"
+                  " chain miniupnpd { }\n"
+                  " chain prerouting { type nat hook prerouting priority dstnat; policy accept;"
+                  " jump prerouting_miniupnpd; }\n"
+                  " chain postrouting { type nat hook postrouting priority srcnat; policy accept;"
+                  " jump postrouting_miniupnpd; }\n"
+                  " chain prerouting_miniupnpd { }\n chain postrouting_miniupnpd { }\n}\n" % self.TABLE)
+        r = self.net.run(self.router, ["nft", "-f", "-"], input=tables, capture_output=True, text=True)
+        if r.returncode != 0:
+            raise RuntimeError("nft in %s: %s" % (self.net.ns(self.router), r.stderr.strip()))
+        self.process = self.net.popen(self.router, ["miniupnpd", "-f", self.conf, "-d", "-P", self.pidfile],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        Lines("miniupnpd", self.process).until_text(
+            "Listening for NAT-PMP/PCP traffic" if "enable_natpmp=yes" in open(self.conf).read()
+            else "HTTP listening on port", time.monotonic() + 20)
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.terminate()
+            self.process.wait()
+
+    def forwards(self, port):
+        """Whether the router forwards its outside UDP port to player a."""
+        r = self.net.run(self.router, ["nft", "list", "chain", "inet", self.TABLE, "prerouting_miniupnpd"],
+                         capture_output=True, text=True)
+        return any("dport %d " % port in line and "dnat" in line and PLAYER[self.side] in line
+                   for line in r.stdout.splitlines())
+
+    def wait_forwards(self, port, wanted, deadline):
+        while self.forwards(port) != wanted:
+            if time.monotonic() > deadline:
+                raise SystemExit("router a %s forwards UDP port %d" % ("never" if wanted else "still", port))
+            time.sleep(0.05)
+
+
+def portmap(program):
+    import tempfile
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="zk-upnp-") as tmpdir, \
+            Internet(nat_a="same", nat_b="same", public_net=MAPPING_NET,
+                     let_in={"a": "ct status dnat accept;"}) as net:
+        outside = net.outside["a"]
+        for protocols, method in (("upnp", "UPnP"), ("pmp", "PCP")):
+            with Miniupnpd(net, "a", protocols, tmpdir) as router:
+                deadline = time.monotonic() + 60
+                # Hosting until the game is played and over: the joiner comes
+                # in by the router's mapping (no STUN, no answer, nothing
+                # punched), and the mapping goes with the host.
+                host = net.popen("a", [program, "host", "27960", "K7MQX2", "--portmap"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                try:
+                    hosted = Lines("the host", host)
+                    mapped = hosted.until("mapped", deadline)
+                    if mapped != "%s:27960 %s" % (outside, method):
+                        failures.append("%s: the host's mapping is %s" % (protocols, mapped))
+                    invitation = hosted.until("invitation", deadline)
+                    if not invitation.startswith("zarnok:K7MQX2@%s:27960," % outside):
+                        failures.append("%s: the invitation does not start with the mapping: %s"
+                                        % (protocols, invitation))
+                    router.wait_forwards(27960, True, deadline)
+                    joiner = net.popen("b", [program, "join", invitation], stdout=subprocess.PIPE, text=True)
+                    try:
+                        joined = Lines("the joiner", joiner)
+                        joiner_sees = joined.until("playing", deadline)
+                        host_sees = hosted.until("playing", deadline)
+                        hosted.until("heard", deadline)
+                        joined.until("heard", deadline)
+                        hosted.until("removed", deadline)
+                    finally:
+                        joiner.kill()
+                        joiner.wait()
+                    if joiner_sees != "%s:27960" % outside:
+                        failures.append("%s: the joiner plays with %s, not router a's mapping"
+                                        % (protocols, joiner_sees))
+                    if not host_sees.startswith(net.outside["b"] + ":") or not host_sees.endswith(" mapped"):
+                        failures.append("%s: the host plays with %s, not by the mapping" % (protocols, host_sees))
+                finally:
+                    host.kill()
+                    host.wait()
+                if router.forwards(27960):
+                    failures.append("%s: the mapping is still there after the host's game" % protocols)
+                # A host ended by SIGTERM takes its mapping away as well.
+                host = net.popen("a", [program, "host", "27961", "K7MQX2", "--portmap"],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                try:
+                    hosted = Lines("the host", host)
+                    hosted.until("mapped", deadline)
+                    router.wait_forwards(27961, True, deadline)
+                    host.terminate()
+                    hosted.until("removed", deadline)
+                    host.wait()
+                finally:
+                    host.kill()
+                    host.wait()
+                if router.forwards(27961):
+                    failures.append("%s: the mapping is still there after SIGTERM" % protocols)
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print("ok: router a opened UDP port 27960 by UPnP and by PCP, player b joined through it, "
+          "and the mapping was gone after the game and after SIGTERM")
+    return 0
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = p.add_subparsers(dest="what", required=True)
@@ -367,6 +549,7 @@ def main():
     down.add_argument("prefix")
     sub.add_parser("check")
     sub.add_parser("punch").add_argument("--program", required=True)
+    sub.add_parser("portmap").add_argument("--program", required=True)
     sub.add_parser("stun").add_argument("port", type=int)
     for name in ("reflect", "probe"):
         sub.add_parser(name).add_argument("ports", type=int, nargs="+")
@@ -380,6 +563,8 @@ def main():
             return check()
         elif args.what == "punch":
             return punch(args.program)
+        elif args.what == "portmap":
+            return portmap(args.program)
         elif args.what == "stun":
             stun_server(args.port)
         elif args.what == "reflect":

@@ -7,11 +7,19 @@
 //                                   "answer TEXT" lines and punches towards
 //                                   them
 //   netpeer join INVITATION [STUN]  prints "answer TEXT" (what STUN saw)
+//   --portmap (with host)           asks the router for a port mapping
+//                                   first: prints "mapped ENDPOINT METHOD"
+//                                   or "unmapped WHY", and the invitation
+//                                   with the mapping first
+//
+// A host ends on SIGTERM or a "stop" line as well; with --portmap it then
+// prints "removed" once the mapping is removed from the router.
 //
 // Once connected both print "playing ENDPOINT" (where the other's datagrams
 // come from), send a check of their own, print "heard N" for the other's,
 // and end with "done"; "ended REASON" when the session ends first.
 #include "net/invitation.h"
+#include "net/portmap.h"
 #include "net/punch.h"
 #include "net/session.h"
 #include "net/stun.h"
@@ -19,6 +27,7 @@
 #include <enet/enet.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +61,9 @@ void Say(const std::string& line)
     std::cout << line << std::endl;
 }
 
+volatile sig_atomic_t terminated = 0;
+void OnTerm(int) { terminated = 1; }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,6 +72,26 @@ int main(int argc, char** argv)
         std::cerr << "usage: netpeer host PORT CODE [STUN] | join INVITATION [STUN]\n";
         return 2;
     }
+    std::unique_ptr<portmap::TPortMapping> mapping;
+    bool portmapWanted = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--portmap") {
+            portmapWanted = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    signal(SIGTERM, OnTerm);
+    // Whatever way it ends, the mapping goes first, and is gone from the
+    // router when the program is.
+    const auto finish = [&mapping](int code) {
+        if (mapping) {
+            mapping.reset();
+            portmap::FinishRemovals();
+            Say("removed");
+        }
+        return code;
+    };
     const std::string mode = argv[1];
     const bool hosting = mode == "host";
     TSessionSetup setup;
@@ -87,6 +119,21 @@ int main(int argc, char** argv)
         Say("ended " + error);
         return 1;
     }
+    if (hosting && portmapWanted) {
+        mapping = std::make_unique<portmap::TPortMapping>(session->Port());
+        while (mapping->Status().State == portmap::TState::Asking)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto status = mapping->Status();
+        if (status.State == portmap::TState::Mapped)
+            Say("mapped " + ToString(status.External) + " " + portmap::MethodName(status.Method));
+        else
+            Say("unmapped " + status.Failure);
+    }
+    const auto mapped = [&mapping]() -> std::optional<TEndpoint> {
+        if (mapping && mapping->Status().State == portmap::TState::Mapped)
+            return mapping->Status().External;
+        return std::nullopt;
+    };
     std::unique_ptr<stun::TStunOverENet> stun;
     if (stunText) {
         const auto server = stun::ResolveServer(stunText, &error);
@@ -96,13 +143,17 @@ int main(int argc, char** argv)
         }
         stun = std::make_unique<stun::TStunOverENet>(session->Socket(), *server);
     } else if (hosting) {
-        Say("invitation " + ToText(HostInvitation(setup.JoinCode, session->Port(), std::nullopt, LocalAddresses())));
+        Say("invitation " + ToText(HostInvitation(setup.JoinCode, session->Port(), mapped(), LocalAddresses())));
     }
     std::unique_ptr<TPunch> punch;
     bool playing = false;
     int heard = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (terminated) {
+            Say("terminated");
+            return finish(0);
+        }
         if (stun) {
             stun->Service();
             const auto& t = stun->Transaction();
@@ -120,7 +171,10 @@ int main(int argc, char** argv)
                 stun.reset();
             }
         }
-        if (const auto line = LineFromInput(); line && hosting && line->starts_with("answer ")) {
+        const auto line = LineFromInput();
+        if (line && *line == "stop")
+            return finish(0);
+        if (line && hosting && line->starts_with("answer ")) {
             const auto answer = ParseInvitation(line->substr(7), &error);
             if (answer && answer->Code == setup.JoinCode)
                 punch = std::make_unique<TPunch>(session->Socket(), answer->Endpoints);
@@ -132,11 +186,15 @@ int main(int argc, char** argv)
         session->Service();
         if (session->State() == TNetSession::TState::Ended) {
             Say("ended " + std::to_string(int(session->EndKind())));
-            return 1;
+            return finish(1);
         }
         if (session->State() == TNetSession::TState::Playing && !playing) {
             playing = true;
-            Say("playing " + ToString(*session->PeerEndpoint()) + (punch ? " punched" : ""));
+            const auto peer = *session->PeerEndpoint();
+            Say("playing " + ToString(peer) +
+                (punch                                                                  ? " punched"
+                 : mapping && portmap::CameByMapping(mapping->Status(), peer.Address) ? " mapped"
+                                                                                        : ""));
             session->Send(TCheck{49, hosting ? 1u : 2u});
         }
         for (const auto& m : session->TakeReceived())
@@ -151,10 +209,10 @@ int main(int argc, char** argv)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             Say("done");
-            return 0;
+            return finish(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Say("ended timeout");
-    return 1;
+    return finish(1);
 }
