@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -35,10 +36,11 @@ std::int64_t Now()
     return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Which thread called each tick back.
+// Which thread called each tick back, and when.
 struct TCalls {
     std::mutex Lock;
     std::vector<std::thread::id> Threads;
+    std::vector<std::int64_t> Times;
     HWND Window = 0; // posted to on each tick, when set
 
     int Count()
@@ -55,6 +57,36 @@ struct TCalls {
             n += Threads[k] == std::this_thread::get_id();
         return n;
     }
+    // The most ticks in a row called back on this thread.
+    int LongestStretchHere()
+    {
+        std::lock_guard g(Lock);
+        int longest = 0;
+        int stretch = 0;
+        for (std::thread::id t : Threads) {
+            stretch = t == std::this_thread::get_id() ? stretch + 1 : 0;
+            longest = std::max(longest, stretch);
+        }
+        return longest;
+    }
+    // Ticks the service's thread called back before the grace the taker's
+    // thread has, for a timer of Period taken from its deadline First on.
+    // A call's own deadline is not seen, but it is a phase point no earlier
+    // than First and after the call before it, which bounds it from below.
+    int CalledBeforeTheirGrace(std::int64_t First, std::int64_t Period)
+    {
+        std::lock_guard g(Lock);
+        int n = 0;
+        for (size_t k = 0; k < Times.size(); ++k) {
+            if (Times[k] < First || Threads[k] == std::this_thread::get_id())
+                continue; // before it was taken, or taken here
+            std::int64_t deadline = First;
+            if (k > 0 && Times[k - 1] >= First)
+                deadline = First + ((Times[k - 1] - First) / Period + 1) * Period;
+            n += Times[k] < deadline + TakenTickGraceNs;
+        }
+        return n;
+    }
 };
 
 void Called(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
@@ -62,6 +94,7 @@ void Called(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
     auto* calls = reinterpret_cast<TCalls*>(user);
     std::lock_guard g(calls->Lock);
     calls->Threads.push_back(std::this_thread::get_id());
+    calls->Times.push_back(Now());
     if (calls->Window != 0)
         PostMessage(calls->Window, WM_USER, 0, 0);
 }
@@ -69,14 +102,6 @@ void Called(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
 UINT Start(TCalls& calls, UINT delay)
 {
     return timeSetEvent(delay, 1, Called, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC);
-}
-
-// Lets this thread's loop wait, idle, for a while.
-void RunLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // A starved machine may let a tick come late, never not at all; the limit
@@ -129,17 +154,28 @@ TEST(TickTaker, ALoopsThreadTakesItsTimersTicksUntilTheTimerIsKilled)
     TCalls calls;
     const UINT id = Start(calls, 2);
     ASSERT_TRUE(taker->Take(id));
-    RunLoop(100);
-    const int ticks = calls.Count();
-    EXPECT_GE(ticks, 10);
-    // The loop waits idle here, so it takes them (the service's thread only
-    // steps in for a tick this thread has let pass its grace).
-    EXPECT_GE(calls.Here(), ticks / 2) << calls.Here() << " of " << ticks << " taken here";
+    const std::int64_t firstTaken = TakenTickDeadline();
+    // The loop waits idle here, so it takes them; the service's thread steps
+    // in only for a tick this thread has let pass its grace, which a starved
+    // machine does now and then. So the taking shows as a stretch of ticks
+    // taken here one after another rather than as a share of them, and the
+    // service's part as calls that all kept the grace.
+    constexpr int kStretch = 10;
+    EXPECT_TRUE(RunLoopUntil([&] { return calls.LongestStretchHere() >= kStretch; }))
+        << "no " << kStretch << " ticks in a row taken here; " << calls.Here() << " of " << calls.Count();
+    EXPECT_EQ(calls.CalledBeforeTheirGrace(firstTaken, 2 * kMs), 0)
+        << "the service's thread called taken ticks back before this thread's grace was out";
 
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
     const int atKill = calls.Count();
-    RunLoop(20);
+    // Another timer of the same period ticking a few times shows the killed
+    // one has had its deadlines come and go.
+    TCalls after;
+    const UINT afterId = Start(after, 2);
+    ASSERT_TRUE(taker->Take(afterId));
+    EXPECT_TRUE(RunLoopUntil([&] { return after.Count() >= 5; }));
     EXPECT_EQ(calls.Count(), atKill) << "ticked after its kill returned";
+    EXPECT_EQ(timeKillEvent(afterId), TIMERR_NOERROR);
 }
 
 TEST(TickTaker, WhileItsThreadIsBusyTheServiceCallsEachTickOnce)
