@@ -2,6 +2,10 @@
 #include "audio/output.h"
 
 #include "audio/mixer.h"
+#include "platform/terminaltext.h"
+
+#include <QCoreApplication>
+#include <QString>
 
 #include <SDL.h>
 
@@ -101,12 +105,14 @@ bool TAudioOutput::Open(int bufferFrames)
     if (OpenWith(nullptr, bufferFrames, error))
         return true;
     std::string fallbackError;
-    if (OpenWith("dummy", bufferFrames, fallbackError)) {
-        std::fprintf(stderr, "zarnok: no sound (%s); playing silent\n", error.c_str());
-        return true;
-    }
-    std::fprintf(stderr, "zarnok: no sound (%s; %s); playing silent\n", error.c_str(), fallbackError.c_str());
-    return false;
+    const bool silent = OpenWith("dummy", bufferFrames, fallbackError);
+    if (!silent)
+        error += "; " + fallbackError;
+    // SDL's words stay as SDL wrote them; they may name a device or a
+    // server's address, which the terminal must not obey.
+    PrintToTerminal(stderr, QCoreApplication::translate("TAudioOutput", "no sound (%1); playing silent")
+                                .arg(ForTerminal(QString::fromUtf8(error.c_str()), 300)));
+    return silent;
 }
 
 void TAudioOutput::Sleep()

@@ -148,6 +148,13 @@
         </message>
     </context>
     <context>
+        <name>TAudioOutput</name>
+        <message>
+            <source>no sound (%1); playing silent</source>
+            <translation>kein Ton (%1); es geht ohne Ton weiter</translation>
+        </message>
+    </context>
+    <context>
         <name>TIniFile</name>
         <message>
             <source>Unable to read %1</source>

@@ -148,6 +148,13 @@
         </message>
     </context>
     <context>
+        <name>TAudioOutput</name>
+        <message>
+            <source>no sound (%1); playing silent</source>
+            <translation>pas de son (%1) ; le jeu continue sans son</translation>
+        </message>
+    </context>
+    <context>
         <name>TIniFile</name>
         <message>
             <source>Unable to read %1</source>

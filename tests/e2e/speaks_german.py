@@ -3,8 +3,9 @@
 """Zarnok started on a German desktop (LANG=de_DE.UTF-8) speaks German: the
 About box, the first wave's box over the main window and, once it is
 answered, the main window's caption for the wave; Qt's own button of the
-box says OK in German too where Qt's translations are installed. Started on
-an English one, the same windows keep the designed English texts."""
+box says OK in German too where Qt's translations are installed; the line
+on the terminal that says the game plays silent is German too. Started on an
+English one, the same windows and line keep the designed English texts."""
 
 import os
 import shutil
@@ -17,8 +18,8 @@ import play_game as pg  # noqa: E402
 from play_game import Deadline, Failure, log  # noqa: E402
 
 LANGUAGES = (
-    ("de_DE.UTF-8", "Über Glintwork", "Zarnok - Velmora Edition - Welle "),
-    ("C.UTF-8", pg.ABOUT_CAPTION, pg.WAVE_CAPTION),
+    ("de_DE.UTF-8", "Über Glintwork", "Zarnok - Velmora Edition - Welle ", "zarnok: kein Ton ("),
+    ("C.UTF-8", pg.ABOUT_CAPTION, pg.WAVE_CAPTION, "zarnok: no sound ("),
 )
 
 
@@ -28,7 +29,7 @@ def run(args):
     work = tempfile.mkdtemp(prefix="zarnok-e2e-german-")
     try:
         display = pg.start_xserver(procs, work, deadline)
-        for lang, about, wave in LANGUAGES:
+        for lang, about, wave, silent in LANGUAGES:
             home = os.path.join(work, lang)
             for sub in ("config", "data", "runtime"):
                 os.makedirs(os.path.join(home, sub), mode=0o700)
@@ -36,15 +37,23 @@ def run(args):
                    if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
             env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG=lang, XDG_SESSION_TYPE="x11",
                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
-                       XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
-            program = procs.start("zarnok (%s)" % lang, [args.program], cwd=home, env=env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+                       # A driver no machine has: the game says it plays silent.
+                       SDL_AUDIODRIVER="zarnok-none")
+            errors = os.path.join(home, "stderr")
+            with open(errors, "wb") as stderr:
+                program = procs.start("zarnok (%s)" % lang, [args.program], cwd=home, env=env,
+                                      stdout=subprocess.DEVNULL, stderr=stderr)
             screen = pg.Screen(env, program, work)
             pg.answer_about(screen, deadline, caption=about)
             pg.answer_first_wave(screen, deadline, wave_caption=wave)
-            log("%s: the About box %r, the first wave's box, the caption %r" % (lang, about, wave + "1"))
             program.terminate()
             program.wait(30)
+            with open(errors, encoding="utf-8", errors="replace") as f:
+                said = [line for line in f.read().splitlines() if "zarnok: " in line]
+            if not any(line.startswith(silent) for line in said):
+                raise Failure("%s: no line starting %r on the terminal, only %r" % (lang, silent, said))
+            log("%s: the About box %r, the first wave's box, the caption %r, %r" % (lang, about, wave + "1", silent))
         log("PASSED")
         return 0
     except Failure as failure:
