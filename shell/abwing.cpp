@@ -7,6 +7,7 @@
 #include "platform/appsettings.h"
 #include "shell/controls.h"
 #include "shell/gamebox.h"
+#include "shell/main.h"
 #include "shell/records.h"
 #include "shell/score.h"
 #include "ui_abwing.h"
@@ -53,7 +54,11 @@ TfrmAboutWinG::TfrmAboutWinG(QWidget* parent) : QDialog(parent), ui(std::make_un
             ui->ControlsBtn->click();
             return true;
         case Qt::Key_F2: {
+            // Only read: no game has ended yet, so there is nothing to add,
+            // and the gallery the program keeps is made from the same file
+            // once this box is gone; a second one saving would only race it.
             TfrmScores gallery(this, TfrmScores::DefaultIniFileName(), TGalleryFile::OnlyRead);
+            HookGalleryRecords(gallery, [this] { return ProgramPath; });
             ExecGuarded(gallery);
             return true;
         }
@@ -86,10 +91,11 @@ QString FilesText()
              QDir::toNativeSeparators(AppSettingsFileName()), QDir::toNativeSeparators(records::Folder()));
 }
 
-TAboutRequests ShowAboutWinG(std::function<void()> OnMute)
+TAboutRequests ShowAboutWinG(std::function<void()> OnMute, const QString& ProgramPath)
 {
     TfrmAboutWinG about;
     about.OnMute = std::move(OnMute);
+    about.ProgramPath = ProgramPath;
     about.exec();
     return {about.FullScreenAsked()};
 }

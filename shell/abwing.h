@@ -24,10 +24,11 @@ public:
     QPushButton* FilesButton() const;
 
     // The program's own keys work here too, as far as there is something
-    // for them yet: F1 is "Controls...", F2 shows the gallery (only to
-    // look at), M calls OnMute, and F11 asks for the game to open full
-    // screen (FullScreenAsked).
+    // for them yet: F1 is "Controls...", F2 shows the gallery (its lines'
+    // records played by ProgramPath, as from the board), M calls OnMute,
+    // and F11 asks for the game to open full screen (FullScreenAsked).
     std::function<void()> OnMute;
+    QString ProgramPath;
     bool FullScreenAsked() const { return fullScreen_; }
 
 private:
@@ -45,5 +46,6 @@ struct TAboutRequests {
 QString FilesText();
 
 // Shows the About box modally once and frees it when it is closed (by OK or
-// by its close box). OnMute: what M does there.
-TAboutRequests ShowAboutWinG(std::function<void()> OnMute = {});
+// by its close box). OnMute: what M does there; ProgramPath: the program
+// that plays a gallery line's record.
+TAboutRequests ShowAboutWinG(std::function<void()> OnMute = {}, const QString& ProgramPath = {});

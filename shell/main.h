@@ -55,6 +55,12 @@ namespace Ui {
 class TfrmMain;
 }
 
+// Whichever window shows it, the gallery marks the lines whose records
+// verified and plays a line's record (R, a double click) in a process of the
+// program ProgramPath gives at that moment (empty: the record is only looked
+// for). The gallery refers to nothing else.
+void HookGalleryRecords(TfrmScores& Gallery, std::function<QString()> ProgramPath);
+
 class TfrmMain : public QWidget, private TGameHost {
     Q_OBJECT
 public:

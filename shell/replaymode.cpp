@@ -168,22 +168,27 @@ void TfrmMain::ReplayFrameDone()
         QTimer::singleShot(0, this, tell);
 }
 
-void TfrmMain::HookGalleryRecords()
+void HookGalleryRecords(TfrmScores& Gallery, std::function<QString()> ProgramPath)
 {
-    if (!Scores)
-        return;
-    Scores->LineVerified = [](const QString& line) { return records::Verified(line); };
-    Scores->PlayLine = [this](const QString& line) {
+    Gallery.LineVerified = [](const QString& line) { return records::Verified(line); };
+    Gallery.PlayLine = [&Gallery, ProgramPath = std::move(ProgramPath)](const QString& line) {
         const QString path = records::RecordOf(line);
         if (path.isEmpty()) {
-            ShowGameMessage(Scores, tr("There is no record of this game."));
+            ShowGameMessage(&Gallery, TfrmMain::tr("There is no record of this game."));
             return;
         }
         // In a window of its own, so the gallery and any game stay as they are.
-        if (!ProgramPath.isEmpty() &&
-            !QProcess::startDetached(ProgramPath, {QStringLiteral("--replay"), path}))
-            ShowGameMessage(Scores, tr("The record could not be played."));
+        const QString program = ProgramPath();
+        if (!program.isEmpty() && !QProcess::startDetached(program, {QStringLiteral("--replay"), path}))
+            ShowGameMessage(&Gallery, TfrmMain::tr("The record could not be played."));
     };
+}
+
+void TfrmMain::HookGalleryRecords()
+{
+    // The program's path is handed over after the windows are made.
+    if (Scores)
+        ::HookGalleryRecords(*Scores, [this] { return ProgramPath; });
 }
 
 void TfrmMain::FinishRecordChecks()

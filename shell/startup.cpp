@@ -81,10 +81,12 @@ int RunProgram(const TCommandLine& CommandLine, const QString& ProgramPath)
     sound.LoadSettings();
     TAboutRequests about;
     if (!replay) {
-        about = ShowAboutWinG([&sound] {
-            sound.ToggleMute();
-            sound.SaveSettings();
-        });
+        about = ShowAboutWinG(
+            [&sound] {
+                sound.ToggleMute();
+                sound.SaveSettings();
+            },
+            ProgramPath);
     } else {
         // The X11 plug-in names every window's class (WM_CLASS, by which
         // panels find the menu entry) after the application as it is called

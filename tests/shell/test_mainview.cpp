@@ -14,13 +14,16 @@
 #include "surface/wingpnt.h"
 #include "tests/shell/gamewindows.h"
 #include "tests/support/printqt.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,6 +256,64 @@ TEST_F(MainView, TheProgramsKeysWorkInTheAboutBox)
     EXPECT_FALSE(onControls) << "F1 showed the Controls dialog";
     EXPECT_EQ(mutes, 1);
     EXPECT_TRUE(about.FullScreenAsked());
+    EXPECT_TRUE(about.isVisible());
+}
+
+// F2 there is the gallery the board's F2 shows: a line's record plays in a
+// window of its own, and a verified line is marked.
+TEST_F(MainView, F2InTheAboutBoxShowsTheGalleryWithItsRecords)
+{
+    QString line;
+    {
+        TfrmScores kept;
+        line = kept.AddNamedScore(500, QStringLiteral("Ann"));
+        kept.FormDestroy();
+    }
+    const auto noGallery = qScopeGuard([] { QFile::remove(TfrmScores::DefaultIniFileName()); });
+    records::SetFolder(dir.filePath(QStringLiteral("replays")));
+    const auto noFolder = qScopeGuard([] { records::SetFolder({}); });
+    TGameRecord record;
+    record.StartDate = 1'700'000'000'000;
+    QString error;
+    const QString name = records::Save(record, &error);
+    ASSERT_FALSE(name.isEmpty()) << error.toStdString();
+    records::Link(line, name);
+    records::SetVerified(line, true);
+    // A stand-in for the program, which says what it was asked to play.
+    const QString played = dir.filePath(QStringLiteral("played"));
+    const QString program = dir.filePath(QStringLiteral("zarnok"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > %1.part && mv %1.part %1\n").arg(played).toUtf8());
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TfrmAboutWinG about;
+    about.ProgramPath = program;
+    about.show();
+    bool shown = false;
+    bool marked = false;
+    QTimer play;
+    QObject::connect(&play, &QTimer::timeout, [&] {
+        auto* gallery = qobject_cast<TfrmScores*>(QApplication::activeModalWidget());
+        if (!gallery || shown)
+            return;
+        shown = true;
+        marked = gallery->LineVerified && gallery->LineVerified(line);
+        TOwnerDrawListBox* list = gallery->lbScore();
+        emit list->itemDoubleClicked(list->item(0));
+        gallery->reject();
+    });
+    play.start(2);
+    QTest::keyClick(&about, Qt::Key_F2);
+    ASSERT_TRUE(shown) << "F2 showed no gallery";
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(played); })) << "no record was played";
+    QFile said(played);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(said.readAll()).trimmed(),
+              QStringLiteral("--replay ") + records::Folder() + u'/' + name);
     EXPECT_TRUE(about.isVisible());
 }
 
