@@ -327,6 +327,15 @@ TCollisionPass MakePass(bool broad)
     return TCollisionPass(w.Game, broad ? &w.CollisionGrid : nullptr);
 }
 
+// The baseline for small boards: the broad phase's grid built and walked
+// whatever the board's size, as every board had it before the plain pass.
+struct TGridAlways {
+    TCollisionGrid& grid = TheGame->main->CollisionGrid;
+    const int was = grid.PlainBelow;
+    TGridAlways() { grid.PlainBelow = 0; }
+    ~TGridAlways() { grid.PlainBelow = was; }
+};
+
 // The frames are timed without run-ahead, as they always were; with it
 // (FrameAhead) a frame also saves the game, draws and moves the sprites once
 // more and puts the game back.
@@ -407,6 +416,12 @@ void Pass(benchmark::State& state, const Scene* scene, bool broad)
     });
 }
 
+void PassGrid(benchmark::State& state, const Scene* scene)
+{
+    const TGridAlways always;
+    Pass(state, scene, true);
+}
+
 // One sprite joining the board and one leaving it, as a missile does when it
 // is fired and when it dies: both walk and shift the list, so they cost in
 // proportion to the sprites already there.
@@ -459,6 +474,12 @@ void PassMixed(benchmark::State& state, const Scene* scene, bool broad)
     state.counters["created"] = hits;
 }
 
+void PassMixedGrid(benchmark::State& state, const Scene* scene)
+{
+    const TGridAlways always;
+    PassMixed(state, scene, true);
+}
+
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void Register()
@@ -483,9 +504,11 @@ void Register()
         tune(benchmark::RegisterBenchmark(("Rules/" + n).c_str(), Rules, &s));
         tune(benchmark::RegisterBenchmark(("Pass/" + n).c_str(), Pass, &s, true));
         tune(benchmark::RegisterBenchmark(("PassDirect/" + n).c_str(), Pass, &s, false));
+        tune(benchmark::RegisterBenchmark(("PassGrid/" + n).c_str(), PassGrid, &s));
         tune(benchmark::RegisterBenchmark(("Churn/" + n).c_str(), Churn, &s));
         tune(benchmark::RegisterBenchmark(("PassMixed/" + n).c_str(), PassMixed, &s, true));
         tune(benchmark::RegisterBenchmark(("PassMixedDirect/" + n).c_str(), PassMixed, &s, false));
+        tune(benchmark::RegisterBenchmark(("PassMixedGrid/" + n).c_str(), PassMixedGrid, &s));
     }
     tune(benchmark::RegisterBenchmark("Present/empty", Present));
 }
@@ -563,19 +586,26 @@ void Summary(const std::map<std::string, Result>& t)
                     f->counters.count("mallocs") ? f->counters.at("mallocs") : -1);
     }
 
-    std::printf("\nThe collision pass alone, broad phase against the direct pass (us)\n");
-    std::printf("%-8s %10s %10s %8s | %12s %12s %8s %8s\n", "scene", "still", "direct", "ratio", "mixed", "direct",
-                "ratio", "created");
+    std::printf("\nThe collision pass alone (us): as the game runs it (the plain pass below %d sprites, the grid\n"
+                "from there), beside the direct pass and the grid on every board\n",
+                TheGame->main->CollisionGrid.PlainBelow);
+    std::printf("%-8s %10s %10s %10s %8s | %12s %12s %12s %8s %8s\n", "scene", "still", "grid", "direct", "ratio",
+                "mixed", "grid", "direct", "ratio", "created");
+    std::map<std::string, double> passNs, passGridNs;
     for (const Scene& s : Scenes) {
         const std::string n = s.name;
         const Result* a = get("Pass/" + n);
+        const Result* g = get("PassGrid/" + n);
         const Result* b = get("PassDirect/" + n);
         const Result* c = get("PassMixed/" + n);
+        const Result* h = get("PassMixedGrid/" + n);
         const Result* e = get("PassMixedDirect/" + n);
-        if (!a || !b || !c || !e)
+        if (!a || !g || !b || !c || !h || !e)
             continue;
-        std::printf("%-8s %10.2f %10.2f %8.1f | %12.2f %12.2f %8.1f %8.0f\n", n.c_str(), a->ns / 1e3, b->ns / 1e3,
-                    b->ns / a->ns, c->ns / 1e3, e->ns / 1e3, e->ns / c->ns,
+        passNs[n] = a->ns;
+        passGridNs[n] = g->ns;
+        std::printf("%-8s %10.2f %10.2f %10.2f %8.1f | %12.2f %12.2f %12.2f %8.1f %8.0f\n", n.c_str(), a->ns / 1e3,
+                    g->ns / 1e3, b->ns / 1e3, b->ns / a->ns, c->ns / 1e3, h->ns / 1e3, e->ns / 1e3, e->ns / c->ns,
                     c->counters.count("created") ? c->counters.at("created") : 0);
     }
     if (present)
@@ -603,7 +633,7 @@ void Summary(const std::map<std::string, Result>& t)
     const auto check = [&missed](const char* what, double value, double limit) {
         const bool met = value <= limit;
         missed += !met;
-        std::printf("%-52s %9.2f%%  <= %-7.2g%% %s\n", what, value, limit, met ? "met" : "not met");
+        std::printf("%-52s %9.2f%%  <= %-7.4g%% %s\n", what, value, limit, met ? "met" : "not met");
     };
     if (frameNs.count("typical"))
         check("typical frame / 20 ms frame", 100 * frameNs["typical"] / FrameSlotNs, 1.0);
@@ -645,6 +675,22 @@ void Summary(const std::map<std::string, Result>& t)
             std::printf("%-52s %9.2f   (the reference, for comparison)\n", "growth exponent with the direct pass", g);
         }
     }
+    if (passNs.count("1000") && passNs.count("10000") && sprites.count("1000") && sprites.count("10000")) {
+        const double g = std::log(passNs["10000"] / passNs["1000"]) / std::log(sprites["10000"] / sprites["1000"]);
+        std::printf("%-52s %9.2f   (%.1f us at 1,000, %.1f us at 10,000)\n",
+                    "growth exponent of the collision pass, 1,000 -> 10,000", g, passNs["1000"] / 1e3,
+                    passNs["10000"] / 1e3);
+        missed += g > 1.1;
+        std::printf("%-52s %9s  <= 1.1     %s\n", "", "", g <= 1.1 ? "met" : "not met");
+    }
+    // A small board pays nothing for the grid a crowd needs: the pass the
+    // game runs there is no slower than the grid would be (a twentieth of
+    // slack for the run's noise).
+    for (const char* n : {"typical"})
+        if (passNs.count(n) && passGridNs.count(n)) {
+            const std::string what = std::string("collision pass / the grid's, ") + n;
+            check(what.c_str(), 100 * passNs[n] / passGridNs[n], 105.0);
+        }
     std::printf("\n%s\n", missed ? "Some targets are not met." : "All targets met.");
 }
 

@@ -40,13 +40,33 @@ TCollisionPass::TCollisionPass(TGame& Game, TCollisionGrid* Grid)
 
 void TCollisionPass::Run()
 {
-    if (s.Grid && s.Grid->Enabled && BuildGrid())
+    if (!s.Grid || !s.Grid->Enabled)
+        RunDirect();
+    else if (s.Board.SpriteList.Count() < s.Grid->PlainBelow)
+        RunPlain();
+    else if (BuildGrid())
         RunBroad();
     else
         RunDirect();
 }
 
-void TCollisionPass::RunDirect()
+void TCollisionPass::RunDirect() { RunEach(false); }
+
+void TCollisionPass::RunPlain()
+{
+    std::vector<TSprite*>& targets = s.Grid->Targets;
+    targets.clear();
+    const TSpriteList& list = s.Board.SpriteList;
+    for (int i = 0; i < list.Count(); ++i)
+        if (TSprite* T = list[i]) {
+            const TSpriteKind kind = KindOf(T);
+            if (kind == TSpriteKind::Rock || kind == TSpriteKind::Saucer || kind == TSpriteKind::Ship)
+                targets.push_back(T);
+        }
+    RunEach(true);
+}
+
+void TCollisionPass::RunEach(bool Plain)
 {
     TSpriteList& list = s.Board.SpriteList;
     const int count = list.Count();
@@ -56,9 +76,9 @@ void TCollisionPass::RunDirect()
             continue;
         if (auto* M = SpriteAs<TMissile>(S)) {
             SaucerMissileHitsShips(M);
-            MissileScan(M);
+            Plain ? MissileScanPlain(M) : MissileScan(M);
         } else if (auto* saucer = SpriteAs<TSaucer>(S)) {
-            SaucerScan(saucer);
+            Plain ? SaucerScanPlain(saucer) : SaucerScan(saucer);
         } else if (auto* rock = SpriteAs<TAsteroid>(S)) {
             RockHitsShips(rock);
         }
@@ -99,21 +119,33 @@ void TCollisionPass::MissileScan(TMissile* M)
         return;
     TSpriteList& list = s.Board.SpriteList;
     const int count = list.Count();
-    for (int i = 0; i < count; ++i) {
-        TSprite* T = list[i];
-        if (!T)
-            continue;
-        if (auto* saucer = SpriteAs<TSaucer>(T)) {
-            // A saucer's own missiles pass through saucers.
-            if (M->Tag != TSaucer::MissileTag && Closer(M, saucer, 30))
-                MissileTakesSaucer(M, saucer);
-        } else if (auto* rock = SpriteAs<TAsteroid>(T)) {
-            if (Closer(M, rock, rock->Radius())) {
-                MissileTakesRock(M, rock);
-                return;
-            }
+    for (int i = 0; i < count; ++i)
+        if (TSprite* T = list[i]; T && MissileMeets(M, T))
+            return;
+}
+
+void TCollisionPass::MissileScanPlain(TMissile* M)
+{
+    if (M->Dead)
+        return;
+    for (TSprite* T : s.Grid->Targets)
+        if (MissileMeets(M, T))
+            return;
+}
+
+bool TCollisionPass::MissileMeets(TMissile* M, TSprite* T)
+{
+    if (auto* saucer = SpriteAs<TSaucer>(T)) {
+        // A saucer's own missiles pass through saucers.
+        if (M->Tag != TSaucer::MissileTag && Closer(M, saucer, 30))
+            MissileTakesSaucer(M, saucer);
+    } else if (auto* rock = SpriteAs<TAsteroid>(T)) {
+        if (Closer(M, rock, rock->Radius())) {
+            MissileTakesRock(M, rock);
+            return true;
         }
     }
+    return false;
 }
 
 void TCollisionPass::MissileTakesSaucer(TMissile* M, TSaucer* T)
@@ -137,20 +169,27 @@ void TCollisionPass::SaucerScan(TSaucer* S)
 {
     TSpriteList& list = s.Board.SpriteList;
     const int count = list.Count();
-    for (int i = 0; i < count; ++i) {
-        TSprite* T = list[i];
-        if (!T)
-            continue;
-        if (auto* ship = SpriteAs<TShip>(T)) {
-            if (SaucerTakesShip(S, ship))
-                return;
-        } else if (auto* rock = SpriteAs<TAsteroid>(T)) {
-            if (Closer(S, rock, 30)) {
-                SaucerBreaksRock(S, rock);
-                return;
-            }
-        }
+    for (int i = 0; i < count; ++i)
+        if (TSprite* T = list[i]; T && SaucerMeets(S, T))
+            return;
+}
+
+void TCollisionPass::SaucerScanPlain(TSaucer* S)
+{
+    for (TSprite* T : s.Grid->Targets)
+        if (SaucerMeets(S, T))
+            return;
+}
+
+bool TCollisionPass::SaucerMeets(TSaucer* S, TSprite* T)
+{
+    if (auto* ship = SpriteAs<TShip>(T))
+        return SaucerTakesShip(S, ship);
+    if (auto* rock = SpriteAs<TAsteroid>(T); rock && Closer(S, rock, 30)) {
+        SaucerBreaksRock(S, rock);
+        return true;
     }
+    return false;
 }
 
 bool TCollisionPass::SaucerTakesShip(TSaucer* S, TShip* Ship)

@@ -9,10 +9,12 @@
 // to (board, ships, scores, the lookup table, the listener) belongs to the
 // game and its world and outlives the pass.
 //
-// Two ways to find the hits, with the same outcome: the direct pass, where
-// every missile and saucer looks at every sprite (the reference), and the
-// broad phase, where a grid over the playfield hands each of them only the
-// rocks and saucers near enough to matter. The grid's buffers are a
+// Three ways to find the hits, with the same outcome: the direct pass, where
+// every missile and saucer looks at every sprite (the reference); the plain
+// pass, the same tests with the missiles, explosions and empty entries left
+// out of every scan, for small boards; and the broad phase, where a grid
+// over the playfield hands each scanner only the rocks and saucers near
+// enough to matter. The plain pass's list and the grid's buffers are a
 // TCollisionGrid that outlives the pass (the game keeps one), so that
 // frame after frame they are reused rather than allocated.
 #pragma once
@@ -51,6 +53,10 @@ class TCollisionGrid {
 public:
     // False: passes given this grid run the direct pass instead.
     bool Enabled = true;
+    // Boards of fewer sprites than this skip the grid: building its buckets
+    // costs more there than it spares, and a plain pass over the rocks,
+    // saucers and ships alone finds the same.
+    int PlainBelow = 40;
 
     // The largest and smallest cell, both powers of two.
     static constexpr int Cell = 32;
@@ -83,6 +89,7 @@ private:
     TBuckets Rocks, Saucers;
     std::vector<int> Ships;            // ascending
     std::vector<int> SaucerHits;       // one missile's, while it is resolved
+    std::vector<TSprite*> Targets;     // the plain pass's rocks, saucers and ships, in list order
 };
 
 class TCollisionPass {
@@ -103,6 +110,10 @@ public:
     // sprite. Same hits, same order, same effects as the broad phase.
     void RunDirect();
 
+    // The direct pass with each scan shown only the rocks, saucers and
+    // ships, taken from the list once: the same tests in the same order.
+    void RunPlain();
+
     // The four rules.
     void SaucerMissileHitsShip(TMissile* M, TShip* Ship);
     void MissileScan(TMissile* M);
@@ -116,6 +127,15 @@ public:
     void AwardPoints(int Player, int Points);
 
 private:
+    // Every missile, saucer and rock in list order, each scan walking the
+    // whole list or, Plain, the grid's Targets.
+    void RunEach(bool Plain);
+    // One target of a scan: true when the scan ends at it.
+    bool MissileMeets(TMissile* M, TSprite* T);
+    bool SaucerMeets(TSaucer* S, TSprite* T);
+    void MissileScanPlain(TMissile* M);
+    void SaucerScanPlain(TSaucer* S);
+
     // What each hit does, the same whichever way it was found.
     void MissileTakesSaucer(TMissile* M, TSaucer* T);
     void MissileTakesRock(TMissile* M, TAsteroid* R);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The collision pass's broad phase against the direct pass: on many random
-// scenes both must find the same hits in the same order, which shows in
+// The collision pass's broad phase and its plain pass for small boards
+// against the direct pass: on many random scenes all must find the same hits in the same order, which shows in
 // everything the pass leaves behind: who is dead, the scores and ships left,
 // the ships' state, every sprite created (kind, place, heading, colours) in
 // the order it was created, the number of panel updates, and the random
@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -204,7 +205,19 @@ protected:
         std::uint32_t seed = 0;
     };
 
-    Outcome Play(TTestWorld& world, const SceneParams& p, bool broad)
+    enum class Way { Direct, Grid, Plain };
+
+    // Run through the given way, whatever the board's size.
+    static void RunPass(TCollisionPass& pass, TCollisionGrid& grid, Way way)
+    {
+        grid.PlainBelow = way == Way::Plain ? std::numeric_limits<int>::max() : 0;
+        if (way == Way::Direct)
+            pass.RunDirect();
+        else
+            pass.Run();
+    }
+
+    Outcome Play(TTestWorld& world, const SceneParams& p, Way way)
     {
         Build(world, p);
         Outcome o;
@@ -214,10 +227,7 @@ protected:
         o.left[2] = 3;
         TSceneGame scene(world, o.scores, o.left);
         TCollisionPass pass(*scene, &grid);
-        if (broad)
-            pass.Run();
-        else
-            pass.RunDirect();
+        RunPass(pass, grid, way);
         for (int i = 0; i < world.board.SpriteList.Count(); ++i)
             o.board.push_back(Describe(world.board.SpriteList[i]));
         for (const auto& s : scene->NewSprites)
@@ -229,20 +239,23 @@ protected:
         return o;
     }
 
-    // Both passes on the same scene must leave the same behind.
+    // Every way on the same scene must leave the same behind.
     void Compare(TTestWorld& world, const SceneParams& p)
     {
-        const Outcome direct = Play(world, p, false);
-        const Outcome broad = Play(world, p, true);
-        const std::string scene = "scene seed " + std::to_string(p.seed) + ", " + std::to_string(p.sprites) + " sprites";
-        ASSERT_EQ(broad.board, direct.board) << scene;
-        ASSERT_EQ(broad.created, direct.created) << scene;
-        for (int k = 1; k <= 2; ++k) {
-            ASSERT_EQ(broad.scores[k], direct.scores[k]) << scene;
-            ASSERT_EQ(broad.left[k], direct.left[k]) << scene;
+        const Outcome direct = Play(world, p, Way::Direct);
+        for (Way way : {Way::Grid, Way::Plain}) {
+            const Outcome other = Play(world, p, way);
+            const std::string scene = std::string(way == Way::Grid ? "grid" : "plain") + ", scene seed " +
+                                      std::to_string(p.seed) + ", " + std::to_string(p.sprites) + " sprites";
+            ASSERT_EQ(other.board, direct.board) << scene;
+            ASSERT_EQ(other.created, direct.created) << scene;
+            for (int k = 1; k <= 2; ++k) {
+                ASSERT_EQ(other.scores[k], direct.scores[k]) << scene;
+                ASSERT_EQ(other.left[k], direct.left[k]) << scene;
+            }
+            ASSERT_EQ(other.panels, direct.panels) << scene;
+            ASSERT_EQ(other.seed, direct.seed) << scene;
         }
-        ASSERT_EQ(broad.panels, direct.panels) << scene;
-        ASSERT_EQ(broad.seed, direct.seed) << scene;
         hits += int(direct.created.size());
     }
 
@@ -250,7 +263,7 @@ protected:
     int hits = 0;
 };
 
-TEST_F(Collisions, BroadPhaseFindsWhatTheDirectPassFindsOnRandomScenes)
+TEST_F(Collisions, BroadPhaseAndPlainPassFindWhatTheDirectPassFindsOnRandomScenes)
 {
     // One world per board size: the game's, a small one, a large one, the
     // largest the grid takes, and one where distances across the field wrap
@@ -309,19 +322,22 @@ TEST_F(Collisions, EveryOffsetRoundACellCorner)
                         s->Position = corner;
                         AddToPaintBox(std::move(s), &world.board);
                     };
-                    std::vector<std::string> out[2];
-                    for (int broad = 0; broad < 2; ++broad) {
+                    std::vector<std::string> out[3];
+                    for (Way way : {Way::Direct, Way::Grid, Way::Plain}) {
+                        std::vector<std::string>& o = out[int(way)];
                         build();
                         TSceneGame scene(world, {0, 0, 0}, {0, 3, 3});
                         TCollisionPass pass(*scene, &grid);
-                        broad ? pass.Run() : pass.RunDirect();
+                        RunPass(pass, grid, way);
                         for (int i = 0; i < world.board.SpriteList.Count(); ++i)
-                            out[broad].push_back(Describe(world.board.SpriteList[i]));
+                            o.push_back(Describe(world.board.SpriteList[i]));
                         for (const auto& c : scene->NewSprites)
-                            out[broad].push_back(Describe(c.get()));
-                        out[broad].push_back(std::to_string(scene->PlayerScore[1]) + " " + std::to_string(RandSeed()));
+                            o.push_back(Describe(c.get()));
+                        o.push_back(std::to_string(scene->PlayerScore[1]) + " " + std::to_string(RandSeed()));
                     }
-                    ASSERT_EQ(out[1], out[0]) << "scanner " << scanner << " target " << target << " at " << dx << ',' << dy;
+                    for (int way = 1; way < 3; ++way)
+                        ASSERT_EQ(out[way], out[0]) << (way == 1 ? "grid" : "plain") << ": scanner " << scanner
+                                                    << " target " << target << " at " << dx << ',' << dy;
                 }
 }
 
