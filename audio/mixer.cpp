@@ -29,11 +29,18 @@ TMixer::TMixer(const TEffectBank& bank) : Bank(bank)
         want.store(NoLoop, std::memory_order_relaxed);
 }
 
-bool TMixer::Play(TEffect effect, float gain)
+bool TMixer::Play(TEffect effect, float gain, std::uint32_t tag)
 {
     if (effect >= TEffect::Count)
         return false;
-    return Commands.Push(TCommand{effect, std::max(0.0f, gain)});
+    return Commands.Push(TCommand{effect, std::max(0.0f, gain), tag});
+}
+
+bool TMixer::Cut(std::uint32_t tag)
+{
+    // Through the same queue as the starts, so a cut never overtakes the
+    // start it is meant for.
+    return tag != 0 && Commands.Push(TCommand{TEffect::Count, 0.0f, tag});
 }
 
 void TMixer::SetLoop(int slot, TEffect effect)
@@ -60,7 +67,7 @@ void TMixer::SetVolume(float volume)
     MasterVolume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
-TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
+TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop, std::uint32_t tag)
 {
     const auto& samples = Bank.Samples(effect);
     if (samples.empty())
@@ -101,6 +108,7 @@ TMixer::TVoice* TMixer::Start(TEffect effect, float gain, bool loop)
     voice->Length = std::uint32_t(samples.size());
     voice->Gain = gain * (1.0f / 32768.0f);
     voice->Serial = NextSerial++;
+    voice->Tag = tag;
     voice->Loop = loop;
     // A one-shot rises by its own attack; a loop has none (it repeats
     // seamlessly), so it is brought in by the ramp.
@@ -145,9 +153,14 @@ void TMixer::TakeRequests()
         LoopVoice.fill(nullptr);
     }
     TCommand command;
-    while (Commands.Pop(command))
-        if (!paused)
-            Start(command.Effect, command.Gain, false);
+    while (Commands.Pop(command)) {
+        if (command.Effect == TEffect::Count) {
+            for (auto& v : Voices)
+                if (v.Data && v.Slot < 0 && !v.Loop && v.Tag == command.Tag)
+                    Fade(v);
+        } else if (!paused)
+            Start(command.Effect, command.Gain, false, command.Tag);
+    }
 
     for (int slot = 0; slot < LoopSlots; ++slot) {
         const std::uint8_t want = LoopWanted[std::size_t(slot)].load(std::memory_order_acquire);

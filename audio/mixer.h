@@ -42,7 +42,11 @@ public:
     // Starts a one-shot at the next callback (a looping effect plays one
     // turn). With every voice busy, the oldest one-shot makes room. False (and nothing happens) only if the
     // audio thread has fallen so far behind that the queue is full.
-    bool Play(TEffect effect, float gain = 1.0f);
+    // A tag other than 0 names the voice for Cut.
+    bool Play(TEffect effect, float gain = 1.0f, std::uint32_t tag = 0);
+    // Fades out whatever one-shot still plays under this tag (none: nothing
+    // happens): what it stood for turned out never to have happened.
+    bool Cut(std::uint32_t tag);
     // Loops `effect` in `slot` until StopLoop; setting the slot's own effect
     // again changes nothing, another effect replaces it.
     void SetLoop(int slot, TEffect effect);
@@ -89,6 +93,7 @@ private:
         std::uint32_t Pos = 0;
         float Gain = 0;                     // per sample, full scale = 1
         std::uint32_t Serial = 0;           // start order, for the voice limit
+        std::uint32_t Tag = 0;              // the caller's name for a one-shot, 0: none
         std::int8_t Slot = -1;              // the loop slot it plays, -1 for a one-shot
         bool Loop = false;
         bool Ending = false;                // fading out for good: free at level 0
@@ -96,14 +101,15 @@ private:
         int Dir = 0;                        // the ramp's way per frame: -1, 0 or +1
     };
     struct TCommand {
-        TEffect Effect;
+        TEffect Effect; // TEffect::Count: cut the voice tagged Tag
         float Gain;
+        std::uint32_t Tag;
     };
     static constexpr std::uint8_t NoLoop = 0xFF;
     static constexpr int Chunk = 256;
     static constexpr std::uint64_t NotQuiet = ~std::uint64_t(0);
 
-    TVoice* Start(TEffect effect, float gain, bool loop);
+    TVoice* Start(TEffect effect, float gain, bool loop, std::uint32_t tag = 0);
     void Fade(TVoice& voice);
     void TakeRequests();
     void SteerRamps();

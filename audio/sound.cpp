@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,30 +125,34 @@ void TSound::SetPlayStopped(bool stopped)
         Wake();
 }
 
-void TSound::MissileFired(int shooter)
+void TSound::PlayOneOff(TEffect effect)
 {
     Wake();
-    Mix.Play(shooter == 1 ? TEffect::Shot1 : shooter == 2 ? TEffect::Shot2 : TEffect::ShotSaucer);
+    Mix.Play(effect, 1.0f, std::exchange(NextTag, 0));
+}
+
+void TSound::MissileFired(int shooter)
+{
+    PlayOneOff(shooter == 1 ? TEffect::Shot1 : shooter == 2 ? TEffect::Shot2 : TEffect::ShotSaucer);
 }
 
 void TSound::RockBroken(TRockSize size)
 {
-    Wake();
     static constexpr TEffect Bursts[] = {TEffect::RockBig, TEffect::RockMedium, TEffect::RockSmall};
     if (size <= rsSmall)
-        Mix.Play(Bursts[size]);
+        PlayOneOff(Bursts[size]);
+    else
+        NextTag = 0;
 }
 
 void TSound::ShipExploded(int)
 {
-    Wake();
-    Mix.Play(TEffect::ShipBoom);
+    PlayOneOff(TEffect::ShipBoom);
 }
 
 void TSound::ShipJumped(int)
 {
-    Wake();
-    Mix.Play(TEffect::Hyperspace);
+    PlayOneOff(TEffect::Hyperspace);
 }
 
 void TSound::ThrustChanged(int player, bool on)
@@ -183,12 +188,18 @@ void TSound::SaucerLeft(TSaucerKind kind)
 
 void TSound::ExtraShip(int)
 {
-    Wake();
-    Mix.Play(TEffect::ExtraShip);
+    PlayOneOff(TEffect::ExtraShip);
+}
+
+void TSound::WaveBegun(int)
+{
+    // Nothing is heard of it, so a tag given for it names nothing.
+    NextTag = 0;
 }
 
 void TSound::GameOver()
 {
+    NextTag = 0;
     // Whatever hums stops; the last explosion rings out.
     for (int player = 1; player <= 2; ++player)
         Mix.StopLoop(ThrustSlot(player));

@@ -78,7 +78,11 @@ public:
     void SaucerArrived(TSaucerKind kind) override;
     void SaucerLeft(TSaucerKind kind) override;
     void ExtraShip(int player) override;
+    void WaveBegun(int wave) override;
     void GameOver() override;
+    // A tagged one-off's voice is cut with the mixer's ramp when retracted.
+    void TagNext(std::uint32_t tag) override { NextTag = tag; }
+    void Retract(std::uint32_t tag) override { Mix.Cut(tag); }
 
     static constexpr int DefaultVolume = 80;
 
@@ -88,6 +92,8 @@ private:
     // Before anything that may be heard.
     void Wake();
     void CheckIdleIn(int ms);
+    // Starts a one-off under the tag given for it, if any.
+    void PlayOneOff(TEffect effect);
 
     TEffectBank Bank;
     TMixer Mix;
@@ -95,5 +101,6 @@ private:
     int VolumePercent = DefaultVolume;
     unsigned Holds = 0;
     int SaucersOfKind[SaucerKinds] = {0, 0, 0};
+    std::uint32_t NextTag = 0;
     std::unique_ptr<QTimer> IdleCheck;
 };

@@ -10,6 +10,8 @@
 
 #include "platform/types.h"
 
+#include <cstdint>
+
 // Declared here as they are in game/rock.h and game/saucer.h, so that a
 // listener needs no sprite headers.
 enum TRockSize : Byte;
@@ -33,4 +35,13 @@ public:
     virtual void ExtraShip(int player) { (void)player; }
     virtual void WaveBegun(int wave) { (void)wave; }
     virtual void GameOver() {}
+
+    // Online play runs frames again when the other player's keys come
+    // late, so a one-off (a shot, a burst, a boom, a jump, a chime) may be
+    // reported only after its frame, or turn out never to have happened.
+    // TagNext names the one-off reported next (tag never 0); Retract says
+    // the one so named did not happen after all, so whatever it started
+    // may be cut short. A local game calls neither.
+    virtual void TagNext(std::uint32_t tag) { (void)tag; }
+    virtual void Retract(std::uint32_t tag) { (void)tag; }
 };

@@ -13,7 +13,7 @@
 namespace net {
 
 TGameSimulation::TGameSimulation(TGame& Game, TFrame Frame)
-    : game_(Game), frame_(std::move(Frame)), snapshots_(Game, SlotCount), listener_(Game.Events())
+    : game_(Game), run_(std::move(Frame)), snapshots_(Game, SlotCount), listener_(Game.Events())
 {
     for (int p = 1; p <= 2; ++p)
         thrustHeard_[p] = game_.ThrustHeard[p];
@@ -22,18 +22,32 @@ TGameSimulation::TGameSimulation(TGame& Game, TFrame Frame)
 
 TGameSimulation::~TGameSimulation() { game_.SetEvents(listener_); }
 
-void TGameSimulation::SaveState(int slot) { snapshots_.Save(slot); }
+void TGameSimulation::SaveState(int slot)
+{
+    snapshots_.Save(slot);
+    slotFrame_[slot] = frame_;
+}
 
-void TGameSimulation::LoadState(int slot) { snapshots_.Load(slot); }
+void TGameSimulation::LoadState(int slot)
+{
+    snapshots_.Load(slot);
+    frame_ = slotFrame_[slot];
+    book_.RunAgainFrom(frame_);
+}
 
 void TGameSimulation::Advance(TFrameKeys keys, bool replaying)
 {
-    if (!replaying && replayed_)
+    if (!replaying && (replayed_ || book_.Settling()))
         Reconcile();
+    if (!replaying && frame_ >= std::uint32_t(SlotCount))
+        book_.Forget(frame_ - std::uint32_t(SlotCount));
     replaying_ = replaying;
     replayed_ = replayed_ || replaying;
-    frame_(keys, !replaying);
+    running_ = true;
+    run_(keys, !replaying);
+    running_ = false;
     replaying_ = false;
+    ++frame_;
 }
 
 std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
@@ -43,10 +57,11 @@ void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
     const std::uint32_t confirmed = std::min(at, rollback.ConfirmedFrames());
     // The state before frame `confirmed` was saved when that frame was run,
     // and is kept until SlotCount frames later.
-    if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(SlotCount)) {
+    if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(SlotCount))
         LoadState(int(confirmed % SlotCount));
+    // What was heard of the frames past the end did not happen.
+    if (replayed_ || book_.Settling())
         Reconcile();
-    }
     if (game_.InPlay)
         game_.EndOfGame();
 }
@@ -54,6 +69,16 @@ void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
 void TGameSimulation::Reconcile()
 {
     replayed_ = false;
+    // The one-offs first: a game over started late stops the hums, which
+    // are then put right from the world.
+    for (const TOneOffBook::TAction& a : book_.Settle(frame_)) {
+        if (!listener_)
+            break;
+        if (a.What == TOneOffBook::TAction::TWhat::Retract)
+            listener_->Retract(a.Tag);
+        else
+            Pass(a.Event.Kind, a.Event.Who, a.Event.Frame, a.Tag);
+    }
     if (!listener_)
         return;
     for (int p = 1; p <= 2; ++p)
@@ -72,42 +97,44 @@ void TGameSimulation::Reconcile()
     }
 }
 
-// The one-off events: heard only the first time their frame runs.
-void TGameSimulation::MissileFired(int shooter)
+// The one-offs: heard as they happen in a frame run the first time; in a
+// frame run again, put aside for Reconcile. One outside any frame (a game
+// ended where both sides end it) is in no frame to run again.
+void TGameSimulation::OneOff(TOneOffKind kind, int who)
 {
-    if (listener_ && !replaying_)
-        listener_->MissileFired(shooter);
+    if (!running_)
+        Pass(kind, who, frame_, 0);
+    else if (replaying_)
+        book_.Rerun(kind, who, frame_);
+    else
+        Pass(kind, who, frame_, book_.Heard(kind, who, frame_));
 }
-void TGameSimulation::RockBroken(TRockSize size)
+
+void TGameSimulation::Pass(TOneOffKind kind, int who, std::uint32_t frame, std::uint32_t tag)
 {
-    if (listener_ && !replaying_)
-        listener_->RockBroken(size);
+    if (!listener_)
+        return;
+    eventFrame_ = frame;
+    if (tag != 0)
+        listener_->TagNext(tag);
+    switch (kind) {
+    case TOneOffKind::Missile: listener_->MissileFired(who); break;
+    case TOneOffKind::Rock: listener_->RockBroken(TRockSize(who)); break;
+    case TOneOffKind::Boom: listener_->ShipExploded(who); break;
+    case TOneOffKind::Jump: listener_->ShipJumped(who); break;
+    case TOneOffKind::Extra: listener_->ExtraShip(who); break;
+    case TOneOffKind::Wave: listener_->WaveBegun(who); break;
+    case TOneOffKind::Over: listener_->GameOver(); break;
+    }
 }
-void TGameSimulation::ShipExploded(int player)
-{
-    if (listener_ && !replaying_)
-        listener_->ShipExploded(player);
-}
-void TGameSimulation::ShipJumped(int player)
-{
-    if (listener_ && !replaying_)
-        listener_->ShipJumped(player);
-}
-void TGameSimulation::ExtraShip(int player)
-{
-    if (listener_ && !replaying_)
-        listener_->ExtraShip(player);
-}
-void TGameSimulation::WaveBegun(int wave)
-{
-    if (listener_ && !replaying_)
-        listener_->WaveBegun(wave);
-}
-void TGameSimulation::GameOver()
-{
-    if (listener_ && !replaying_)
-        listener_->GameOver();
-}
+
+void TGameSimulation::MissileFired(int shooter) { OneOff(TOneOffKind::Missile, shooter); }
+void TGameSimulation::RockBroken(TRockSize size) { OneOff(TOneOffKind::Rock, int(size)); }
+void TGameSimulation::ShipExploded(int player) { OneOff(TOneOffKind::Boom, player); }
+void TGameSimulation::ShipJumped(int player) { OneOff(TOneOffKind::Jump, player); }
+void TGameSimulation::ExtraShip(int player) { OneOff(TOneOffKind::Extra, player); }
+void TGameSimulation::WaveBegun(int wave) { OneOff(TOneOffKind::Wave, wave); }
+void TGameSimulation::GameOver() { OneOff(TOneOffKind::Over, 0); }
 
 // The hums: counted as the listener hears them, so that Reconcile knows
 // what to put right.

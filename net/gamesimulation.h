@@ -4,13 +4,17 @@
 //
 // The frame itself is the caller's (the window paints its board, a
 // headless game its offscreen one); the adapter says whether to show it.
-// A frame run again after a late input is not shown and is not heard: the
-// game's listener is taken over, and while frames are run again the
-// one-off sounds (shots, bursts, jumps) are dropped. What hums (thrust, the
-// saucers' warbles) is put right afterwards: the listener is told whatever
-// differs between what it last heard and what the world now holds, so a
-// thrust that the real keys never made stops, and a saucer that never came
-// falls silent.
+// A frame run again after a late input is not shown and is not heard as it
+// runs: the game's listener is taken over, and what the frames run again
+// made is put right once they are all done, before the next frame. The
+// one-offs (shots, bursts, jumps) are compared with what was heard of those
+// frames the first time (net/oneoffbook.h): one that happened only in the
+// frames run again is started then, late, each under a tag (TagNext); one
+// that did not happen after all is retracted (Retract), and the sound cuts
+// it short. What hums (thrust, the saucers' warbles) follows the world: the
+// listener is told whatever differs between what it last heard and what
+// the world now holds, so a thrust that the real keys never made stops,
+// and a saucer that never came falls silent.
 //
 // Ownership: refers to the game, which must outlive it, and to the listener
 // it passes events on to (the game's listener when it was made; put back in
@@ -20,6 +24,7 @@
 #include "game/gameevents.h"
 #include "game/playerkeys.h"
 #include "game/snapshot.h"
+#include "net/oneoffbook.h"
 #include "net/rollback.h"
 
 #include <functional>
@@ -54,10 +59,19 @@ public:
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }
     // True inside a frame run again: the window shows no box for it.
     bool Replaying() const { return replaying_; }
+    // The frame of the one-off being passed on to the listener now, and
+    // how many frames late it is (an earlier frame's, put right after the
+    // frames were run again).
+    std::uint32_t EventFrame() const { return eventFrame_; }
+    std::uint32_t EventLateFrames() const { return frame_ - eventFrame_; }
+    // The one-offs started late, retracted, or dropped as too late so far.
+    const TOneOffBook::TCounts& OneOffCounts() const { return book_.Counts(); }
 
 private:
-    // Tells the listener what it missed of the hums.
+    // Tells the listener what it missed of the frames run again.
     void Reconcile();
+    void OneOff(TOneOffKind kind, int who);
+    void Pass(TOneOffKind kind, int who, std::uint32_t frame, std::uint32_t tag);
 
     void MissileFired(int shooter) override;
     void RockBroken(TRockSize size) override;
@@ -71,11 +85,17 @@ private:
     void GameOver() override;
 
     TGame& game_;
-    TFrame frame_;
+    TFrame run_;
     TGameSnapshots snapshots_;
     TGameEvents* listener_;
     bool replaying_ = false;
     bool replayed_ = false;
+    bool running_ = false; // inside a frame
+    // The frame to run next, and the frame each slot was saved before.
+    std::uint32_t frame_ = 0;
+    std::uint32_t slotFrame_[SlotCount] = {};
+    std::uint32_t eventFrame_ = 0;
+    TOneOffBook book_;
     // What the listener has heard of the hums.
     bool thrustHeard_[3] = {false, false, false};
     int saucersHeard_[3] = {0, 0, 0};

@@ -6,7 +6,8 @@
 // remote player is assumed to hold what they held in the last frame that did
 // arrive. When the real keys arrive and differ, the game goes back to the
 // state saved before that frame and runs the frames again up to now (they
-// are drawn but not presented, and make no sound). The remote side may be at
+// are drawn but not presented, and the game puts their sounds right once
+// they are done). The remote side may be at
 // most MaxRollback frames behind; beyond that Step() refuses to run a frame
 // and the window says it waits.
 //
@@ -46,7 +47,9 @@ public:
     virtual void SaveState(int slot) = 0;
     virtual void LoadState(int slot) = 0;
     // Runs one frame. replaying: the frame is run again after a late input;
-    // don't present it or play its sounds (they were heard the first time).
+    // don't present it, and let nothing be heard of it as it runs: what
+    // differs from its first run is heard (or cut short) once the frames
+    // run again are done, before the next frame that is not.
     virtual void Advance(TFrameKeys keys, bool replaying) = 0;
     virtual std::uint32_t Checksum() = 0;
 };

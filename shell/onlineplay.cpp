@@ -4,9 +4,10 @@
 // The host is player 1, the other machine player 2; each plays with its own
 // keyboard (either player's keys) or pad. Every tick the window hands its
 // player's keys to the rollback, which runs the frames the other side's
-// keys allow: a frame run again is drawn but not presented and not heard;
-// while the other side is too far behind, no frame runs and a banner says
-// so. The boxes of a local game (the wave, game over) are banners here: the
+// keys allow: a frame run again is drawn but not presented, and what it
+// changed of the sound (a shot the other player fired, one they never did)
+// is put right by the game's adapter before the next frame; while the other
+// side is too far behind, no frame runs and a banner says so. The boxes of a local game (the wave, game over) are banners here: the
 // other machine would not wait for them.
 //
 // The end: the game is over for both once both sides' checksums agree past

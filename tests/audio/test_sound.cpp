@@ -174,3 +174,48 @@ TEST(Sound, DamagedSettingsGiveTheDefaults)
 }
 
 } // namespace
+
+// Online, a one-off that a correction undid is retracted: its voice goes
+// down the mixer's ramp, not in a step, and the other voices play on as if
+// it had never been started; a retract for a tag that names nothing (too
+// late, or a one-off with no sound) changes nothing.
+TEST(Sound, ARetractedOneOffIsCutShortWithoutAClick)
+{
+    // At a quarter of full scale the mix stays below the soft clip, so what
+    // the explosion adds can be told apart sample by sample.
+    TSound sound;
+    sound.SetVolume(50);
+    TMixer others(TestBank()), boom(TestBank());
+    for (TMixer* m : {&others, &boom})
+        m->SetVolume(0.25f);
+    sound.TagNext(7);
+    sound.MissileFired(1);
+    others.Play(TEffect::Shot1);
+    sound.TagNext(8);
+    sound.ShipExploded(2);
+    boom.Play(TEffect::ShipBoom);
+    sound.TagNext(9);
+    sound.WaveBegun(2); // nothing is heard of a wave: the tag goes with it
+    sound.ShipJumped(1);
+    others.Play(TEffect::Hyperspace);
+    const std::size_t cut = std::size_t(Frames(40));
+    auto heard = RenderFor(sound.Mixer(), int(cut));
+    sound.Retract(8);
+    sound.Retract(9);
+    const auto after = RenderFor(sound.Mixer(), Frames(400));
+    heard.insert(heard.end(), after.begin(), after.end());
+    const auto bare = RenderFor(others, int(heard.size()));
+    const auto boomAlone = RenderFor(boom, int(heard.size()));
+
+    ASSERT_GT(Peak(boomAlone, cut - 256, cut), 2000) << "the explosion was loud when cut";
+    const int ramp = TMixer::FadeFrames;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const int extra = heard[i] - bare[i];
+        if (i < cut)
+            ASSERT_NEAR(extra, boomAlone[i], 2) << i;
+        else if (const int k = int(i - cut); k < ramp)
+            ASSERT_NEAR(extra, boomAlone[i] * (ramp - 1 - k) / ramp, 3) << i << ": down the ramp";
+        else
+            ASSERT_NEAR(extra, 0, 2) << i << ": the shot and the jump play on alone";
+    }
+}

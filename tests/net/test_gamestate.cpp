@@ -153,18 +153,23 @@ TEST(GameState, SlotsOutOfRangeOrEmptyAreRefused)
     EXPECT_THROW(snapshots.Load(0), std::logic_error);
 }
 
-// Counts what a listener hears.
+// Counts what a listener hears, and of the shots, which tag and frame.
 struct TEar : TGameEvents {
-    int shots = 0;
+    const net::TGameSimulation* sim = nullptr;
+    std::uint32_t tag = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shots; // tag, frame
+    std::vector<std::uint32_t> retracted;
     bool thrust[3] = {};
     int saucers = 0;
-    void MissileFired(int) override { ++shots; }
+    void TagNext(std::uint32_t t) override { tag = t; }
+    void Retract(std::uint32_t t) override { retracted.push_back(t); }
+    void MissileFired(int) override { shots.emplace_back(tag, sim->EventFrame()); }
     void ThrustChanged(int p, bool on) override { thrust[p] = on; }
     void SaucerArrived(TSaucerKind) override { ++saucers; }
     void SaucerLeft(TSaucerKind) override { --saucers; }
 };
 
-TEST(GameState, FramesRunAgainAreNotHeardAndHumsArePutRight)
+TEST(GameState, FramesRunAgainArePutRightBeforeTheNextFrame)
 {
     THeadlessGame g(SourceAssets());
     g.PlayOn = false;
@@ -175,29 +180,59 @@ TEST(GameState, FramesRunAgainAreNotHeardAndHumsArePutRight)
         shown.push_back(present);
         g.Frame(k);
     });
+    ear.sim = &sim;
     g.Begin(5);
     TFrameKeys thrustAndFire;
     thrustAndFire.Set(1, TPlayerAction::Thrust, true);
     thrustAndFire.Set(1, TPlayerAction::Fire, true);
     sim.SaveState(0);
     sim.Advance(thrustAndFire, false);
-    EXPECT_EQ(ear.shots, 1);
+    ASSERT_EQ(ear.shots.size(), 1u);
+    const std::uint32_t first = ear.shots[0].first;
+    EXPECT_EQ(ear.shots[0].second, 0u) << "frame 0's";
     EXPECT_TRUE(ear.thrust[1]);
     // The real keys had nothing down: taken back and run again, unheard...
     sim.LoadState(0);
     sim.Advance({}, true);
-    EXPECT_EQ(ear.shots, 1);
+    EXPECT_TRUE(ear.retracted.empty());
     EXPECT_TRUE(ear.thrust[1]);
-    // ... and the thrust stops before the next frame is heard.
+    // ... and before the next frame is heard the shot is retracted and the
+    // thrust stops.
+    sim.SaveState(1);
     sim.Advance({}, false);
+    EXPECT_EQ(ear.retracted, (std::vector<std::uint32_t>{first}));
     EXPECT_FALSE(ear.thrust[1]);
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
 
+    // A shot made only when frame 1 runs again is heard once, before frame
+    // 3, as frame 1's; running frame 1 yet again keeps it, not twice.
+    TFrameKeys fire;
+    fire.Set(2, TPlayerAction::Fire, true);
+    sim.SaveState(2);
+    sim.Advance({}, false);
+    std::uint32_t next = 3;
+    for (int again = 0; again < 2; ++again, ++next) {
+        sim.LoadState(1);
+        sim.Advance(fire, true);
+        for (std::uint32_t f = 2; f < next; ++f) {
+            sim.SaveState(int(f));
+            sim.Advance({}, true);
+        }
+        EXPECT_EQ(ear.shots.size(), std::size_t(1 + again)) << again << ": heard once the frames are done";
+        sim.SaveState(int(next));
+        sim.Advance({}, false);
+        ASSERT_EQ(ear.shots.size(), 2u) << again;
+        EXPECT_EQ(ear.shots[1].second, 1u) << "frame 1's";
+        EXPECT_NE(ear.shots[1].first, first);
+    }
+    EXPECT_EQ(sim.OneOffCounts().StartedLate, 1);
+    EXPECT_EQ(sim.OneOffCounts().Retracted, 1);
+
     // A saucer that came only in the frames taken back leaves with them.
-    sim.SaveState(1);
+    sim.SaveState(6);
     g.Game.LaunchSaucer();
     EXPECT_EQ(ear.saucers, 1);
-    sim.LoadState(1);
+    sim.LoadState(6);
     sim.Advance({}, true);
     sim.Advance({}, false);
     EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));

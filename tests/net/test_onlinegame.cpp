@@ -16,9 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <random>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +185,177 @@ TEST(OnlineGame, AGameOverIsOverOnBothOnceBothAgreeOnIt)
     EXPECT_FALSE(offline.Headless.Game.InPlay);
     EXPECT_EQ(offline.Headless.Game.Record.FinalCheck, a.FinalCheck);
     EXPECT_EQ(offline.Headless.Game.Record.Checks, a.Checks);
+}
+
+// The shots a side hears: each start with its frame and whose it is, and
+// the tags retracted since.
+struct TShotEar final : TGameEvents {
+    struct TShot {
+        std::uint32_t Frame;
+        int Shooter;
+        std::uint32_t Tag;
+        std::uint32_t Late;
+    };
+    explicit TShotEar(const TGameSimulation& s) : sim(s) {}
+    void TagNext(std::uint32_t t) override { tag = t; }
+    void Retract(std::uint32_t t) override { retracted.insert(t); }
+    void MissileFired(int shooter) override
+    {
+        starts.push_back({sim.EventFrame(), shooter, std::exchange(tag, 0), sim.EventLateFrames()});
+    }
+    // The shots started before `frames` and not retracted, as (frame,
+    // shooter) in order.
+    std::vector<std::pair<std::uint32_t, int>> Heard(std::uint32_t frames) const
+    {
+        std::vector<std::pair<std::uint32_t, int>> heard;
+        for (const TShot& s : starts)
+            if (s.Frame < frames && !retracted.contains(s.Tag))
+                heard.emplace_back(s.Frame, s.Shooter);
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    }
+    const TGameSimulation& sim;
+    std::uint32_t tag = 0;
+    std::vector<TShot> starts;
+    std::set<std::uint32_t> retracted;
+};
+
+// Both sides tick at the game's pace, as windows do, both players firing
+// all the time, over lines from good to bad at once. With the game's event
+// log as the reference (the game played offline from the keys both agreed
+// on), each side hears every shot of both players and the saucers once, at
+// its frame or late, and whatever it started for a shot that a correction
+// undid is retracted.
+TEST(OnlineGame, BothSidesHearEveryShotOnce)
+{
+    constexpr std::uint32_t Frames = 750;
+    struct TLineCase {
+        const char* What;
+        TUdpProxy::TLine Line;
+    };
+    const TLineCase lines[] = {
+        {"30ms", {25, 35, 0, 0}},
+        {"80ms", {60, 100, 5, 0}},
+        {"150ms", {110, 190, 15, 5}},
+    };
+    const THeadlessAssets assets = SourceAssets();
+    struct TPlayer {
+        std::unique_ptr<TNetSession> Session;
+        std::unique_ptr<TSide> Side;
+        std::unique_ptr<TShotEar> Ear;
+        std::unique_ptr<TNetPlay> Play;
+        TClock::time_point Next = TClock::now();
+        std::uint8_t Keys = 0;
+    };
+    struct TGameOnline {
+        std::unique_ptr<TUdpProxy> Relay;
+        TPlayer Sides[2];
+    };
+    std::vector<TGameOnline> games(std::size(lines));
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        TSessionSetup setup;
+        setup.GameVersion = "test";
+        setup.RulesChecksum = RulesOfTheShippedGame();
+        setup.JoinCode = NewJoinCode();
+        setup.Seed = 700 + std::uint32_t(i);
+        setup.InputDelay = 2;
+        std::string error;
+        auto& g = games[i];
+        g.Sides[0].Session = TNetSession::Host(0, setup, &error);
+        ASSERT_TRUE(g.Sides[0].Session) << error;
+        g.Relay = std::make_unique<TUdpProxy>(g.Sides[0].Session->Port(), lines[i].Line, 41 + std::uint32_t(i));
+        g.Sides[1].Session = TNetSession::Join("127.0.0.1", g.Relay->Port(), setup, &error);
+        ASSERT_TRUE(g.Sides[1].Session) << error;
+    }
+    const auto confirmed = [](const TGameOnline& g) {
+        return g.Sides[0].Play && g.Sides[1].Play ? std::min(g.Sides[0].Play->Rollback().ConfirmedFrames(),
+                                                             g.Sides[1].Play->Rollback().ConfirmedFrames())
+                                                  : 0u;
+    };
+    std::mt19937 hands(5);
+    const auto deadline = TClock::now() + std::chrono::seconds(120);
+    while (TClock::now() < deadline &&
+           !std::all_of(games.begin(), games.end(), [&](const TGameOnline& g) { return confirmed(g) >= Frames; })) {
+        TPlayer* due = nullptr;
+        for (auto& g : games)
+            for (TPlayer& p : g.Sides)
+                if (!due || p.Next < due->Next)
+                    due = &p;
+        std::this_thread::sleep_until(due->Next);
+        if (!due->Play && due->Session->State() == TNetSession::TState::Playing) {
+            due->Side = std::make_unique<TSide>(assets, due->Session->Seed());
+            due->Ear = std::make_unique<TShotEar>(*due->Side->Game);
+            due->Side->Game->SetListener(due->Ear.get());
+            due->Play = std::make_unique<TNetPlay>(*due->Session, *due->Side);
+        }
+        if (!due->Play) {
+            due->Session->Service();
+            due->Next += std::chrono::milliseconds(20);
+            continue;
+        }
+        // Fire pressed and let go every few frames; turning and thrusting
+        // now and then.
+        if (hands() % 3 == 0)
+            due->Keys ^= std::uint8_t(1u << int(TPlayerAction::Fire));
+        if (hands() % 10 == 0)
+            due->Keys ^= std::uint8_t(1u << (hands() % 2 ? int(TPlayerAction::Left) : int(TPlayerAction::Thrust)));
+        ASSERT_NE(due->Play->Tick(due->Keys), TNetPlay::TTick::Ended) << int(due->Play->Ending().Kind);
+        due->Next += std::chrono::milliseconds(20 + due->Play->HoldMs(20));
+    }
+
+    int startedLate = 0;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const TGameOnline& g = games[i];
+        const char* what = lines[i].What;
+        const std::uint32_t frames = confirmed(g);
+        ASSERT_GE(frames, Frames) << what;
+        // The reference: the game offline from the keys both agreed on, and
+        // the shots its log holds.
+        TSide offline(assets, g.Sides[0].Session->Seed());
+        TShotEar log(*offline.Game);
+        offline.Game->SetListener(&log);
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            const TFrameKeys k = g.Sides[0].Play->Rollback().ConfirmedKeys(f);
+            ASSERT_EQ(k, g.Sides[1].Play->Rollback().ConfirmedKeys(f)) << what << " frame " << f;
+            offline.Advance(k, false);
+        }
+        const auto shots = log.Heard(frames);
+        int shotsOf[3] = {0, 0, 0};
+        for (const auto& s : shots)
+            ++shotsOf[s.second];
+        ASSERT_GT(shotsOf[1], 10) << what;
+        ASSERT_GT(shotsOf[2], 10) << what;
+        for (int side = 0; side < 2; ++side) {
+            const TPlayer& p = g.Sides[side];
+            const auto heard = p.Ear->Heard(frames);
+            EXPECT_EQ(heard, shots) << what << ", player " << side + 1 << "'s side";
+            // What the figures say: of the other player's shots, how many
+            // were heard late and how late at most; how many were cut.
+            const int other = 2 - side;
+            int late = 0, cut = 0;
+            std::uint32_t latest = 0;
+            for (const auto& s : p.Ear->starts) {
+                if (s.Frame >= frames || s.Shooter != other)
+                    continue;
+                cut += p.Ear->retracted.contains(s.Tag);
+                late += s.Late > 0;
+                latest = std::max(latest, s.Late);
+            }
+            const TOneOffBook::TCounts& counts = p.Side->Game->OneOffCounts();
+            EXPECT_EQ(counts.TooLate, 0) << what;
+            startedLate += counts.StartedLate;
+            const int otherHeard = int(std::count_if(heard.begin(), heard.end(), [&](const auto& s) {
+                return s.second == other;
+            }));
+            std::cout << what << ": player " << side + 1 << "'s side heard " << otherHeard << " of " << shotsOf[other]
+                      << " shots of player " << other << ", " << late << " late (at most " << latest << " frames), "
+                      << cut << " cut; one-offs retracted " << counts.Retracted << ", rollbacks "
+                      << p.Play->Rollback().Rollbacks() << "\n";
+            testing::Test::RecordProperty(std::string(what) + "_side" + std::to_string(side + 1) + "_heard",
+                                          std::to_string(otherHeard) + "/" + std::to_string(shotsOf[other]));
+        }
+    }
+    EXPECT_GT(startedLate, 0) << "no shot came late: the lines were too good to tell";
 }
 
 } // namespace
