@@ -10,7 +10,7 @@ namespace net {
 
 namespace {
 
-enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7 };
+enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7, tRematch = 10 };
 
 class TOut {
 public:
@@ -105,9 +105,15 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
                 o.U32(m.Frame);
                 o.U32(m.Checksum);
                 o.U32(m.OtherChecksum);
-            } else {
+            } else if constexpr (std::is_same_v<T, TReady>) {
                 o.U8(tReady);
                 o.U8(m.InputDelay);
+            } else {
+                static_assert(std::is_same_v<T, TRematch>);
+                o.U8(tRematch);
+                o.U8(m.Yes ? 1 : 0);
+                o.U32(m.Seed);
+                o.U32(m.Frames);
             }
         },
         message);
@@ -209,6 +215,17 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         TReady r{in.U8()};
         if (r.InputDelay > MaxInputDelay)
             return Drop(why, "input delay out of range");
+        return r;
+    }
+    case tRematch: {
+        if (in.Left() != 1 + 4 + 4)
+            return Drop(why, "rematch of the wrong size");
+        const auto yes = in.U8();
+        if (yes > 1)
+            return Drop(why, "rematch neither yes nor no");
+        TRematch r{yes == 1};
+        r.Seed = in.U32();
+        r.Frames = in.U32();
         return r;
     }
     default:

@@ -110,7 +110,20 @@ struct TQuit {
     friend bool operator==(const TQuit&, const TQuit&) = default;
 };
 
-using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady>;
+// After a game both saw end (a TQuit for the game over, the connection
+// kept): whether the sender's player wants another game on this
+// connection. The host's Yes carries the new game's seed (the joiner's
+// is 0). Frames: the highest frame number the sender sent or received on
+// this connection, so that both number the new game's frames past every
+// message of the last one still on its way.
+struct TRematch {
+    bool Yes = false;
+    std::uint32_t Seed = 0;
+    std::uint32_t Frames = 0;
+    friend bool operator==(const TRematch&, const TRematch&) = default;
+};
+
+using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady, TRematch>;
 
 std::vector<std::uint8_t> Encode(const TMessage& message);
 // The message, or nullopt when the bytes are not one (why, in *why, for the

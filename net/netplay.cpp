@@ -26,7 +26,7 @@ void TNetPlay::Exchange()
         session.Send(*in);
     while (auto c = rollback.TakeOutgoingCheck())
         session.Send(*c);
-    if (rollback.Desynced() && session.State() != TNetSession::TState::Ended) {
+    if (rollback.Desynced() && session.State() == TNetSession::TState::Playing) {
         const auto& d = rollback.Difference();
         session.Quit(TQuit{TQuitReason::Desync, d.Frame, d.Local, d.Remote});
     }
@@ -35,7 +35,7 @@ void TNetPlay::Exchange()
 TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
 {
     Exchange();
-    if (session.State() == TNetSession::TState::Ended)
+    if (session.State() != TNetSession::TState::Playing)
         return TTick::Ended;
     rollback.AddLocalKeys(localKeys);
     const bool ran = rollback.Step();
@@ -43,7 +43,7 @@ TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
     // ticks.
     ahead += ((rollback.Lead() - rollback.RemoteLead()) / 2.0 - ahead) / 10.0;
     Exchange();
-    if (session.State() == TNetSession::TState::Ended)
+    if (session.State() != TNetSession::TState::Playing)
         return TTick::Ended;
     return ran ? TTick::Ran : TTick::Waiting;
 }

@@ -337,8 +337,27 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         return;
     }
     if (ofPlay) {
-        received.push_back(std::move(*m));
+        // After a game, and of a game before this one: still on its way
+        // when the game ended, and no longer wanted.
+        if (state == TState::Playing && FromThisGame(*m))
+            received.push_back(std::move(*m));
+    } else if (auto* q = std::get_if<TQuit>(&*m); q && q->Reason == TQuitReason::GameOver) {
+        if (state == TState::Playing) {
+            FromThisGame(*m);
+            state = TState::AfterGame;
+            endReason = TEnd{TSessionEnd::GameOver};
+            endReason.Frame = q->Frame;
+        }
+    } else if (auto* r = std::get_if<TRematch>(&*m); r && (state == TState::AfterGame || !r->Yes)) {
+        // (A No may cross this side's Yes and find the new game begun.)
+        if (r->Yes) {
+            otherRematch = *r;
+            StartRematchIfAgreed();
+        } else {
+            End(TEnd{TSessionEnd::NoRematch});
+        }
     } else if (auto* q = std::get_if<TQuit>(&*m)) {
+        FromThisGame(*m);
         TEnd end;
         end.Kind = q->Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
                    : q->Reason == TQuitReason::Desync ? TSessionEnd::Desync
@@ -419,10 +438,81 @@ void TNetSession::SendTo(ENetPeer* p, const TMessage& m)
     enet_host_flush(host);
 }
 
+bool TNetSession::FromThisGame(TMessage& m) const
+{
+    // Every message of this game's is at or past the base; one before it
+    // is of an earlier game.
+    if (auto* in = std::get_if<TInput>(&m)) {
+        if (in->First < frameBase || in->Ack < frameBase)
+            return false;
+        in->First -= frameBase;
+        in->Ack -= frameBase;
+    } else if (auto* c = std::get_if<TCheck>(&m)) {
+        if (c->Frame < frameBase)
+            return false;
+        c->Frame -= frameBase;
+    } else if (auto* q = std::get_if<TQuit>(&m)) {
+        q->Frame = q->Frame >= frameBase ? q->Frame - frameBase : 0;
+    }
+    return true;
+}
+
+TMessage TNetSession::ToWire(TMessage m)
+{
+    if (auto* in = std::get_if<TInput>(&m)) {
+        in->First += frameBase;
+        in->Ack += frameBase;
+        framesSent = std::max({framesSent, in->First + std::uint32_t(in->Keys.size()), in->Ack});
+    } else if (auto* c = std::get_if<TCheck>(&m)) {
+        c->Frame += frameBase;
+        framesSent = std::max(framesSent, c->Frame + 1);
+    } else if (auto* q = std::get_if<TQuit>(&m)) {
+        q->Frame += frameBase;
+        framesSent = std::max(framesSent, q->Frame);
+    }
+    return m;
+}
+
 void TNetSession::Send(const TMessage& m)
 {
     if (peer && state == TState::Playing)
-        SendTo(peer, m);
+        SendTo(peer, ToWire(m));
+}
+
+void TNetSession::AnswerRematch(bool yes, std::uint32_t seed)
+{
+    if (state != TState::AfterGame || (yes && rematchYes))
+        return;
+    if (!yes) {
+        if (peer) {
+            SendTo(peer, TRematch{false});
+            enet_peer_disconnect_later(peer, 0);
+            enet_host_flush(host);
+        }
+        End(TEnd{TSessionEnd::LeftHere});
+        return;
+    }
+    rematchYes = true;
+    rematchSeed = seed;
+    rematchFramesSent = framesSent;
+    if (peer)
+        SendTo(peer, TRematch{true, isHost ? seed : 0, framesSent});
+    StartRematchIfAgreed();
+}
+
+void TNetSession::StartRematchIfAgreed()
+{
+    if (!rematchYes || !otherRematch)
+        return;
+    // Past everything either side sent of the games before; the same on
+    // both, each having the other's figure and its own.
+    frameBase = std::max(rematchFramesSent, otherRematch->Frames) + 1;
+    setup.Seed = isHost ? rematchSeed : otherRematch->Seed;
+    rematchYes = false;
+    otherRematch.reset();
+    endReason = TEnd{};
+    state = TState::Playing;
+    ++games;
 }
 
 std::vector<TMessage> TNetSession::TakeReceived() { return std::exchange(received, {}); }
@@ -438,8 +528,19 @@ void TNetSession::CountBad(const char*)
 
 void TNetSession::Quit(const TQuit& quit)
 {
+    if (quit.Reason == TQuitReason::GameOver && state != TState::Ended) {
+        // The game is over, the connection is not: another game may follow.
+        if (state == TState::Playing) {
+            if (peer)
+                SendTo(peer, ToWire(quit));
+            state = TState::AfterGame;
+            endReason = TEnd{TSessionEnd::GameOver};
+            endReason.Frame = quit.Frame;
+        }
+        return;
+    }
     if (peer && state != TState::Ended) {
-        SendTo(peer, quit);
+        SendTo(peer, ToWire(quit));
         enet_peer_disconnect_later(peer, 0);
         enet_host_flush(host);
     }

@@ -26,6 +26,13 @@
 // a connection that has not said a valid hello within a few seconds, and
 // always keeps one connection free, dropping its oldest stranger for it.
 //
+// A game over ends the game, not the connection: both sides are asked
+// whether they want another (TRematch), and two Yes start a new game on the
+// same connection from the host's new seed. Its frames are numbered on the
+// wire past every frame of the last game (a base both take from the
+// highest number either had sent), so that keys of the last game still on
+// their way are told from the new game's and dropped.
+//
 // Service() never waits: call it once per frame (and while waiting for the
 // other side). Every text a session gives is its own, never a peer's.
 #pragma once
@@ -85,6 +92,7 @@ enum class TSessionEnd : std::uint8_t {
     None,             // not ended
     GameOver,         // both sides agree the game is over
     OtherLeft,        // the other player left the game
+    NoRematch,        // after a game, the other player did not want another
     LeftHere,         // this side left
     ConnectionLost,   // the other game went without a word
     NoAnswer,         // nothing answered at the address
@@ -120,7 +128,9 @@ struct TSessionSetup {
 
 class TNetSession {
 public:
-    enum class TState { Connecting, Playing, Ended };
+    // AfterGame: the game is over for both (a game-over quit sent or
+    // received), the connection kept for the question of another.
+    enum class TState { Connecting, Playing, Ended, AfterGame };
 
     // Waits for a peer on the port (0: any free port; Port() tells which).
     // Null with a sentence in *error when the port cannot be had.
@@ -180,8 +190,20 @@ public:
     int Attempts() const { return attempts; }
     bool Answered() const { return answered; }
     static constexpr std::uint32_t RetryMs = 5000;
-    // Tells the other side and ends the session.
+    // Tells the other side and ends the session; a game over only ends the
+    // game (AfterGame), the connection kept.
     void Quit(const TQuit& quit);
+    // After a game: this side's player's answer to another game (the host
+    // gives the new game's seed). No (even after a Yes) ends the session,
+    // the other side told;
+    // Yes starts the new game (Playing, Seed() the new one) once the other
+    // side has said Yes too. Nothing outside AfterGame.
+    void AnswerRematch(bool yes, std::uint32_t seed = 0);
+    // Whether this side has said Yes to another game and waits for the
+    // other's answer.
+    bool WaitingForRematch() const { return rematchYes && state == TState::AfterGame; }
+    // Games started on this connection, the one in play among them.
+    int Games() const { return games; }
     // Milliseconds since the other side was last heard.
     std::uint32_t SilentMs() const;
 
@@ -201,6 +223,11 @@ private:
     // no connection is free.
     void SweepStrangers();
     bool LockedOut(std::uint32_t address) const;
+    // Between this side's frames and the wire's (see the rematch above):
+    // false for a message of a game before this one.
+    bool FromThisGame(TMessage& m) const;
+    TMessage ToWire(TMessage m);
+    void StartRematchIfAgreed();
 
     bool isHost;
     TSessionSetup setup;
@@ -229,6 +256,15 @@ private:
     std::uint32_t attemptSince = 0;
     std::uint32_t helloSent = 0;
     bool patient = false; // an invitation's tries wait for the way to open
+    // Another game: the wire's number of this game's frame 0, the highest
+    // frame number this side has sent, and the answers so far.
+    std::uint32_t frameBase = 0;
+    std::uint32_t framesSent = 0;
+    bool rematchYes = false;
+    std::uint32_t rematchSeed = 0;
+    std::uint32_t rematchFramesSent = 0;
+    std::optional<TRematch> otherRematch;
+    int games = 1;
 };
 
 } // namespace net

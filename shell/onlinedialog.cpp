@@ -27,7 +27,22 @@ const QString KeyHost = QStringLiteral("Online/Host");
 const QString KeyPort = QStringLiteral("Online/Port");
 const QString KeyAddress = QStringLiteral("Online/Address");
 const QString KeyDelay = QStringLiteral("Online/InputDelay");
+const QString KeyName = QStringLiteral("Online/Name");
+// As long as a gallery line keeps of a name.
+constexpr int MaxNameLength = 64;
 } // namespace
+
+QString RememberedOnlineName()
+{
+    const QString name = OpenAppSettings()->value(KeyName).toString().left(MaxNameLength);
+    return name.isEmpty() ? QStringLiteral("???") : name;
+}
+
+void RememberOnlineName(const QString& Name)
+{
+    if (!Name.isEmpty())
+        SaveAppSetting(KeyName, Name.left(MaxNameLength));
+}
 
 TOnlineRequest RememberedOnlineRequest()
 {
@@ -137,6 +152,8 @@ QString OnlineEndText(const net::TEnd& End)
         return QCoreApplication::translate("TNetSession", "The other player left the game.");
     case K::GameOver:
         return QCoreApplication::translate("TNetSession", "The game is over.");
+    case K::NoRematch:
+        return QCoreApplication::translate("TNetSession", "The other player does not want to play again.");
     case K::ConnectionLost:
         return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing came from it for %1 seconds.")
             .arg(End.SilentMs / 1000.0, 0, 'f', 1);
@@ -259,6 +276,7 @@ void TOnlineDialog::Poll()
         accept();
         break;
     case net::TNetSession::TState::Ended:
+    case net::TNetSession::TState::AfterGame:
         Fail(OnlineEndText(session_->Ending()));
         break;
     case net::TNetSession::TState::Connecting:

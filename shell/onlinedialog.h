@@ -44,6 +44,10 @@ struct TOnlineRequest {
 
 // What was last started in the dialog (our settings), for the next time.
 TOnlineRequest RememberedOnlineRequest();
+// The name this machine's player last gave in a game online (our
+// settings), offered in the next one's name box; "???" before the first.
+QString RememberedOnlineName();
+void RememberOnlineName(const QString& Name);
 
 class TOnlineDialog : public QDialog {
     Q_OBJECT

@@ -26,6 +26,7 @@
 #include "shell/framehold.h"
 #include "shell/gamebox.h"
 #include "shell/onlinedialog.h"
+#include "shell/onlinerematch.h"
 #include "shell/padhost.h"
 #include "shell/records.h"
 #include "shell/score.h"
@@ -38,6 +39,7 @@
 #include <QScopeGuard>
 
 #include <cstdio>
+#include <random>
 
 namespace {
 // Ticks without a frame before the players are told the game waits.
@@ -229,7 +231,16 @@ void TfrmMain::FinishOnline()
     // The play goes first, so that the sound has its listener back.
     o.Play.reset();
     o.Sim.reset();
-    new TSessionLinger(std::move(o.Session), this);
+    // A game over keeps the connection for the question of another game,
+    // serviced through the boxes that come first.
+    std::unique_ptr<net::TNetSession> kept;
+    if (o.Session->State() == net::TNetSession::TState::AfterGame && !closeAfter)
+        kept = std::move(o.Session);
+    else
+        new TSessionLinger(std::move(o.Session), this);
+    std::optional<TSessionService> service;
+    if (kept)
+        service.emplace(*kept);
 
     QString lines[2], names[2];
     if (desync) {
@@ -245,7 +256,12 @@ void TfrmMain::FinishOnline()
         // Both scores of the game reach this machine's gallery; only this
         // machine's player is asked for a name here (the other one is asked
         // on theirs).
-        lines[player - 1] = Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1]);
+        lines[player - 1] = Scores->AddScore(PlayerScore[player], QString::number(player), &names[player - 1],
+                                             RememberedOnlineName());
+        // (A box cancelled gives the player's number, which is no name.)
+        if (!lines[player - 1].isEmpty() &&
+            names[player - 1] != QCoreApplication::translate("TfrmScores", "Player %1").arg(player))
+            RememberOnlineName(names[player - 1]);
         const int other = 3 - player;
         names[other - 1] = tr("Player %1 (online)").arg(other);
         lines[other - 1] = Scores->AddNamedScore(PlayerScore[other], names[other - 1]);
@@ -260,6 +276,18 @@ void TfrmMain::FinishOnline()
     ShowGameMessage(this, why);
     if (!desync)
         ExecGuarded(*Scores);
+    if (kept) {
+        service.reset();
+        // The host chooses the next seed as it chose the first.
+        QString whyNot;
+        if (AskForAnotherGame(this, *kept, std::uint32_t(std::random_device{}()), &whyNot)) {
+            StartOnline(std::move(kept));
+            return;
+        }
+        if (!whyNot.isEmpty())
+            ShowGameMessage(this, whyNot);
+        new TSessionLinger(std::move(kept), this);
+    }
     // A game at this machine again, from a fresh seed.
     Timer1->SetEnabled(true);
     Randomize();

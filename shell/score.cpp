@@ -178,7 +178,7 @@ QWidget* TfrmScores::BoxParent()
     return mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : this;
 }
 
-QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name)
+QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name, const QString& Offered)
 {
     if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
         return {};
@@ -187,7 +187,7 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
     box.setWindowTitle(tr("Player %1").arg(Player));
     box.setLabelText(tr("Enter your Name:"));
     box.setTextEchoMode(QLineEdit::Normal);
-    box.setTextValue(QStringLiteral("???"));
+    box.setTextValue(Offered);
     // Placed before it is shown, at its own size: Qt would centre it by
     // the size it had before its layout settled.
     box.adjustSize();

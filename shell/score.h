@@ -56,7 +56,9 @@ public:
     // place. The name is kept as this Player's last (in our settings file):
     // after a termination signal nothing is asked, and the last name
     // stands in (when there is none, the name a cancelled box gives).
-    QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr);
+    // Offered: what the box holds to begin with.
+    QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr,
+                     const QString& Offered = QStringLiteral("???"));
     // The same with a name known already (no box): a player on another
     // machine, whose name was asked there.
     QString AddNamedScore(Longint Score, const QString& Name);

@@ -412,6 +412,10 @@
             <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
             <translation>Die Verbindung zum anderen Spiel ist verloren: %1 Sekunden lang kam nichts von ihm.</translation>
         </message>
+        <message>
+            <source>The other player does not want to play again.</source>
+            <translation>Der andere Spieler möchte nicht noch einmal spielen.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -1069,6 +1073,14 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <message>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine eigene.</translation>
+        </message>
+        <message>
+            <source>Play again online?</source>
+            <translation>Noch einmal online spielen?</translation>
+        </message>
+        <message>
+            <source>Waiting for the other player's answer...</source>
+            <translation>Warten auf die Antwort des anderen Spielers...</translation>
         </message>
     </context>
     <context>

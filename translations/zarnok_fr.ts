@@ -412,6 +412,10 @@
             <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
             <translation>La connexion avec l'autre jeu est perdue : rien n'en est venu pendant %1 secondes.</translation>
         </message>
+        <message>
+            <source>The other player does not want to play again.</source>
+            <translation>L'autre joueur ne veut pas rejouer.</translation>
+        </message>
     </context>
     <context>
         <name>TOnlineDialog</name>
@@ -1069,6 +1073,14 @@ H ou F1 affiche de nouveau ces touches</translation>
         <message>
             <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
             <translation>Les deux parties ont divergé et ont été arrêtées. L'enregistrement de cette machine a été gardé pour analyse sous %1 ; l'autre machine a gardé le sien.</translation>
+        </message>
+        <message>
+            <source>Play again online?</source>
+            <translation>Rejouer en ligne ?</translation>
+        </message>
+        <message>
+            <source>Waiting for the other player's answer...</source>
+            <translation>En attente de la réponse de l'autre joueur...</translation>
         </message>
     </context>
     <context>

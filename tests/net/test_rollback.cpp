@@ -173,6 +173,7 @@ TEST(NetMessages, EveryMessageReadsBack)
     const TMessage messages[] = {
         hello, TWelcome{ProtocolVersion, 99, 3}, TRefuse{TRefusal::WrongRules},
         TInput{70, {0, 31, 5}, 66, -3}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync, 149, 7, 0xFFFFFFFFu}, TReady{4}, TWelcome{ProtocolVersion, 1, AutoInputDelay},
+        TRematch{true, 0xC0FFEEu, 12345}, TRematch{},
     };
     for (const auto& m : messages) {
         auto back = ParseMessage(Encode(m));
@@ -207,6 +208,7 @@ TEST(NetMessages, HostileFieldsAreDropped)
         {"keys past the last frame", {4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 2, 0, 0}},
         {"a sixth key", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x40}},
         {"unknown refusal", {3, 9}},
+        {"rematch neither yes nor no", {10, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown quit", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {

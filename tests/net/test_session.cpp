@@ -101,13 +101,15 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
 // desynced game's record by it, whatever the words say.
 TEST(Session, EachSideKnowsHowTheGameEnded)
 {
+    using S = TNetSession::TState;
     struct Case {
         TQuitReason quit;
         TSessionEnd here, there;
+        S after; // a game over keeps the connection for another game
     } const cases[] = {
-        {TQuitReason::Quit, TSessionEnd::LeftHere, TSessionEnd::OtherLeft},
-        {TQuitReason::Desync, TSessionEnd::ChecksumMismatch, TSessionEnd::Desync},
-        {TQuitReason::GameOver, TSessionEnd::GameOver, TSessionEnd::GameOver},
+        {TQuitReason::Quit, TSessionEnd::LeftHere, TSessionEnd::OtherLeft, S::Ended},
+        {TQuitReason::Desync, TSessionEnd::ChecksumMismatch, TSessionEnd::Desync, S::Ended},
+        {TQuitReason::GameOver, TSessionEnd::GameOver, TSessionEnd::GameOver, S::AfterGame},
     };
     for (const Case& c : cases) {
         auto host = NewHost();
@@ -116,11 +118,14 @@ TEST(Session, EachSideKnowsHowTheGameEnded)
         ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
         EXPECT_EQ(peer->EndKind(), TSessionEnd::None);
         peer->Quit(TQuit{c.quit, 123, 7, 8});
-        ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Ended; }, {host.get()}));
+        ASSERT_TRUE(Until([&] { return host->State() == c.after; }, {host.get()}));
+        EXPECT_EQ(peer->State(), c.after);
         EXPECT_EQ(peer->EndKind(), c.here) << int(c.quit);
         EXPECT_EQ(host->EndKind(), c.there) << int(c.quit);
         // With the frame it names, and each side's checksums as its own.
         EXPECT_EQ(host->Ending().Frame, 123u);
+        if (c.after == S::AfterGame)
+            continue;
         EXPECT_EQ(host->Ending().LocalChecksum, 8u);
         EXPECT_EQ(host->Ending().RemoteChecksum, 7u);
         // The one that quit settles once the other has heard it.
@@ -616,6 +621,96 @@ TEST(Session, BothSidesRollBackAboutEqually)
         // Within a factor of two, give or take a few for the start.
         EXPECT_LE(a, 2 * b + 10) << c.what << ": " << a << " against " << b;
         EXPECT_LE(b, 2 * a + 10) << c.what << ": " << a << " against " << b;
+    }
+}
+
+// A pair that has played a game over the line to its end, the way the
+// windows end one: the side that sees the game over first says so, and
+// each side's play goes once its session is no longer playing, the other
+// side's keys still on their way.
+void PlayToAGameOver(std::vector<std::unique_ptr<TPair>>& pairs, std::uint32_t frames)
+{
+    ASSERT_TRUE(PlayUntil(pairs, [&](TPair& q) { return q.Confirmed() >= frames; }));
+    TPair& p = *pairs.front();
+    p.host->Quit(TQuit{TQuitReason::GameOver, frames});
+    p.hostPlay.reset();
+    ASSERT_TRUE(Until(
+        [&] {
+            if (p.peerPlay && p.peerPlay->Tick(0) == TNetPlay::TTick::Ended)
+                p.peerPlay.reset();
+            return !p.peerPlay;
+        },
+        {p.host.get()}));
+    ASSERT_EQ(p.host->State(), TNetSession::TState::AfterGame);
+    ASSERT_EQ(p.peer->State(), TNetSession::TState::AfterGame);
+}
+
+TEST(Session, TwoYesPlayAnotherGameOnTheSameConnection)
+{
+    // A short game, then a longer one, over a line that delays and
+    // reorders: the first game's keys still on their way when the second
+    // starts must not be taken for the second's.
+    std::vector<std::unique_ptr<TPair>> pairs;
+    pairs.push_back(std::make_unique<TPair>(TUdpProxy::TLine{10, 60, 10, 5}, 21));
+    TPair& p = *pairs[0];
+    PlayToAGameOver(pairs, 120);
+    p.peer->AnswerRematch(true);
+    EXPECT_TRUE(p.peer->WaitingForRematch());
+    p.host->AnswerRematch(true, 0x5EED);
+    p.hostGame = TToyGame{};
+    p.peerGame = TToyGame{};
+    ASSERT_TRUE(PlayUntil(pairs, [](TPair& q) { return q.Confirmed() >= 400; }))
+        << int(p.host->EndKind()) << "/" << int(p.peer->EndKind());
+    for (auto* s : {p.host.get(), p.peer.get()}) {
+        EXPECT_EQ(s->Seed(), 0x5EEDu);
+        EXPECT_EQ(s->Games(), 2);
+        EXPECT_EQ(s->BadMessages(), 0);
+        EXPECT_FALSE(s->WaitingForRematch());
+    }
+    // The second game from its own frame 0: the same on both sides and the
+    // same as played offline.
+    TToyGame offline;
+    for (std::uint32_t f = 0; f < 400; ++f) {
+        const TFrameKeys k = p.hostPlay->Rollback().ConfirmedKeys(f);
+        ASSERT_EQ(k, p.peerPlay->Rollback().ConfirmedKeys(f)) << "frame " << f;
+        offline.Advance(k, false);
+        if (auto check = p.hostPlay->Rollback().ConfirmedCheck(f)) {
+            ASSERT_EQ(*check, offline.State) << "frame " << f;
+        }
+    }
+    EXPECT_FALSE(p.hostPlay->Rollback().Desynced());
+    EXPECT_FALSE(p.peerPlay->Rollback().Desynced());
+}
+
+TEST(Session, AnotherGameNotWantedEndsBothSidesCleanly)
+{
+    // The host has said Yes; the joiner says No, closes its window or its
+    // program goes while the question is up.
+    struct Case {
+        const char* what;
+        std::function<void(TPair&)> joiner;
+        TSessionEnd host;
+    } const cases[] = {
+        {"no", [](TPair& p) { p.peer->AnswerRematch(false); }, TSessionEnd::NoRematch},
+        {"left", [](TPair& p) { p.peer->Quit(TQuit{TQuitReason::Quit, 0}); }, TSessionEnd::OtherLeft},
+        {"gone", [](TPair& p) { p.peer.reset(); }, TSessionEnd::ConnectionLost},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<TPair>> pairs;
+        pairs.push_back(std::make_unique<TPair>(TUdpProxy::TLine{0, 10, 0, 0}, 22));
+        TPair& p = *pairs[0];
+        PlayToAGameOver(pairs, 60);
+        p.host->AnswerRematch(true, 1);
+        c.joiner(p);
+        if (p.peer) {
+            EXPECT_EQ(p.peer->EndKind(), TSessionEnd::LeftHere) << c.what;
+        }
+        const auto until = [&](const std::function<bool()>& done) {
+            return p.peer ? Until(done, {p.host.get(), p.peer.get()}, 20000) : Until(done, {p.host.get()}, 20000);
+        };
+        ASSERT_TRUE(until([&] { return p.host->State() == TNetSession::TState::Ended; })) << c.what;
+        EXPECT_EQ(p.host->EndKind(), c.host) << c.what;
+        EXPECT_TRUE(until([&] { return p.host->Settled() && (!p.peer || p.peer->Settled()); })) << c.what;
     }
 }
 
