@@ -7,7 +7,6 @@
 #include "shell/quitsignal.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,7 +42,9 @@ bool AskForAnotherGame(QWidget* Parent, net::TNetSession& Session, std::uint32_t
     using S = net::TNetSession::TState;
     TSessionService service(Session);
     const auto ended = [&] { return Session.State() != S::AfterGame; };
-    QMessageBox question(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+    // Titled as the dialog the online game began in.
+    const QString title = QCoreApplication::translate("TOnlineDialog", "Play online");
+    QMessageBox question(QMessageBox::Question, title,
                          QCoreApplication::translate("TfrmMain", "Play again online?"),
                          QMessageBox::Yes | QMessageBox::No, Parent);
     question.setObjectName(QStringLiteral("boxPlayAgainOnline"));
@@ -51,7 +52,7 @@ bool AskForAnotherGame(QWidget* Parent, net::TNetSession& Session, std::uint32_t
     if (answer != QMessageBox::Abort)
         Session.AnswerRematch(answer == QMessageBox::Yes && !TerminationRequested(), Seed);
     if (Session.WaitingForRematch()) {
-        QMessageBox wait(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+        QMessageBox wait(QMessageBox::Information, title,
                          QCoreApplication::translate("TfrmMain", "Waiting for the other player's answer..."),
                          QMessageBox::Cancel, Parent);
         wait.setObjectName(QStringLiteral("boxWaitForAnswer"));
