@@ -44,6 +44,16 @@ std::uint64_t THeadlessGame::Play(std::uint32_t Seed, std::span<const TFrameKeys
     return Game.Checksum();
 }
 
+TPlayback::TState THeadlessGame::PlayBack(TPlayback& Playback)
+{
+    Playback.Begin(Game);
+    while (Playback.State() == TPlayback::TState::Playing) {
+        Frame(Playback.NextKeys());
+        Playback.AfterFrame(Game);
+    }
+    return Playback.State();
+}
+
 void THeadlessGame::GameEnded(Longint, Longint)
 {
     ++GamesEnded;

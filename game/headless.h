@@ -15,6 +15,7 @@
 
 #include "components/stringhl.h"
 #include "game/gamehost.h"
+#include "game/playback.h"
 #include "game/playerkeys.h"
 #include "game/rules.h"
 #include "game/world.h"
@@ -58,6 +59,9 @@ public:
     // Begin(Seed), one Frame for each entry of Keys, and the game's checksum
     // at the end.
     std::uint64_t Play(std::uint32_t Seed, std::span<const TFrameKeys> Keys);
+    // Begins Playback's game here and plays it to its end, or to the first
+    // frame it does not reproduce; how it stopped.
+    TPlayback::TState PlayBack(TPlayback& Playback);
 
     // Begin the next game as soon as one ends (as a player who always
     // answers "Play Again?" with yes).

@@ -37,3 +37,42 @@ TPilotRun RunPilotGame(THeadlessGame& Game, std::uint32_t Seed, std::optional<TP
     run.Score = game.PlayerScore[1];
     return run;
 }
+
+TFrameKeys TSeatPilots::Keys(const TGame& Game, TFrameKeys Players)
+{
+    const TSeats& seats = Game.Record.Seats;
+    if (game_ != Game.GamesBegun) {
+        game_ = Game.GamesBegun;
+        for (int p = 1; p <= PlayerCount; ++p) {
+            pilots_[p - 1].reset();
+            if (seats[p - 1].IsComputer())
+                pilots_[p - 1].emplace(p, seats[p - 1].Level, Game.Record.Seed ^ (0x9E3779B9u * std::uint32_t(p)));
+        }
+    }
+    std::uint16_t bits = 0;
+    for (int p = 1; p <= PlayerCount; ++p) {
+        if (seats[p - 1].IsPlayer())
+            bits |= Players.Bits & SeatBits(p);
+        else if (pilots_[p - 1])
+            bits |= pilots_[p - 1]->Decide(Game).Bits & SeatBits(p);
+    }
+    return TFrameKeys{bits};
+}
+
+TGameRecord RunSeatedGame(THeadlessGame& Game, std::uint32_t Seed, const TSeats& Seats, std::uint32_t PlayerSeed,
+                          int MaxFrames)
+{
+    Game.PlayOn = false;
+    Game.Game.Seats = Seats;
+    Game.Begin(Seed);
+    TSeatPilots pilots;
+    TRandomPilot hands[PlayerCount] = {TRandomPilot(PlayerSeed), TRandomPilot(PlayerSeed + 1)};
+    TGame& game = Game.Game;
+    for (int f = 0; f < MaxFrames && game.InPlay; ++f) {
+        const TFrameKeys players{std::uint16_t(hands[0].Decide(1).Bits | hands[1].Decide(2).Bits)};
+        Game.Frame(pilots.Keys(game, players));
+    }
+    if (game.InPlay)
+        game.EndOfGame();
+    return game.Record;
+}

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A game flown by the computer from start to end, headless: player 1's
-// seat flown by a pilot of a level (or by random keys, the floor every
-// level must beat), player 2's seat left alone. For the pilot's tests, its
-// table of levels and its benchmarks.
+// The computer at the seats of a game: TSeatPilots gives each frame the keys
+// of the game's seats (the players' as they come, the computer's from a
+// pilot of its level, none for nobody), for the window and for headless
+// games alike. And games flown by the computer from start to end, headless:
+// RunPilotGame has player 1's seat flown by a pilot of a level (or by random
+// keys, the floor every level must beat) and player 2's left alone, for the
+// pilot's tests, its table of levels and its benchmarks; RunSeatedGame plays
+// a whole game of any seats.
 #pragma once
 
 #include "game/headless.h"
@@ -38,3 +42,32 @@ private:
     TFrameKeys held_;
     int left_ = 0;
 };
+
+// The pilots of the computer's seats of the game in play, made afresh for
+// each game from its seats and its seed (so the same game gets the same
+// pilots; they never draw from the game's generator).
+class TSeatPilots {
+public:
+    // The keys of the frame about to run on Game: each player's seat takes
+    // its keys from Players, each computer's seat from its pilot (whatever
+    // Players holds there: the keyboard does nothing for a computer's
+    // ship), a nobody's seat none.
+    TFrameKeys Keys(const TGame& Game, TFrameKeys Players);
+
+private:
+    std::uint32_t game_ = 0;  // the game (GamesBegun) the pilots are for
+    std::optional<TPilot> pilots_[PlayerCount];
+};
+
+// The keys of one seat (1 or 2) in a frame's ten bits.
+constexpr std::uint16_t SeatBits(int Player)
+{
+    return std::uint16_t(((1u << PlayerActionCount) - 1) << TFrameKeys::BitOf(Player, TPlayerAction(0)));
+}
+
+// Plays one game of Seed with Seats on Game from start to end, or until
+// MaxFrames: the players' seats press random keys (from PlayerSeed), the
+// computer flies its seats. The record, as the game kept it (a game cut
+// off at MaxFrames is ended first, as closing a window ends it).
+TGameRecord RunSeatedGame(THeadlessGame& Game, std::uint32_t Seed, const TSeats& Seats, std::uint32_t PlayerSeed,
+                          int MaxFrames);

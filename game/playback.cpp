@@ -7,6 +7,7 @@ TPlayback::TPlayback(TGameRecord r) : record(std::move(r)), cursor(record) {}
 
 void TPlayback::Begin(TGame& game)
 {
+    game.Seats = record.Seats;
     game.NewGame(record.Seed);
 }
 

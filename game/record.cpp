@@ -253,6 +253,10 @@ std::vector<std::uint8_t> TGameRecord::Serialize() const
         w.Text(name);
     for (auto score : Scores)
         w.I32(score);
+    for (const TSeat& seat : Seats) {
+        w.U8(std::uint8_t(seat.Kind));
+        w.U8(std::uint8_t(seat.Level));
+    }
     w.U32(frameCount);
     w.U32(FinalCheck);
     w.U32(std::uint32_t(Checks.size()));
@@ -302,6 +306,17 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
         name = b.Text();
     for (auto& score : rec.Scores)
         score = b.I32();
+    if (version >= 2)
+        for (TSeat& seat : rec.Seats) {
+            const unsigned kind = b.U8();
+            const unsigned level = b.U8();
+            if (b.Failed())
+                return Fail(error, Damaged("it ends too early"));
+            const auto read = TSeat::FromNumbers(kind, level);
+            if (!read)
+                return Fail(error, Damaged("its seats are not seats"));
+            seat = *read;
+        }
     const std::uint32_t frames = b.U32();
     rec.FinalCheck = b.U32();
     const std::uint32_t checks = b.U32();
@@ -335,6 +350,14 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
     if (rec.frameCount != frames)
         return Fail(error, Damaged("it holds fewer frames than it says"));
     return rec;
+}
+
+std::uint16_t TGameRecord::FormatOf(std::span<const std::uint8_t> bytes)
+{
+    TReader r(bytes);
+    auto magic = r.Take(Magic.size());
+    const std::uint16_t version = r.U16();
+    return r.Failed() || !std::equal(magic.begin(), magic.end(), Magic.begin()) ? 0 : version;
 }
 
 TFrameKeys TRecordCursor::Next()

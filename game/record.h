@@ -15,6 +15,7 @@
 #pragma once
 
 #include "game/playerkeys.h"
+#include "game/seats.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,9 @@ struct TKeyRun {
 
 class TGameRecord {
 public:
-    static constexpr std::uint16_t FormatVersion = 1;
+    // Format 2 added the seats; a format-1 record is two players at the
+    // keyboard, which is all that format 1 could hold.
+    static constexpr std::uint16_t FormatVersion = 2;
     static constexpr std::uint32_t CheckInterval = 250;
     // The longest name kept, in bytes of UTF-8 (the gallery's own limit is
     // shorter).
@@ -46,6 +49,8 @@ public:
     std::int64_t StartDate = 0;
     std::string Names[PlayerCount];
     std::int32_t Scores[PlayerCount] = {0, 0};
+    // Who flew each ship.
+    TSeats Seats{};
 
     // While recording: the keys of the frame about to run. A checksum is due
     // after every CheckInterval-th frame (CheckDue()).
@@ -82,6 +87,9 @@ public:
     std::vector<std::uint8_t> Serialize() const;
     // The record, or nullopt with a sentence for the player in *error.
     static std::optional<TGameRecord> Parse(std::span<const std::uint8_t> bytes, std::string* error);
+    // The format a file says it has, from its first bytes; 0 when they are
+    // not a record's. (What Parse reads is the same whatever the format.)
+    static std::uint16_t FormatOf(std::span<const std::uint8_t> bytes);
 
     friend bool operator==(const TGameRecord&, const TGameRecord&) = default;
 

@@ -140,6 +140,7 @@ void TGame::NewGame(std::uint32_t Seed)
     ++GamesBegun;
     Record = {};
     Record.Seed = Seed;
+    Record.Seats = Seats;
     ReportThrust(true);
     SaucersLeave();
     Board().SpriteList.Clear();
@@ -147,7 +148,8 @@ void TGame::NewGame(std::uint32_t Seed)
     InPlay = true;
     Wave = 1;
     PlayerScore[1] = PlayerScore[2] = 0;
-    ShipsLeft[1] = ShipsLeft[2] = StartingShips;
+    for (int player = 1; player <= 2; ++player)
+        ShipsLeft[player] = Seats[player - 1].IsNobody() ? 0 : StartingShips;
     host_.PanelsChanged();
     const std::pair<TShip**, Byte> ships[] = {{&Ship1, Ship1Color}, {&Ship2, Ship2Color}};
     for (int player = 1; player <= 2; ++player) {
@@ -158,6 +160,9 @@ void TGame::NewGame(std::uint32_t Seed)
         ship->SpinStep = 5;
         ship->Tag = Integer(player);
         ship->SetInvulnerable(true);
+        // Still on the board, as a ship whose last life is over: the rules
+        // count both ships there, and saucers and hits pass it by.
+        ship->OutOfPlay = Seats[player - 1].IsNobody();
         AddToPaintBox(std::move(ship), &Board());
     }
     NewWave();

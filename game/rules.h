@@ -79,6 +79,10 @@ public:
     // out. The host adds what the rules don't know (the date, the names)
     // and keeps the file.
     TGameRecord Record;
+    // Who flies each ship in the games begun from now on (the game in play
+    // keeps its own in Record.Seats). A nobody's ship is out of play from
+    // the start, with no ships left.
+    TSeats Seats{};
     // Counts the games begun, so that a frame whose end of game started the
     // next game (the host may do that from GameEnded) stops there.
     std::uint32_t GamesBegun = 0;

@@ -15,6 +15,7 @@
 #include "shell/attract.h"
 #include "shell/gamebox.h"
 #include "shell/image.h"
+#include "shell/newgame.h"
 #include "shell/padhost.h"
 #include "shell/pointerhide.h"
 #include "shell/onlineplay.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace {
@@ -119,12 +121,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     Bindings = LoadKeyBindings();
     View = LoadViewMode();
     RunAheadWanted = LoadRunAhead();
+    Seats = LoadSeats();
+    Game.Seats = Seats;
     UpdateLegends();
 
     AddGalleryEntry();
     AddOnlineEntry();
     AddPlayerCommands();
     AddPauseCommands();
+    AddNewGameCommand();
     // Out of the way of the playfield while the game is played.
     new TPointerHider(this, [this] { return Game.InPlay && Timer1->Enabled() && !GamePaused() && !BoxUp(); });
     setMinimumSize(MinimumSize(*ui->Panel1, board->geometry()));
@@ -308,7 +313,7 @@ TFrameKeys TfrmMain::FrameKeys()
         return onlineKeys_;
     if (playback_)
         return playback_->NextKeys();
-    return Pads->Read(ReadKeyboard());
+    return SeatKeys(Pads->Read(ReadKeyboard()));
 }
 
 bool TfrmMain::BetweenSprites()
@@ -382,8 +387,11 @@ void TfrmMain::AnnounceWave(Integer AWave)
     if (AWave == 1)
         attract = std::make_unique<TAttract>(board, AttractRecords());
     // Either player's fire key answers it as well: hands already on the keys.
+    newGameBox_ = TNewGameBox::Wave;
     ShowGameMessage(this, tr("Get Ready for Wave %1").arg(AWave),
                     {Bindings.Key(1, TPlayerAction::Fire), Bindings.Key(2, TPlayerAction::Fire)});
+    newGameBox_ = TNewGameBox::None;
+    BeginChosenGame();
 }
 
 void TfrmMain::WaveReady(Integer AWave)
@@ -406,6 +414,7 @@ void TfrmMain::UpdatePanels()
     ui->dfScore2->setText(QString::number(PlayerScore[2]));
     ui->dfShips1->setText(QString::number(ShipsLeft[1]));
     ui->dfShips2->setText(QString::number(ShipsLeft[2]));
+    ShowSeats();
 }
 
 void TfrmMain::GameEnded(Longint Score1, Longint Score2)
@@ -421,14 +430,17 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     if (!closingGame_)
         ShowGameMessage(this, tr("* * G A M E   O V E R * *"));
     QString lines[2], names[2];
-    lines[0] = Scores->AddScore(Score1, QStringLiteral("1"), &names[0]);
-    lines[1] = Scores->AddScore(Score2, QStringLiteral("2"), &names[1]);
+    OfferScores(Score1, Score2, lines, names);
     KeepRecord(lines, names);
     if (closingGame_ || TerminationRequested())
         return;
     ExecGuarded(*Scores);
     auto attract = std::make_unique<TAttract>(board, AttractRecords());
-    const bool again = AskGameQuestion(this, tr("Play Again?"));
+    newGameBox_ = TNewGameBox::PlayAgain;
+    bool again = AskGameQuestion(this, tr("Play Again?"));
+    newGameBox_ = TNewGameBox::None;
+    // Start in the "New game" dialog over the question is a yes, with its seats.
+    again = again || std::exchange(newGameChosen_, false);
     attract.reset();
     if (again) {
         Timer1->SetEnabled(true);

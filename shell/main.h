@@ -16,6 +16,8 @@
 #include "game/collide.h"
 #include "game/gamehost.h"
 #include "game/playback.h"
+#include "game/pilotrun.h"
+#include "game/seats.h"
 #include "game/rules.h"
 #include "game/runahead.h"
 #include "game/world.h"
@@ -166,6 +168,16 @@ public:
     // record kept, with nothing asked. The caller saves the gallery.
     void KeepGameAfterSignal();
 
+    // --- who flies each ship (mainseats.cpp)
+    // The seats of the games begun here, as the players chose them last
+    // (kept in our settings; two players by default).
+    TSeats Seats{};
+    // F4 and the context menu: the "New game" dialog; Start begins a game
+    // with its seats (the game in play ends as closing the window ends it).
+    // Over the wave's "Get Ready" box and "Play Again?" too, which Start
+    // answers.
+    void ShowNewGameDialog();
+
     // The gallery, at any time (F2, or the window's context menu): modal,
     // with the game's frames held while it is open.
     void ShowGallery();
@@ -246,6 +258,23 @@ private:
     // Writes the record of the game that has just ended and links it to the
     // gallery lines the players' scores made (empty: no place).
     void KeepRecord(const QString (&Lines)[2], const QString (&Names)[2]);
+
+    // The frame's keys for the game's seats: the computer's from its pilots.
+    TFrameKeys SeatKeys(TFrameKeys Players);
+    void AddNewGameCommand();
+    // The panels of ships the players don't fly: the computer's name, or
+    // "Nobody", and legends greyed out.
+    void ShowSeats();
+    // The end of a game: each played seat's score to the gallery (a
+    // player's under the name asked for, the computer's under its own).
+    void OfferScores(Longint Score1, Longint Score2, QString (&Lines)[2], QString (&Names)[2]);
+    // After the wave's box: a game the "New game" dialog chose over it.
+    void BeginChosenGame();
+    TSeatPilots seatPilots_;
+    // The box up where F4 may choose the next game, and whether it did.
+    enum class TNewGameBox { None, Wave, PlayAgain };
+    TNewGameBox newGameBox_ = TNewGameBox::None;
+    bool newGameChosen_ = false;
 
     // The room the board has: the window less the margins and the panel.
     QRect BoardArea() const;

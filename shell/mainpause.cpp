@@ -146,7 +146,9 @@ void TfrmMain::PauseGame()
     if (!Game.InPlay || playback_ || online_ || BoxUp())
         return;
     const bool wasPaused = pause_.Paused();
-    pause_.Start(Ship1 && !Ship1->OutOfPlay, Ship2 && !Ship2->OutOfPlay);
+    // Only players say ready: the computer is always ready.
+    pause_.Start(Ship1 && !Ship1->OutOfPlay && Game.Record.Seats[0].IsPlayer(),
+                 Ship2 && !Ship2->OutOfPlay && Game.Record.Seats[1].IsPlayer());
     if (!wasPaused) {
         pauseHold_.emplace(*Timer1);
         framesWanted_ = false;

@@ -118,6 +118,7 @@ void TfrmMain::ShowOnlineDialog()
         // Back to a game at this machine, from a fresh seed.
         if (!Game.InPlay) {
             Randomize();
+            Game.Seats = Seats;
             Game.NewGame();
         }
         return;
@@ -132,6 +133,8 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
     // Both sides begin the same game from the host's seed.
     const std::uint32_t seed = o->Session->Seed();
     online_ = std::move(o);
+    // One player at each machine, whatever seats the games here have.
+    Game.Seats = {};
     Game.NewGame(seed);
     online_->Sim = std::make_unique<net::TGameSimulation>(
         Game, [this](TFrameKeys keys, bool present) { OnlineFrame(keys, present); });
@@ -291,6 +294,7 @@ void TfrmMain::FinishOnline()
     // A game at this machine again, from a fresh seed.
     Timer1->SetEnabled(true);
     Randomize();
+    Game.Seats = Seats;
     Game.NewGame();
 }
 

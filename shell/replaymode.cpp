@@ -4,6 +4,7 @@
 #include "components/chronome.h"
 #include "shell/gamebox.h"
 #include "shell/main.h"
+#include "shell/newgame.h"
 #include "shell/records.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
@@ -78,7 +79,10 @@ void TfrmMain::ShowReplayKeys()
         gone->setSingleShot(true);
         gone->setInterval(6000);
         connect(gone, &QTimer::timeout, replayKeys_, &QWidget::hide);
-        replayKeys_->setText(tr("1 normal speed  \u00b7  2 twice as fast  \u00b7  4 four times\n"
+        const TSeats& seats = playback_->Record().Seats;
+        replayKeys_->setText(tr("Ship 1: %1  \u00b7  Ship 2: %2\n")
+                                 .arg(SeatDescription(seats[0]), SeatDescription(seats[1])) +
+                             tr("1 normal speed  \u00b7  2 twice as fast  \u00b7  4 four times\n"
                                 "Space pauses and goes on  \u00b7  . one frame while paused\n"
                                 "H or F1 shows these keys again"));
     }
@@ -147,16 +151,21 @@ void TfrmMain::ReplayFrameDone()
     const TGameRecord& r = playback_->Record();
     const auto name = [&r](int p) {
         const QString n = QString::fromStdString(r.Names[p]);
+        if (r.Seats[std::size_t(p)].IsComputer())
+            return ComputerTitle(r.Seats[std::size_t(p)].Level);
         return n.isEmpty() ? tr("Player %1").arg(p + 1) : n;
     };
+    // A game of one ship tells of that one.
+    const int alone = r.Seats[0].IsNobody() ? 1 : r.Seats[1].IsNobody() ? 0 : -1;
     const QString text =
-        playback_->State() == TPlayback::TState::Finished
-            ? tr("The record has played to its end: %1 scored %2, %3 scored %4.")
-                  .arg(name(0))
-                  .arg(r.Scores[0])
-                  .arg(name(1))
-                  .arg(r.Scores[1])
-            : QString::fromStdString(playback_->Problem());
+        playback_->State() != TPlayback::TState::Finished
+            ? QString::fromStdString(playback_->Problem())
+        : alone >= 0 ? tr("The record has played to its end: %1 scored %2.").arg(name(alone)).arg(r.Scores[alone])
+                     : tr("The record has played to its end: %1 scored %2, %3 scored %4.")
+                           .arg(name(0))
+                           .arg(r.Scores[0])
+                           .arg(name(1))
+                           .arg(r.Scores[1]);
     // Told outside the frame, then the window goes.
     const auto tell = [this, text] {
         ShowGameMessage(this, text);

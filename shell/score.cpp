@@ -10,6 +10,7 @@
 #include "shell/gamebox.h"
 #include "shell/header.h"
 #include "shell/keyguard.h"
+#include "shell/newgame.h"
 #include "shell/quitsignal.h"
 #include "ui_score.h"
 
@@ -31,6 +32,12 @@
 
 namespace {
 const QString kSection = QStringLiteral("SKARNFEL");
+// The computer's lines, beside the players' ten: a section of their own,
+// which programs that know only SKARNFEL never read, one key a level.
+const QString kComputerSection = QStringLiteral("Zarnok computer");
+const char* const kComputerKeys[PilotLevelCount] = {"Easy", "Medium", "Hard"};
+// In a line's item: the computer's level + 1 (0: a player's line).
+constexpr int kComputerRole = Qt::UserRole + 1;
 constexpr qsizetype kMaxLine = 255; // the old program's short strings
 constexpr int kPlaces = 10;
 // Pixels between one column's text and the next.
@@ -168,6 +175,12 @@ void TfrmScores::FormCreate()
         TopScores[place - 1] = score;
         ui->lbScore->addItem(line);
     }
+    for (int level = 0; level < PilotLevelCount; ++level) {
+        QString line = ini ? ini->ReadString(kComputerSection, QLatin1String(kComputerKeys[level]), QString()) : QString();
+        line.truncate(kMaxLine);
+        if (IsGalleryLine(line))
+            AddComputerLine(line, level);
+    }
     LayOutColumns();
 }
 
@@ -221,9 +234,10 @@ QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
     // Only ten places are kept: the line pushed past the tenth goes, rather
     // than stay on show as if it still counted. (A hand-edited file whose
     // scores disagree with its lines may file the new line last: it stays.)
-    for (int row = ui->lbScore->count() - 1; ui->lbScore->count() > kPlaces && row >= 0; --row)
-        if (ui->lbScore->item(row) != added)
-            delete ui->lbScore->takeItem(row);
+    QList<QListWidgetItem*> places = Places();
+    for (qsizetype i = places.size() - 1; places.size() > kPlaces && i >= 0; --i)
+        if (places[i] != added)
+            delete places.takeAt(i);
     // The game just ended is the one R plays, whatever line was current when
     // the gallery was last looked at (an empty place, likely). Current only,
     // not selected: the lines keep their look.
@@ -232,6 +246,52 @@ QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
     RecomputeTopScores();
     LayOutColumns();
     return line;
+}
+
+QString TfrmScores::AddComputerScore(Longint Score, int Level)
+{
+    if (Level < 0 || Level >= PilotLevelCount || Score <= 0)
+        return {};
+    std::int32_t kept = 0;
+    QListWidgetItem* old = ComputerLine(Level);
+    if (old && LineScore(old->text(), kept) && kept >= Score)
+        return {};
+    delete old;
+    // The name kept in the file is the one the game shows in English; the
+    // gallery shows it in the player's language, by its level.
+    QString line = IntToStr(999999999LL - Score) + u';' + IntToStr(Score) + u';' +
+                   QStringLiteral("Computer (%1)").arg(QString::fromLatin1(kComputerKeys[Level]).toLower()) +
+                   u';' + ShortDateText();
+    line.truncate(kMaxLine);
+    AddComputerLine(line, Level);
+    QListWidgetItem* added = ComputerLine(Level);
+    ui->lbScore->selectionModel()->setCurrentIndex(ui->lbScore->indexFromItem(added), QItemSelectionModel::NoUpdate);
+    LayOutColumns();
+    return line;
+}
+
+void TfrmScores::AddComputerLine(const QString& Line, int Level)
+{
+    auto* item = new QListWidgetItem(Line);
+    item->setData(kComputerRole, Level + 1);
+    ui->lbScore->addItem(item);
+}
+
+QListWidgetItem* TfrmScores::ComputerLine(int Level) const
+{
+    for (int i = 0; i < ui->lbScore->count(); ++i)
+        if (QListWidgetItem* item = ui->lbScore->item(i); item->data(kComputerRole).toInt() == Level + 1)
+            return item;
+    return nullptr;
+}
+
+QList<QListWidgetItem*> TfrmScores::Places() const
+{
+    QList<QListWidgetItem*> places;
+    for (int i = 0; i < ui->lbScore->count(); ++i)
+        if (QListWidgetItem* item = ui->lbScore->item(i); item->data(kComputerRole).toInt() == 0)
+            places << item;
+    return places;
 }
 
 QStringList TfrmScores::Lines() const
@@ -246,9 +306,10 @@ void TfrmScores::RecomputeTopScores()
 {
     // Every line in the list is a gallery line (loading replaces any other),
     // so each has its score; the fallback only keeps this total.
+    const QList<QListWidgetItem*> places = Places();
     for (int place = 1; place <= kPlaces; ++place) {
         std::int32_t score = 0;
-        if (const QListWidgetItem* item = ui->lbScore->item(place - 1); !item || !LineScore(item->text(), score))
+        if (const QListWidgetItem* item = places.value(place - 1); !item || !LineScore(item->text(), score))
             score = 0;
         TopScores[place - 1] = score;
     }
@@ -266,21 +327,29 @@ void TfrmScores::FormDestroy()
         std::unique_ptr<TIniFile>& file;
         ~Release() { file.reset(); }
     } release{IniFile};
+    const QList<QListWidgetItem*> places = Places();
     for (int place = 1; place <= kPlaces; ++place) {
         IniFile->WriteInteger(kSection, ScoreKey(place), TopScores[place - 1]);
-        const QListWidgetItem* item = ui->lbScore->item(place - 1);
+        const QListWidgetItem* item = places.value(place - 1);
         IniFile->WriteString(kSection, LineKey(place), item ? item->text() : QString(EmptyPlace));
     }
+    for (int level = 0; level < PilotLevelCount; ++level)
+        if (const QListWidgetItem* item = ComputerLine(level))
+            IniFile->WriteString(kComputerSection, QLatin1String(kComputerKeys[level]), item->text());
     IniFile->UpdateFile();
     saved_ = true;
 }
 
-QStringList TfrmScores::Fields(const QString& Line) const
+QStringList TfrmScores::Fields(const QListWidgetItem* Item) const
 {
+    const QString Line = Item->text();
     QString rest = Line;
     const QString semicolon = QStringLiteral(";");
     SplitOff(rest, semicolon);
     QStringList fields{SplitOff(rest, semicolon), SplitOff(rest, semicolon), rest};
+    // The computer's name in the player's language.
+    if (const int level = Item->data(kComputerRole).toInt(); level > 0)
+        fields[1] = ComputerTitle(TPilotLevel(level - 1));
     // A score whose game was played again to the same end is marked.
     if (LineVerified && LineVerified(Line))
         fields[0] += QStringLiteral(" \u2713");
@@ -304,7 +373,7 @@ void TfrmScores::LayOutColumns()
         widths[i] = std::max(kLeastSections[i], titles.horizontalAdvance(sections.value(i)) + 2 * margin);
     for (int index = 0; index < list->count(); ++index) {
         QListWidgetItem* item = list->item(index);
-        const QStringList fields = Fields(item->text());
+        const QStringList fields = Fields(item);
         for (int i = 0; i < 3; ++i)
             widths[i] = std::max(widths[i], margin + text.horizontalAdvance(fields[i]) + kGap);
         // Empty places need no explaining.
@@ -351,7 +420,7 @@ void TfrmScores::lbScoreDrawItem(TOwnerDrawListBox* Control, int Index, const QR
     // Each field is cut to its own column, with an ellipsis, should the
     // screen be too narrow for the whole of it.
     const QFontMetrics metrics(canvas->Font, canvas->Painter() ? canvas->Painter()->device() : Control->viewport());
-    const QStringList fields = Fields(item->text());
+    const QStringList fields = Fields(item);
     for (int i = 0; i < 3; ++i) {
         const int end = i < 2 ? columnStart_[i + 1] - kGap : Rect.width();
         canvas->TextOut(Rect.left() + columnStart_[i], Rect.top(),

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class QListWidgetItem;
 class TIniFile;
 class THeader;
 
@@ -62,6 +63,12 @@ public:
     // The same with a name known already (no box): a player on another
     // machine, whose name was asked there.
     QString AddNamedScore(Longint Score, const QString& Name);
+    // The computer's score at a pilot level (0 easy, 1 medium, 2 hard),
+    // with no box. The computer never takes a person's place: its lines are
+    // kept beside the ten, one a level (its best), shown among them in
+    // score order under its name ("Computer (hard)"), and saved in a section
+    // of their own. The line added, or empty when it beat nothing.
+    QString AddComputerScore(Longint Score, int Level);
     // Set by whoever keeps the games' records (the main window): whether a
     // line's record has been played back to its own scores (the line is then
     // marked), and how to play a line's record (a double click on it, or R).
@@ -75,7 +82,8 @@ public:
     void SetMainWindow(QWidget* Window) { mainWindow_ = Window; }
 
     // Every line of the gallery, best first: the ten places (a score that
-    // pushes a line past the tenth takes it out).
+    // pushes a line past the tenth takes it out) and the computer's beside
+    // them.
     QStringList Lines() const;
 
     // Sizes the header's sections to what their columns hold, and the
@@ -111,9 +119,14 @@ protected:
 private:
     void FormCreate();
     void RecomputeTopScores();
+    // The players' lines, best first: the ten places, without the computer's.
+    QList<QListWidgetItem*> Places() const;
+    // The computer's line of a level, if it has one.
+    QListWidgetItem* ComputerLine(int Level) const;
+    void AddComputerLine(const QString& Line, int Level);
     // The line as the gallery shows it: score, name (marked when its record
     // was played to the same end) and date.
-    QStringList Fields(const QString& Line) const;
+    QStringList Fields(const QListWidgetItem* Item) const;
     QWidget* BoxParent();
 
     std::unique_ptr<Ui::TfrmScores> ui;

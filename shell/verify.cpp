@@ -4,7 +4,11 @@
 #include "game/headless.h"
 #include "game/playback.h"
 #include "platform/terminaltext.h"
+#include "shell/newgame.h"
 #include "shell/records.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <exception>
 #include <string>
@@ -22,6 +26,17 @@ std::string Printable(const std::string& text)
     return shown.isEmpty() ? std::string("(no name)") : shown.toLocal8Bit().toStdString();
 }
 
+// The format the file was written in (the record read from it is the same
+// whichever).
+std::uint16_t FileFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(6);
+    return TGameRecord::FormatOf(std::span(reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size())));
+}
+
 } // namespace
 
 int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
@@ -36,18 +51,19 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
         THeadlessGame table(AssetsIn(QStringLiteral(":/")));
         table.PlayOn = false;
         TPlayback playback(*record);
-        playback.Begin(table.Game);
-        while (playback.State() == TPlayback::TState::Playing) {
-            table.Frame(playback.NextKeys());
-            playback.AfterFrame(table.Game);
-        }
+        table.PlayBack(playback);
 
         const auto& r = playback.Record();
         const std::uint32_t frames = r.FrameCount();
         // The path is a name the player was given: it may hold escapes too.
         std::fprintf(out, "Record:   %s (format %u, game version %s)\n",
                      ForTerminal(path, 200).toLocal8Bit().constData(),
-                     unsigned(TGameRecord::FormatVersion), Printable(r.GameVersion).c_str());
+                     unsigned(FileFormat(path)), Printable(r.GameVersion).c_str());
+        std::fprintf(out, "%s\n",
+                     QCoreApplication::translate("Verify", "Seats:    ship 1 %1, ship 2 %2")
+                         .arg(SeatDescription(r.Seats[0]), SeatDescription(r.Seats[1]))
+                         .toLocal8Bit()
+                         .constData());
         std::fprintf(out, "Players:  %s %d, %s %d\n", Printable(r.Names[0]).c_str(), int(r.Scores[0]),
                      Printable(r.Names[1]).c_str(), int(r.Scores[1]));
         std::fprintf(out, "Frames:   %u (%u:%02u of play)\n", frames, frames / 50 / 60, frames / 50 % 60);

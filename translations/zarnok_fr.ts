@@ -2,716 +2,822 @@
 <!-- SPDX-License-Identifier: MIT -->
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
-    <context>
-        <name>CommandLine</name>
-        <message>
-            <source>Show this help and exit.</source>
-            <translation>Afficher cette aide et quitter.</translation>
-        </message>
-        <message>
-            <source>Show the version and exit.</source>
-            <translation>Afficher la version et quitter.</translation>
-        </message>
-        <message>
-            <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
-            <translation>Rejouer sans fenêtre la partie enregistrée dans FILE, afficher ses scores et dire si chaque somme de contrôle concorde ; code de sortie 0 seulement si l'enregistrement redonne ses propres scores.</translation>
-        </message>
-        <message>
-            <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. No router is opened for you: the other machine must reach the port.</source>
-            <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l'autre joueur ; vous êtes le joueur 1. Aucun routeur n'est ouvert pour vous : l'autre machine doit pouvoir joindre le port.</translation>
-        </message>
-        <message>
-            <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
-            <translation>Le code affiché par l'hôte (demandé s'il manque) ; avec --host, le code à utiliser au lieu d'un nouveau.</translation>
-        </message>
-        <message>
-            <source>The game was closed, the help or the version was shown, or the record checked with --verify reproduced its own scores.</source>
-            <translation>Le jeu a été fermé, l'aide ou la version a été affichée, ou l'enregistrement vérifié avec --verify a redonné ses propres scores.</translation>
-        </message>
-        <message>
-            <source>No display could be opened, a record could not be read, or the record checked with --verify did not reproduce its own scores.</source>
-            <translation>Aucun affichage n'a pu être ouvert, un enregistrement n'a pas pu être lu, ou l'enregistrement vérifié avec --verify n'a pas redonné ses propres scores.</translation>
-        </message>
-        <message>
-            <source>The command line could not be used (an unknown option, a missing value, an argument or options that do not go together).</source>
-            <translation>La ligne de commande est inutilisable (une option inconnue, une valeur manquante, un argument ou des options incompatibles).</translation>
-        </message>
-        <message>
-            <source>Usage: %1 [options]</source>
-            <translation>Usage : %1 [options]</translation>
-        </message>
-        <message>
-            <source>Zarnok, a two-player arcade game for one keyboard.</source>
-            <translation>Zarnok, un jeu d'arcade pour deux joueurs sur un seul clavier.</translation>
-        </message>
-        <message>
-            <source>Options:</source>
-            <translation>Options :</translation>
-        </message>
-        <message>
-            <source>Exit status:</source>
-            <translation>Code de sortie :</translation>
-        </message>
-        <message>
-            <source>Qt's standard options (-platform, -display, -style, ...) are accepted too. The keys, the files and the game pads are described in zarnok(6).</source>
-            <translation>Les options habituelles de Qt (-platform, -display, -style, ...) sont acceptées aussi. Les touches, les fichiers et les manettes sont décrits dans zarnok(6).</translation>
-        </message>
-        <message>
-            <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
-            <translation>ni DISPLAY ni WAYLAND_DISPLAY n'est défini</translation>
-        </message>
-        <message>
-            <source>none could be reached (DISPLAY=%1, WAYLAND_DISPLAY=%2)</source>
-            <translation>aucun n'a pu être joint (DISPLAY=%1, WAYLAND_DISPLAY=%2)</translation>
-        </message>
-        <message>
-            <source>no display</source>
-            <translation>pas d'affichage</translation>
-        </message>
-        <message>
-            <source>Unexpected argument '%1'.</source>
-            <translation>Argument inattendu '%1'.</translation>
-        </message>
-        <message>
-            <source>--replay and --verify cannot be used together.</source>
-            <translation>--replay et --verify ne vont pas ensemble.</translation>
-        </message>
-        <message>
-            <source>A game with another machine cannot be a record's too (--host, --join with --replay, --verify).</source>
-            <translation>Une partie avec une autre machine ne peut pas être aussi celle d'un enregistrement (--host, --join avec --replay, --verify).</translation>
-        </message>
-        <message>
-            <source>--host and --join cannot be used together.</source>
-            <translation>--host et --join ne vont pas ensemble.</translation>
-        </message>
-        <message>
-            <source>--host takes a port from 1 to 65535.</source>
-            <translation>--host attend un port de 1 à 65535.</translation>
-        </message>
-        <message>
-            <source>--join takes a host name or address, perhaps with :PORT (1 to 65535).</source>
-            <translation>--join attend un nom de machine ou une adresse, éventuellement avec :PORT (1 à 65535).</translation>
-        </message>
-        <message>
-            <source>--code takes the six letters and digits the host shows.</source>
-            <translation>--code attend les six lettres et chiffres affichés par l'hôte.</translation>
-        </message>
-        <message>
-            <source>--code goes with --host or --join.</source>
-            <translation>--code va avec --host ou --join.</translation>
-        </message>
-        <message>
-            <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
-            <translation>Rejouer dans la fenêtre la partie enregistrée dans FILE : 1, 2 et 4 règlent la vitesse, Espace met en pause, le point avance d'une image, H ou F1 affiche ces touches sur le plateau. Rien n'est écrit dans le tableau des scores.</translation>
-        </message>
-        <message>
-            <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host's invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
-            <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT), ou celle que désigne l'invitation de l'hôte (zarnok:...), acceptée aussi seule comme argument ; vous êtes le joueur 2.</translation>
-        </message>
-        <message>
-            <source>With --host, ask the STUN server SERVER (port 3478 when left out) how this machine is seen from the internet, to tell the other player; instead of StunServer in [Online] of zarnok.ini. No server is asked unless one is given.</source>
-            <translation>Avec --host, demander au serveur STUN SERVER (port 3478 par défaut) comment cette machine est vue depuis Internet, pour le dire à l'autre joueur ; à la place de StunServer dans [Online] de zarnok.ini. Aucun serveur n'est interrogé si aucun n'est donné.</translation>
-        </message>
-        <message>
-            <source>The invitation cannot be used: %1</source>
-            <translation>L'invitation est inutilisable : %1</translation>
-        </message>
-        <message>
-            <source>--code differs from the invitation's code.</source>
-            <translation>--code diffère du code de l'invitation.</translation>
-        </message>
-        <message>
-            <source>--stun goes with --host.</source>
-            <translation>--stun va avec --host.</translation>
-        </message>
-        <message>
-            <source>--stun takes a server's name or address, perhaps with :PORT (1 to 65535).</source>
-            <translation>--stun attend le nom ou l'adresse d'un serveur, éventuellement avec :PORT (1 à 65535).</translation>
-        </message>
-    </context>
-    <context>
-        <name>RunAhead</name>
-        <message>
-            <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
-            <translation>[View] RunAhead=%1 n'est ni true ni false ; le plateau est affiché une image en avance.</translation>
-        </message>
-        <message>
-            <source>The run-ahead setting could not be saved to %1.</source>
-            <translation>Le réglage de l'image en avance n'a pas pu être enregistré dans %1.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TAttract</name>
-        <message>
-            <source>Press any key</source>
-            <translation>Appuyez sur une touche</translation>
-        </message>
-    </context>
-    <context>
-        <name>TAudioOutput</name>
-        <message>
-            <source>no sound (%1); playing silent</source>
-            <translation>pas de son (%1) ; le jeu continue sans son</translation>
-        </message>
-    </context>
-    <context>
-        <name>TIniFile</name>
-        <message>
-            <source>Unable to read %1</source>
-            <translation>Impossible de lire %1</translation>
-        </message>
-        <message>
-            <source>Unable to write to %1</source>
-            <translation>Impossible d'écrire dans %1</translation>
-        </message>
-    </context>
-    <context>
-        <name>TInvitation</name>
-        <message>
-            <source>An invitation begins with zarnok:.</source>
-            <translation>Une invitation commence par zarnok:.</translation>
-        </message>
-        <message>
-            <source>The invitation is too long to be one.</source>
-            <translation>L'invitation est trop longue pour en être une.</translation>
-        </message>
-        <message>
-            <source>The invitation's join code is not six letters and digits.</source>
-            <translation>Le code de l'invitation n'est pas formé de six lettres et chiffres.</translation>
-        </message>
-        <message>
-            <source>The invitation holds an address that is not a.b.c.d:port.</source>
-            <translation>L'invitation contient une adresse qui n'est pas de la forme a.b.c.d:port.</translation>
-        </message>
-        <message>
-            <source>The invitation holds an address twice.</source>
-            <translation>L'invitation contient deux fois la même adresse.</translation>
-        </message>
-        <message>
-            <source>The invitation holds too many addresses.</source>
-            <translation>L'invitation contient trop d'adresses.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TInvitationPanel</name>
-        <message>
-            <source>Send this line to the other player: it holds the join code and where to find this game.</source>
-            <translation>Envoyez cette ligne à l'autre joueur : elle contient le code et l'endroit où trouver cette partie.</translation>
-        </message>
-        <message>
-            <source>&amp;Copy</source>
-            <translation>&amp;Copier</translation>
-        </message>
-        <message>
-            <source>Invitation:</source>
-            <translation>Invitation :</translation>
-        </message>
-        <message>
-            <source>No STUN server is set, so the invitation holds only this machine's own addresses: from another network the other player reaches it only through a port opened on the router.</source>
-            <translation>Aucun serveur STUN n'est réglé, donc l'invitation ne contient que les adresses de cette machine : depuis un autre réseau, l'autre joueur ne la joint que par un port ouvert sur le routeur.</translation>
-        </message>
-        <message>
-            <source>Asking the STUN server %1 how this game is seen from the internet...</source>
-            <translation>Interrogation du serveur STUN %1 sur la façon dont cette partie est vue depuis Internet...</translation>
-        </message>
-        <message>
-            <source>The STUN server %1 cannot be asked: %2</source>
-            <translation>Le serveur STUN %1 ne peut pas être interrogé : %2</translation>
-        </message>
-        <message>
-            <source>Seen from the internet as %1 (by the STUN server %2).</source>
-            <translation>Vue depuis Internet comme %1 (selon le serveur STUN %2).</translation>
-        </message>
-        <message>
-            <source>The STUN server %1 did not answer: the invitation holds only this machine's own addresses.</source>
-            <translation>Le serveur STUN %1 n'a pas répondu : l'invitation ne contient que les adresses de cette machine.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TKeyBindings</name>
-        <message>
-            <source>pauses the game</source>
-            <translation>met le jeu en pause</translation>
-        </message>
-        <message>
-            <source>switches full screen</source>
-            <translation>bascule le plein écran</translation>
-        </message>
-        <message>
-            <source>with Enter switches full screen</source>
-            <translation>bascule le plein écran avec Entrée</translation>
-        </message>
-        <message>
-            <source>opens the Controls dialog</source>
-            <translation>ouvre les commandes</translation>
-        </message>
-        <message>
-            <source>mutes the sound</source>
-            <translation>coupe le son</translation>
-        </message>
-        <message>
-            <source>Num %1</source>
-            <translation>Num %1</translation>
-        </message>
-        <message>
-            <source>Bksp</source>
-            <translation>Retour</translation>
-        </message>
-        <message>
-            <source>Ctrl</source>
-            <translation>Ctrl</translation>
-        </message>
-        <message>
-            <source>Caps</source>
-            <translation>Verr Maj</translation>
-        </message>
-        <message>
-            <source>PgUp</source>
-            <translation>Pg préc</translation>
-        </message>
-        <message>
-            <source>PgDn</source>
-            <translation>Pg suiv</translation>
-        </message>
-        <message>
-            <source>PrtSc</source>
-            <translation>Impr</translation>
-        </message>
-        <message>
-            <source>Ins</source>
-            <translation>Inser</translation>
-        </message>
-        <message>
-            <source>Del</source>
-            <translation>Suppr</translation>
-        </message>
-        <message>
-            <source>Spc</source>
-            <translation>Espace</translation>
-        </message>
-        <message>
-            <source>That key cannot be used: the game cannot tell when it is held.</source>
-            <translation>Cette touche ne convient pas : le jeu ne peut pas savoir quand elle est tenue.</translation>
-        </message>
-        <message>
-            <source>[%1] %2 is not an action; it is ignored.</source>
-            <translation>[%1] %2 n'est pas une action ; elle est ignorée.</translation>
-        </message>
-        <message>
-            <source> names no key; the default is used.</source>
-            <translation> ne désigne aucune touche ; la valeur par défaut s'applique.</translation>
-        </message>
-        <message>
-            <source>The keys in %1 clash with the defaults; all the players' keys are the defaults.</source>
-            <translation>Les touches de %1 entrent en conflit avec celles par défaut ; tous les joueurs reprennent les touches par défaut.</translation>
-        </message>
-        <message>
-            <source>The keys could not be saved to %1.</source>
-            <translation>Les touches n'ont pas pu être enregistrées dans %1.</translation>
-        </message>
-        <message>
-            <source>Left</source>
-            <translation>Gauche</translation>
-        </message>
-        <message>
-            <source>Right</source>
-            <translation>Droite</translation>
-        </message>
-        <message>
-            <source>Fire</source>
-            <translation>Tir</translation>
-        </message>
-        <message>
-            <source>Thrust</source>
-            <translation>Poussée</translation>
-        </message>
-        <message>
-            <source>Hyperspace</source>
-            <translation>Hyperespace</translation>
-        </message>
-        <message>
-            <source>%1 is already player %2's %3 key.</source>
-            <translation>%1 est déjà la touche « %3 » du joueur %2.</translation>
-        </message>
-        <message>
-            <source>%1 cannot be read; the players' keys are the defaults.</source>
-            <translation>%1 est illisible ; les joueurs reprennent les touches par défaut.</translation>
-        </message>
-        <message>
-            <source>%1 is damaged; the players' keys are the defaults.</source>
-            <translation>%1 est endommagé ; les joueurs reprennent les touches par défaut.</translation>
-        </message>
-        <message>
-            <source>%1 is damaged and could not be replaced.</source>
-            <translation>%1 est endommagé et n'a pas pu être remplacé.</translation>
-        </message>
-        <message>
-            <source>%1 was damaged; it is kept as %2</source>
-            <translation>%1 était endommagé ; il est gardé sous le nom %2</translation>
-        </message>
-    </context>
-    <context>
-        <name>TNetSession</name>
-        <message>
-            <source>The two games went different ways and were stopped.</source>
-            <translation>Les deux parties ont divergé et ont été arrêtées.</translation>
-        </message>
-        <message>
-            <source>You left the game.</source>
-            <translation>Vous avez quitté la partie.</translation>
-        </message>
-        <message>
-            <source>The host did not accept the join code.</source>
-            <translation>L'hôte n'a pas accepté le code.</translation>
-        </message>
-        <message>
-            <source>The host plays another version of Zarnok.</source>
-            <translation>L'hôte joue avec une autre version de Zarnok.</translation>
-        </message>
-        <message>
-            <source>The host's game has other rules (its rock outlines or tables differ).</source>
-            <translation>Le jeu de l'hôte a d'autres règles (ses contours de rochers ou ses tables diffèrent).</translation>
-        </message>
-        <message>
-            <source>The host is already playing with someone else.</source>
-            <translation>L'hôte joue déjà avec quelqu'un d'autre.</translation>
-        </message>
-        <message>
-            <source>The host refused to play.</source>
-            <translation>L'hôte a refusé de jouer.</translation>
-        </message>
-        <message>
-            <source>The other player left the game.</source>
-            <translation>L'autre joueur a quitté la partie.</translation>
-        </message>
-        <message>
-            <source>The game is over.</source>
-            <translation>La partie est finie.</translation>
-        </message>
-        <message>
-            <source>The host's address could not be found.</source>
-            <translation>L'adresse de l'hôte est introuvable.</translation>
-        </message>
-        <message>
-            <source>No game answered at that address.</source>
-            <translation>Aucun jeu n'a répondu à cette adresse.</translation>
-        </message>
-        <message>
-            <source>The other game sent too many messages that are not Zarnok's and was disconnected.</source>
-            <translation>L'autre jeu a envoyé trop de messages qui ne sont pas de Zarnok et a été déconnecté.</translation>
-        </message>
-        <message>
-            <source>No game answered at any of the invitation's addresses.</source>
-            <translation>Aucun jeu n'a répondu aux adresses de l'invitation.</translation>
-        </message>
-        <message>
-            <source>(Frame %1: checksum %2 here, %3 on the other machine.)</source>
-            <translation>(Image %1 : somme de contrôle %2 ici, %3 sur l'autre machine.)</translation>
-        </message>
-        <message>
-            <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
-            <translation>La connexion avec l'autre jeu est perdue : rien n'en est venu pendant %1 secondes.</translation>
-        </message>
-        <message>
-            <source>The other player does not want to play again.</source>
-            <translation>L'autre joueur ne veut pas rejouer.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TOnlineDialog</name>
-        <message>
-            <source>Play online</source>
-            <translation>Jouer en ligne</translation>
-        </message>
-        <message>
-            <source>&amp;Host a game (you are player 1)</source>
-            <translation>&amp;Ouvrir une partie (vous êtes le joueur 1)</translation>
-        </message>
-        <message>
-            <source>&amp;Join a game (you are player 2)</source>
-            <translation>&amp;Rejoindre une partie (vous êtes le joueur 2)</translation>
-        </message>
-        <message>
-            <source> frames</source>
-            <translation> images</translation>
-        </message>
-        <message>
-            <source>the host's six characters</source>
-            <translation>les six caractères de l'hôte</translation>
-        </message>
-        <message>
-            <source>Port to host on:</source>
-            <translation>Port de la partie :</translation>
-        </message>
-        <message>
-            <source>Input delay:</source>
-            <translation>Délai d'entrée :</translation>
-        </message>
-        <message>
-            <source>Host's address:</source>
-            <translation>Adresse de l'hôte :</translation>
-        </message>
-        <message>
-            <source>Join code:</source>
-            <translation>Code :</translation>
-        </message>
-        <message>
-            <source>&amp;Start</source>
-            <translation>&amp;Commencer</translation>
-        </message>
-        <message>
-            <source>Tell the other player this code. Waiting on port %1 for them to join...</source>
-            <translation>Donnez ce code à l'autre joueur. En attente sur le port %1...</translation>
-        </message>
-        <message>
-            <source>The host's address should be a name or an address, perhaps with :port.</source>
-            <translation>L'adresse de l'hôte doit être un nom ou une adresse, éventuellement avec :port.</translation>
-        </message>
-        <message>
-            <source>The join code is the six letters and digits the host's game shows.</source>
-            <translation>Le code est formé des six lettres et chiffres affichés par le jeu de l'hôte.</translation>
-        </message>
-        <message>
-            <source>Joining %1, port %2...</source>
-            <translation>Connexion à %1, port %2...</translation>
-        </message>
-        <message>
-            <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
-            <translation>Le temps qu'une touche met à agir, pour les deux joueurs : plus donne moins de corrections sur une ligne lente, moins paraît plus vif. Automatique : à peu près le temps qu'un message met dans un sens, mesuré quand l'autre joueur rejoint.</translation>
-        </message>
-        <message>
-            <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
-            <translation>L'hôte a besoin d'un port que l'autre joueur peut joindre : aucun routeur n'est ouvert pour vous (voir la page du manuel sur le jeu en ligne).</translation>
-        </message>
-        <message>
-            <source>host, host:port or the invitation (zarnok:...)</source>
-            <translation>machine, machine:port ou l'invitation (zarnok:...)</translation>
-        </message>
-        <message>
-            <source>Joining the game of the invitation...</source>
-            <translation>Connexion à la partie de l'invitation...</translation>
-        </message>
-        <message>
-            <source>Automatic</source>
-            <translation>Automatique</translation>
-        </message>
-        <message>
-            <source>Joining %1, port %2 (try %3)...</source>
-            <translation>Connexion à %1, port %2 (essai %3)...</translation>
-        </message>
-        <message>
-            <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
-            <translation>Rien ne répond encore à %1, port %2. Nouvel essai (essai %3)...</translation>
-        </message>
-    </context>
-    <context>
-        <name>TPadHost</name>
-        <message>
-            <source>Pad connected: choose it in Controls (F1)</source>
-            <translation>Manette branchée : choisissez-la dans les commandes (F1)</translation>
-        </message>
-        <message>
-            <source>Player %1's pad is back</source>
-            <translation>La manette du joueur %1 est revenue</translation>
-        </message>
-        <message>
-            <source>Player %1's pad was unplugged</source>
-            <translation>La manette du joueur %1 a été débranchée</translation>
-        </message>
-    </context>
-    <context>
-        <name>TPadInput</name>
-        <message>
-            <source>Back</source>
-            <translation>Retour</translation>
-        </message>
-        <message>
-            <source>Guide</source>
-            <translation>Guide</translation>
-        </message>
-        <message>
-            <source>Start</source>
-            <translation>Start</translation>
-        </message>
-        <message>
-            <source>L stick</source>
-            <translation>Stick gauche</translation>
-        </message>
-        <message>
-            <source>R stick</source>
-            <translation>Stick droit</translation>
-        </message>
-        <message>
-            <source>L shoulder</source>
-            <translation>Gâchette haute gauche</translation>
-        </message>
-        <message>
-            <source>R shoulder</source>
-            <translation>Gâchette haute droite</translation>
-        </message>
-        <message>
-            <source>D-pad up</source>
-            <translation>Croix haut</translation>
-        </message>
-        <message>
-            <source>D-pad down</source>
-            <translation>Croix bas</translation>
-        </message>
-        <message>
-            <source>D-pad left</source>
-            <translation>Croix gauche</translation>
-        </message>
-        <message>
-            <source>D-pad right</source>
-            <translation>Croix droite</translation>
-        </message>
-        <message>
-            <source>Share</source>
-            <translation>Partage</translation>
-        </message>
-        <message>
-            <source>Paddle 1</source>
-            <translation>Palette 1</translation>
-        </message>
-        <message>
-            <source>Paddle 2</source>
-            <translation>Palette 2</translation>
-        </message>
-        <message>
-            <source>Paddle 3</source>
-            <translation>Palette 3</translation>
-        </message>
-        <message>
-            <source>Paddle 4</source>
-            <translation>Palette 4</translation>
-        </message>
-        <message>
-            <source>Touchpad</source>
-            <translation>Pavé tactile</translation>
-        </message>
-    </context>
-    <context>
-        <name>TPlayerControls</name>
-        <message>
-            <source>Player %1</source>
-            <translation>Joueur %1</translation>
-        </message>
-        <message>
-            <source>Press a button...</source>
-            <translation>Appuyez sur un bouton...</translation>
-        </message>
-        <message>
-            <source>Press a key...</source>
-            <translation>Appuyez sur une touche...</translation>
-        </message>
-    </context>
-    <context>
-        <name>TRollover</name>
-        <message>
-            <source> and </source>
-            <translation> et </translation>
-        </message>
-        <message>
-            <source>This keyboard reports all six keys together: these keys suit two players.</source>
-            <translation>Ce clavier signale les six touches ensemble : ces touches conviennent à deux joueurs.</translation>
-        </message>
-        <message>
-            <source>Player 1: hold %1. Player 2: hold %2. All at once, then let go.</source>
-            <translation>Joueur 1 : tenez %1. Joueur 2 : tenez %2. Toutes ensemble, puis relâchez.</translation>
-        </message>
-        <message>
-            <source>This keyboard cannot report %1 while %2 %3 held: choose other keys for one player.</source>
-            <translation>Ce clavier ne peut pas signaler %1 tant que %2 %3 tenue(s) : choisissez d'autres touches pour un joueur.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TSoundControl</name>
-        <message>
-            <source>Muted (M)</source>
-            <translation>Son coupé (M)</translation>
-        </message>
-        <message>
-            <source>Sound</source>
-            <translation>Son</translation>
-        </message>
-        <message>
-            <source>Mute</source>
-            <translation>Couper le son</translation>
-        </message>
-        <message>
-            <source>Volume %1 %</source>
-            <translation>Volume %1 %</translation>
-        </message>
-    </context>
-    <context>
-        <name>TStun</name>
-        <message>
-            <source>The STUN server did not answer.</source>
-            <translation>Le serveur STUN n'a pas répondu.</translation>
-        </message>
-        <message>
-            <source>The STUN server refused to answer.</source>
-            <translation>Le serveur STUN a refusé de répondre.</translation>
-        </message>
-        <message>
-            <source>Its port is not a number from 1 to 65535.</source>
-            <translation>Son port n'est pas un nombre de 1 à 65535.</translation>
-        </message>
-        <message>
-            <source>Its name may only hold letters, digits, dots and dashes (and :port).</source>
-            <translation>Son nom ne peut contenir que des lettres, des chiffres, des points et des tirets (et :port).</translation>
-        </message>
-        <message>
-            <source>It could not be found.</source>
-            <translation>Il est introuvable.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TViewMode</name>
-        <message>
-            <source>The window's size could not be saved to %1.</source>
-            <translation>La taille de la fenêtre n'a pas pu être enregistrée dans %1.</translation>
-        </message>
-        <message>
-            <source>Keep the shape</source>
-            <translation>Garder les proportions</translation>
-        </message>
-        <message>
-            <source>Whole pixels</source>
-            <translation>Pixels entiers</translation>
-        </message>
-        <message>
-            <source>Stretch to the window</source>
-            <translation>Étirer à la fenêtre</translation>
-        </message>
-        <message>
-            <source>[View] Mode=%1 is not a view; the board is stretched to the window.</source>
-            <translation>[View] Mode=%1 n'est pas un affichage ; le plateau est étiré à la fenêtre.</translation>
-        </message>
-        <message>
-            <source>The view could not be saved to %1.</source>
-            <translation>L'affichage n'a pas pu être enregistré dans %1.</translation>
-        </message>
-    </context>
-    <context>
-        <name>TWinGPaintBox</name>
-        <message>
-            <source>the frame-buffer plug-in %1 could not be loaded from %2 (the only place it is looked for): %3</source>
-            <translation>le module de tampon d'image %1 n'a pas pu être chargé depuis %2 (le seul endroit où il est cherché) : %3</translation>
-        </message>
-        <message>
-            <source>Unable to load WING library</source>
-            <translation>Impossible de charger la bibliothèque WING</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmAboutWinG</name>
-        <message>
-            <source>About Glintwork</source>
-            <translation>À propos de Glintwork</translation>
-        </message>
-        <message>
-            <source>Glintwork - a sprite toolkit for 256-colour games
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Afficher cette aide et quitter.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Afficher la version et quitter.</translation>
+    </message>
+    <message>
+        <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
+        <translation>Rejouer sans fenêtre la partie enregistrée dans FILE, afficher ses scores et dire si chaque somme de contrôle concorde ; code de sortie 0 seulement si l&apos;enregistrement redonne ses propres scores.</translation>
+    </message>
+    <message>
+        <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. No router is opened for you: the other machine must reach the port.</source>
+        <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l&apos;autre joueur ; vous êtes le joueur 1. Aucun routeur n&apos;est ouvert pour vous : l&apos;autre machine doit pouvoir joindre le port.</translation>
+    </message>
+    <message>
+        <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
+        <translation>Le code affiché par l&apos;hôte (demandé s&apos;il manque) ; avec --host, le code à utiliser au lieu d&apos;un nouveau.</translation>
+    </message>
+    <message>
+        <source>The game was closed, the help or the version was shown, or the record checked with --verify reproduced its own scores.</source>
+        <translation>Le jeu a été fermé, l&apos;aide ou la version a été affichée, ou l&apos;enregistrement vérifié avec --verify a redonné ses propres scores.</translation>
+    </message>
+    <message>
+        <source>No display could be opened, a record could not be read, or the record checked with --verify did not reproduce its own scores.</source>
+        <translation>Aucun affichage n&apos;a pu être ouvert, un enregistrement n&apos;a pas pu être lu, ou l&apos;enregistrement vérifié avec --verify n&apos;a pas redonné ses propres scores.</translation>
+    </message>
+    <message>
+        <source>The command line could not be used (an unknown option, a missing value, an argument or options that do not go together).</source>
+        <translation>La ligne de commande est inutilisable (une option inconnue, une valeur manquante, un argument ou des options incompatibles).</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Usage : %1 [options]</translation>
+    </message>
+    <message>
+        <source>Zarnok, a two-player arcade game for one keyboard.</source>
+        <translation>Zarnok, un jeu d&apos;arcade pour deux joueurs sur un seul clavier.</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Options :</translation>
+    </message>
+    <message>
+        <source>Exit status:</source>
+        <translation>Code de sortie :</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s standard options (-platform, -display, -style, ...) are accepted too. The keys, the files and the game pads are described in zarnok(6).</source>
+        <translation>Les options habituelles de Qt (-platform, -display, -style, ...) sont acceptées aussi. Les touches, les fichiers et les manettes sont décrits dans zarnok(6).</translation>
+    </message>
+    <message>
+        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>ni DISPLAY ni WAYLAND_DISPLAY n&apos;est défini</translation>
+    </message>
+    <message>
+        <source>none could be reached (DISPLAY=%1, WAYLAND_DISPLAY=%2)</source>
+        <translation>aucun n&apos;a pu être joint (DISPLAY=%1, WAYLAND_DISPLAY=%2)</translation>
+    </message>
+    <message>
+        <source>no display</source>
+        <translation>pas d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Argument inattendu &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--replay and --verify cannot be used together.</source>
+        <translation>--replay et --verify ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>A game with another machine cannot be a record&apos;s too (--host, --join with --replay, --verify).</source>
+        <translation>Une partie avec une autre machine ne peut pas être aussi celle d&apos;un enregistrement (--host, --join avec --replay, --verify).</translation>
+    </message>
+    <message>
+        <source>--host and --join cannot be used together.</source>
+        <translation>--host et --join ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>--host takes a port from 1 to 65535.</source>
+        <translation>--host attend un port de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>--join takes a host name or address, perhaps with :PORT (1 to 65535).</source>
+        <translation>--join attend un nom de machine ou une adresse, éventuellement avec :PORT (1 à 65535).</translation>
+    </message>
+    <message>
+        <source>--code takes the six letters and digits the host shows.</source>
+        <translation>--code attend les six lettres et chiffres affichés par l&apos;hôte.</translation>
+    </message>
+    <message>
+        <source>--code goes with --host or --join.</source>
+        <translation>--code va avec --host ou --join.</translation>
+    </message>
+    <message>
+        <source>Play the game recorded in FILE in the window: 1, 2 and 4 set the speed, Space pauses, the full stop steps one frame, H or F1 shows these keys on the board. Nothing is written to the gallery.</source>
+        <translation>Rejouer dans la fenêtre la partie enregistrée dans FILE : 1, 2 et 4 règlent la vitesse, Espace met en pause, le point avance d&apos;une image, H ou F1 affiche ces touches sur le plateau. Rien n&apos;est écrit dans le tableau des scores.</translation>
+    </message>
+    <message>
+        <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host&apos;s invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
+        <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT), ou celle que désigne l&apos;invitation de l&apos;hôte (zarnok:...), acceptée aussi seule comme argument ; vous êtes le joueur 2.</translation>
+    </message>
+    <message>
+        <source>The invitation cannot be used: %1</source>
+        <translation>L&apos;invitation est inutilisable : %1</translation>
+    </message>
+    <message>
+        <source>--code differs from the invitation&apos;s code.</source>
+        <translation>--code diffère du code de l&apos;invitation.</translation>
+    </message>
+    <message>
+        <source>--stun takes a server&apos;s name or address, perhaps with :PORT (1 to 65535).</source>
+        <translation>--stun attend le nom ou l&apos;adresse d&apos;un serveur, éventuellement avec :PORT (1 à 65535).</translation>
+    </message>
+    <message>
+        <source>With --host or --join, ask the STUN server SERVER (port 3478 when left out) how this machine is seen from the internet, to tell the other player; instead of StunServer in [Online] of zarnok.ini. No server is asked unless one is given.</source>
+        <translation>Avec --host ou --join, demander au serveur STUN SERVER (port 3478 s&apos;il est omis) comment cette machine est vue depuis Internet, pour le dire à l&apos;autre joueur ; à la place de StunServer dans [Online] de zarnok.ini. Aucun serveur n&apos;est interrogé sans en donner un.</translation>
+    </message>
+    <message>
+        <source>--stun goes with --host or --join.</source>
+        <translation>--stun va avec --host ou --join.</translation>
+    </message>
+</context>
+<context>
+    <name>RunAhead</name>
+    <message>
+        <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>
+        <translation>[View] RunAhead=%1 n&apos;est ni true ni false ; le plateau est affiché une image en avance.</translation>
+    </message>
+    <message>
+        <source>The run-ahead setting could not be saved to %1.</source>
+        <translation>Le réglage de l&apos;image en avance n&apos;a pas pu être enregistré dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Seats</name>
+    <message>
+        <source>easy</source>
+        <translation>facile</translation>
+    </message>
+    <message>
+        <source>medium</source>
+        <translation>moyen</translation>
+    </message>
+    <message>
+        <source>hard</source>
+        <translation>difficile</translation>
+    </message>
+    <message>
+        <source>Computer (%1)</source>
+        <translation>Ordinateur (%1)</translation>
+    </message>
+    <message>
+        <source>the computer (%1)</source>
+        <translation>l&apos;ordinateur (%1)</translation>
+    </message>
+    <message>
+        <source>nobody</source>
+        <translation>personne</translation>
+    </message>
+    <message>
+        <source>a player</source>
+        <translation>un joueur</translation>
+    </message>
+    <message>
+        <source>[Seats] Seat%1=%2 is not a seat; a player flies ship %1.</source>
+        <translation>[Seats] Seat%1=%2 n&apos;est pas une place ; un joueur pilote le vaisseau %1.</translation>
+    </message>
+    <message>
+        <source>[Seats] leaves both ships empty; two players fly them.</source>
+        <translation>[Seats] laisse les deux vaisseaux vides ; deux joueurs les pilotent.</translation>
+    </message>
+    <message>
+        <source>The seats could not be saved to %1.</source>
+        <translation>Les places n&apos;ont pas pu être enregistrées dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TAttract</name>
+    <message>
+        <source>Press any key</source>
+        <translation>Appuyez sur une touche</translation>
+    </message>
+</context>
+<context>
+    <name>TAudioOutput</name>
+    <message>
+        <source>no sound (%1); playing silent</source>
+        <translation>pas de son (%1) ; le jeu continue sans son</translation>
+    </message>
+</context>
+<context>
+    <name>TIniFile</name>
+    <message>
+        <source>Unable to read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Impossible d&apos;écrire dans %1</translation>
+    </message>
+</context>
+<context>
+    <name>TInvitation</name>
+    <message>
+        <source>An invitation begins with zarnok:.</source>
+        <translation>Une invitation commence par zarnok:.</translation>
+    </message>
+    <message>
+        <source>The invitation is too long to be one.</source>
+        <translation>L&apos;invitation est trop longue pour en être une.</translation>
+    </message>
+    <message>
+        <source>The invitation&apos;s join code is not six letters and digits.</source>
+        <translation>Le code de l&apos;invitation n&apos;est pas formé de six lettres et chiffres.</translation>
+    </message>
+    <message>
+        <source>The invitation holds an address that is not a.b.c.d:port.</source>
+        <translation>L&apos;invitation contient une adresse qui n&apos;est pas de la forme a.b.c.d:port.</translation>
+    </message>
+    <message>
+        <source>The invitation holds an address twice.</source>
+        <translation>L&apos;invitation contient deux fois la même adresse.</translation>
+    </message>
+    <message>
+        <source>The invitation holds too many addresses.</source>
+        <translation>L&apos;invitation contient trop d&apos;adresses.</translation>
+    </message>
+</context>
+<context>
+    <name>TInvitationPanel</name>
+    <message>
+        <source>Send this line to the other player: it holds the join code and where to find this game.</source>
+        <translation>Envoyez cette ligne à l&apos;autre joueur : elle contient le code et l&apos;endroit où trouver cette partie.</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Invitation:</source>
+        <translation>Invitation :</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so the invitation holds only this machine&apos;s own addresses: from another network the other player reaches it only through a port opened on the router.</source>
+        <translation>Aucun serveur STUN n&apos;est réglé, donc l&apos;invitation ne contient que les adresses de cette machine : depuis un autre réseau, l&apos;autre joueur ne la joint que par un port ouvert sur le routeur.</translation>
+    </message>
+    <message>
+        <source>Asking the STUN server %1 how this game is seen from the internet...</source>
+        <translation>Interrogation du serveur STUN %1 sur la façon dont cette partie est vue depuis Internet...</translation>
+    </message>
+    <message>
+        <source>The STUN server %1 cannot be asked: %2</source>
+        <translation>Le serveur STUN %1 ne peut pas être interrogé : %2</translation>
+    </message>
+    <message>
+        <source>Seen from the internet as %1 (by the STUN server %2).</source>
+        <translation>Vue depuis Internet comme %1 (selon le serveur STUN %2).</translation>
+    </message>
+    <message>
+        <source>The STUN server %1 did not answer: the invitation holds only this machine&apos;s own addresses.</source>
+        <translation>Le serveur STUN %1 n&apos;a pas répondu : l&apos;invitation ne contient que les adresses de cette machine.</translation>
+    </message>
+    <message>
+        <source>The other player&apos;s answer:</source>
+        <translation>La réponse de l&apos;autre joueur :</translation>
+    </message>
+    <message>
+        <source>zarnok:... from the other player, when they are behind a router too</source>
+        <translation>zarnok:... de l&apos;autre joueur, s&apos;il est lui aussi derrière un routeur</translation>
+    </message>
+    <message>
+        <source>Your answer:</source>
+        <translation>Votre réponse :</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so there is no answer for the host: only a host the other game can reach directly lets it in.</source>
+        <translation>Aucun serveur STUN n&apos;est défini, il n&apos;y a donc pas de réponse pour l&apos;hôte : seul un hôte que l&apos;autre jeu atteint directement le laisse entrer.</translation>
+    </message>
+    <message>
+        <source>Send this answer to the host: behind a home router, the host&apos;s game needs it to let this one in.</source>
+        <translation>Envoyez cette réponse à l&apos;hôte : derrière un routeur domestique, son jeu en a besoin pour laisser entrer celui-ci.</translation>
+    </message>
+    <message>
+        <source>That answer is for another game&apos;s invitation (its code differs).</source>
+        <translation>Cette réponse est pour l&apos;invitation d&apos;une autre partie (son code diffère).</translation>
+    </message>
+    <message>
+        <source>Opening the way to the other player&apos;s router...</source>
+        <translation>Ouverture du passage vers le routeur de l&apos;autre joueur...</translation>
+    </message>
+</context>
+<context>
+    <name>TKeyBindings</name>
+    <message>
+        <source>pauses the game</source>
+        <translation>met le jeu en pause</translation>
+    </message>
+    <message>
+        <source>switches full screen</source>
+        <translation>bascule le plein écran</translation>
+    </message>
+    <message>
+        <source>with Enter switches full screen</source>
+        <translation>bascule le plein écran avec Entrée</translation>
+    </message>
+    <message>
+        <source>opens the Controls dialog</source>
+        <translation>ouvre les commandes</translation>
+    </message>
+    <message>
+        <source>mutes the sound</source>
+        <translation>coupe le son</translation>
+    </message>
+    <message>
+        <source>Num %1</source>
+        <translation>Num %1</translation>
+    </message>
+    <message>
+        <source>Bksp</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>Caps</source>
+        <translation>Verr Maj</translation>
+    </message>
+    <message>
+        <source>PgUp</source>
+        <translation>Pg préc</translation>
+    </message>
+    <message>
+        <source>PgDn</source>
+        <translation>Pg suiv</translation>
+    </message>
+    <message>
+        <source>PrtSc</source>
+        <translation>Impr</translation>
+    </message>
+    <message>
+        <source>Ins</source>
+        <translation>Inser</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Suppr</translation>
+    </message>
+    <message>
+        <source>Spc</source>
+        <translation>Espace</translation>
+    </message>
+    <message>
+        <source>That key cannot be used: the game cannot tell when it is held.</source>
+        <translation>Cette touche ne convient pas : le jeu ne peut pas savoir quand elle est tenue.</translation>
+    </message>
+    <message>
+        <source>[%1] %2 is not an action; it is ignored.</source>
+        <translation>[%1] %2 n&apos;est pas une action ; elle est ignorée.</translation>
+    </message>
+    <message>
+        <source> names no key; the default is used.</source>
+        <translation> ne désigne aucune touche ; la valeur par défaut s&apos;applique.</translation>
+    </message>
+    <message>
+        <source>The keys in %1 clash with the defaults; all the players&apos; keys are the defaults.</source>
+        <translation>Les touches de %1 entrent en conflit avec celles par défaut ; tous les joueurs reprennent les touches par défaut.</translation>
+    </message>
+    <message>
+        <source>The keys could not be saved to %1.</source>
+        <translation>Les touches n&apos;ont pas pu être enregistrées dans %1.</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Fire</source>
+        <translation>Tir</translation>
+    </message>
+    <message>
+        <source>Thrust</source>
+        <translation>Poussée</translation>
+    </message>
+    <message>
+        <source>Hyperspace</source>
+        <translation>Hyperespace</translation>
+    </message>
+    <message>
+        <source>%1 is already player %2&apos;s %3 key.</source>
+        <translation>%1 est déjà la touche « %3 » du joueur %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read; the players&apos; keys are the defaults.</source>
+        <translation>%1 est illisible ; les joueurs reprennent les touches par défaut.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged; the players&apos; keys are the defaults.</source>
+        <translation>%1 est endommagé ; les joueurs reprennent les touches par défaut.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and could not be replaced.</source>
+        <translation>%1 est endommagé et n&apos;a pas pu être remplacé.</translation>
+    </message>
+    <message>
+        <source>%1 was damaged; it is kept as %2</source>
+        <translation>%1 était endommagé ; il est gardé sous le nom %2</translation>
+    </message>
+</context>
+<context>
+    <name>TNetSession</name>
+    <message>
+        <source>The two games went different ways and were stopped.</source>
+        <translation>Les deux parties ont divergé et ont été arrêtées.</translation>
+    </message>
+    <message>
+        <source>You left the game.</source>
+        <translation>Vous avez quitté la partie.</translation>
+    </message>
+    <message>
+        <source>The host did not accept the join code.</source>
+        <translation>L&apos;hôte n&apos;a pas accepté le code.</translation>
+    </message>
+    <message>
+        <source>The host plays another version of Zarnok.</source>
+        <translation>L&apos;hôte joue avec une autre version de Zarnok.</translation>
+    </message>
+    <message>
+        <source>The host&apos;s game has other rules (its rock outlines or tables differ).</source>
+        <translation>Le jeu de l&apos;hôte a d&apos;autres règles (ses contours de rochers ou ses tables diffèrent).</translation>
+    </message>
+    <message>
+        <source>The host is already playing with someone else.</source>
+        <translation>L&apos;hôte joue déjà avec quelqu&apos;un d&apos;autre.</translation>
+    </message>
+    <message>
+        <source>The host refused to play.</source>
+        <translation>L&apos;hôte a refusé de jouer.</translation>
+    </message>
+    <message>
+        <source>The other player left the game.</source>
+        <translation>L&apos;autre joueur a quitté la partie.</translation>
+    </message>
+    <message>
+        <source>The game is over.</source>
+        <translation>La partie est finie.</translation>
+    </message>
+    <message>
+        <source>The host&apos;s address could not be found.</source>
+        <translation>L&apos;adresse de l&apos;hôte est introuvable.</translation>
+    </message>
+    <message>
+        <source>No game answered at that address.</source>
+        <translation>Aucun jeu n&apos;a répondu à cette adresse.</translation>
+    </message>
+    <message>
+        <source>The other game sent too many messages that are not Zarnok&apos;s and was disconnected.</source>
+        <translation>L&apos;autre jeu a envoyé trop de messages qui ne sont pas de Zarnok et a été déconnecté.</translation>
+    </message>
+    <message>
+        <source>(Frame %1: checksum %2 here, %3 on the other machine.)</source>
+        <translation>(Image %1 : somme de contrôle %2 ici, %3 sur l&apos;autre machine.)</translation>
+    </message>
+    <message>
+        <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
+        <translation>La connexion avec l&apos;autre jeu est perdue : rien n&apos;en est venu pendant %1 secondes.</translation>
+    </message>
+    <message>
+        <source>The other player does not want to play again.</source>
+        <translation>L&apos;autre joueur ne veut pas rejouer.</translation>
+    </message>
+</context>
+<context>
+    <name>TNewGameDialog</name>
+    <message>
+        <source>New game</source>
+        <translation>Nouvelle partie</translation>
+    </message>
+    <message>
+        <source>A player (keyboard or pad)</source>
+        <translation>Un joueur (clavier ou manette)</translation>
+    </message>
+    <message>
+        <source>The computer, easy</source>
+        <translation>L&apos;ordinateur, facile</translation>
+    </message>
+    <message>
+        <source>The computer, medium</source>
+        <translation>L&apos;ordinateur, moyen</translation>
+    </message>
+    <message>
+        <source>The computer, hard</source>
+        <translation>L&apos;ordinateur, difficile</translation>
+    </message>
+    <message>
+        <source>Nobody</source>
+        <translation>Personne</translation>
+    </message>
+    <message>
+        <source>Ship %1:</source>
+        <translation>Vaisseau %1 :</translation>
+    </message>
+    <message>
+        <source>At least one ship must be flown.</source>
+        <translation>Au moins un vaisseau doit être piloté.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Commencer</translation>
+    </message>
+</context>
+<context>
+    <name>TOnlineDialog</name>
+    <message>
+        <source>Play online</source>
+        <translation>Jouer en ligne</translation>
+    </message>
+    <message>
+        <source>&amp;Host a game (you are player 1)</source>
+        <translation>&amp;Ouvrir une partie (vous êtes le joueur 1)</translation>
+    </message>
+    <message>
+        <source>&amp;Join a game (you are player 2)</source>
+        <translation>&amp;Rejoindre une partie (vous êtes le joueur 2)</translation>
+    </message>
+    <message>
+        <source> frames</source>
+        <translation> images</translation>
+    </message>
+    <message>
+        <source>the host&apos;s six characters</source>
+        <translation>les six caractères de l&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Port to host on:</source>
+        <translation>Port de la partie :</translation>
+    </message>
+    <message>
+        <source>Input delay:</source>
+        <translation>Délai d&apos;entrée :</translation>
+    </message>
+    <message>
+        <source>Host&apos;s address:</source>
+        <translation>Adresse de l&apos;hôte :</translation>
+    </message>
+    <message>
+        <source>Join code:</source>
+        <translation>Code :</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Commencer</translation>
+    </message>
+    <message>
+        <source>Tell the other player this code. Waiting on port %1 for them to join...</source>
+        <translation>Donnez ce code à l&apos;autre joueur. En attente sur le port %1...</translation>
+    </message>
+    <message>
+        <source>The host&apos;s address should be a name or an address, perhaps with :port.</source>
+        <translation>L&apos;adresse de l&apos;hôte doit être un nom ou une adresse, éventuellement avec :port.</translation>
+    </message>
+    <message>
+        <source>The join code is the six letters and digits the host&apos;s game shows.</source>
+        <translation>Le code est formé des six lettres et chiffres affichés par le jeu de l&apos;hôte.</translation>
+    </message>
+    <message>
+        <source>Joining %1, port %2...</source>
+        <translation>Connexion à %1, port %2...</translation>
+    </message>
+    <message>
+        <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
+        <translation>Le temps qu&apos;une touche met à agir, pour les deux joueurs : plus donne moins de corrections sur une ligne lente, moins paraît plus vif. Automatique : à peu près le temps qu&apos;un message met dans un sens, mesuré quand l&apos;autre joueur rejoint.</translation>
+    </message>
+    <message>
+        <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
+        <translation>L&apos;hôte a besoin d&apos;un port que l&apos;autre joueur peut joindre : aucun routeur n&apos;est ouvert pour vous (voir la page du manuel sur le jeu en ligne).</translation>
+    </message>
+    <message>
+        <source>host, host:port or the invitation (zarnok:...)</source>
+        <translation>machine, machine:port ou l&apos;invitation (zarnok:...)</translation>
+    </message>
+    <message>
+        <source>Joining the game of the invitation...</source>
+        <translation>Connexion à la partie de l&apos;invitation...</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Joining %1, port %2 (try %3)...</source>
+        <translation>Connexion à %1, port %2 (essai %3)...</translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
+        <translation>Rien ne répond encore à %1, port %2. Nouvel essai (essai %3)...</translation>
+    </message>
+</context>
+<context>
+    <name>TPadHost</name>
+    <message>
+        <source>Pad connected: choose it in Controls (F1)</source>
+        <translation>Manette branchée : choisissez-la dans les commandes (F1)</translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s pad is back</source>
+        <translation>La manette du joueur %1 est revenue</translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s pad was unplugged</source>
+        <translation>La manette du joueur %1 a été débranchée</translation>
+    </message>
+</context>
+<context>
+    <name>TPadInput</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Guide</source>
+        <translation>Guide</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>L stick</source>
+        <translation>Stick gauche</translation>
+    </message>
+    <message>
+        <source>R stick</source>
+        <translation>Stick droit</translation>
+    </message>
+    <message>
+        <source>L shoulder</source>
+        <translation>Gâchette haute gauche</translation>
+    </message>
+    <message>
+        <source>R shoulder</source>
+        <translation>Gâchette haute droite</translation>
+    </message>
+    <message>
+        <source>D-pad up</source>
+        <translation>Croix haut</translation>
+    </message>
+    <message>
+        <source>D-pad down</source>
+        <translation>Croix bas</translation>
+    </message>
+    <message>
+        <source>D-pad left</source>
+        <translation>Croix gauche</translation>
+    </message>
+    <message>
+        <source>D-pad right</source>
+        <translation>Croix droite</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partage</translation>
+    </message>
+    <message>
+        <source>Paddle 1</source>
+        <translation>Palette 1</translation>
+    </message>
+    <message>
+        <source>Paddle 2</source>
+        <translation>Palette 2</translation>
+    </message>
+    <message>
+        <source>Paddle 3</source>
+        <translation>Palette 3</translation>
+    </message>
+    <message>
+        <source>Paddle 4</source>
+        <translation>Palette 4</translation>
+    </message>
+    <message>
+        <source>Touchpad</source>
+        <translation>Pavé tactile</translation>
+    </message>
+</context>
+<context>
+    <name>TPlayerControls</name>
+    <message>
+        <source>Player %1</source>
+        <translation>Joueur %1</translation>
+    </message>
+    <message>
+        <source>Press a button...</source>
+        <translation>Appuyez sur un bouton...</translation>
+    </message>
+    <message>
+        <source>Press a key...</source>
+        <translation>Appuyez sur une touche...</translation>
+    </message>
+</context>
+<context>
+    <name>TRollover</name>
+    <message>
+        <source> and </source>
+        <translation> et </translation>
+    </message>
+    <message>
+        <source>This keyboard reports all six keys together: these keys suit two players.</source>
+        <translation>Ce clavier signale les six touches ensemble : ces touches conviennent à deux joueurs.</translation>
+    </message>
+    <message>
+        <source>Player 1: hold %1. Player 2: hold %2. All at once, then let go.</source>
+        <translation>Joueur 1 : tenez %1. Joueur 2 : tenez %2. Toutes ensemble, puis relâchez.</translation>
+    </message>
+    <message>
+        <source>This keyboard cannot report %1 while %2 %3 held: choose other keys for one player.</source>
+        <translation>Ce clavier ne peut pas signaler %1 tant que %2 %3 tenue(s) : choisissez d&apos;autres touches pour un joueur.</translation>
+    </message>
+</context>
+<context>
+    <name>TSoundControl</name>
+    <message>
+        <source>Muted (M)</source>
+        <translation>Son coupé (M)</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Son</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Volume %1 %</source>
+        <translation>Volume %1 %</translation>
+    </message>
+</context>
+<context>
+    <name>TStun</name>
+    <message>
+        <source>The STUN server did not answer.</source>
+        <translation>Le serveur STUN n&apos;a pas répondu.</translation>
+    </message>
+    <message>
+        <source>The STUN server refused to answer.</source>
+        <translation>Le serveur STUN a refusé de répondre.</translation>
+    </message>
+    <message>
+        <source>Its port is not a number from 1 to 65535.</source>
+        <translation>Son port n&apos;est pas un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Its name may only hold letters, digits, dots and dashes (and :port).</source>
+        <translation>Son nom ne peut contenir que des lettres, des chiffres, des points et des tirets (et :port).</translation>
+    </message>
+    <message>
+        <source>It could not be found.</source>
+        <translation>Il est introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>TViewMode</name>
+    <message>
+        <source>The window&apos;s size could not be saved to %1.</source>
+        <translation>La taille de la fenêtre n&apos;a pas pu être enregistrée dans %1.</translation>
+    </message>
+    <message>
+        <source>Keep the shape</source>
+        <translation>Garder les proportions</translation>
+    </message>
+    <message>
+        <source>Whole pixels</source>
+        <translation>Pixels entiers</translation>
+    </message>
+    <message>
+        <source>Stretch to the window</source>
+        <translation>Étirer à la fenêtre</translation>
+    </message>
+    <message>
+        <source>[View] Mode=%1 is not a view; the board is stretched to the window.</source>
+        <translation>[View] Mode=%1 n&apos;est pas un affichage ; le plateau est étiré à la fenêtre.</translation>
+    </message>
+    <message>
+        <source>The view could not be saved to %1.</source>
+        <translation>L&apos;affichage n&apos;a pas pu être enregistré dans %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TWinGPaintBox</name>
+    <message>
+        <source>the frame-buffer plug-in %1 could not be loaded from %2 (the only place it is looked for): %3</source>
+        <translation>le module de tampon d&apos;image %1 n&apos;a pas pu être chargé depuis %2 (le seul endroit où il est cherché) : %3</translation>
+    </message>
+    <message>
+        <source>Unable to load WING library</source>
+        <translation>Impossible de charger la bibliothèque WING</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAboutWinG</name>
+    <message>
+        <source>About Glintwork</source>
+        <translation>À propos de Glintwork</translation>
+    </message>
+    <message>
+        <source>Glintwork - a sprite toolkit for 256-colour games
 
 Zarnok is drawn with Glintwork, a small toolkit for fast animation in an 8-bit frame buffer.
 
@@ -729,13 +835,13 @@ Player 1: A and S turn, Z thrusts, X fires, Escape jumps through hyperspace.
 Player 2: K and L turn, Shift thrusts, Control fires, F12 jumps.
 
 Shoot the rocks, beware of the saucers, and good luck!</source>
-            <translation>Glintwork - une boîte à outils de sprites pour jeux en 256 couleurs
+        <translation>Glintwork - une boîte à outils de sprites pour jeux en 256 couleurs
 
-Zarnok est dessiné avec Glintwork, une petite boîte à outils pour l'animation rapide dans un tampon d'image 8 bits.
+Zarnok est dessiné avec Glintwork, une petite boîte à outils pour l&apos;animation rapide dans un tampon d&apos;image 8 bits.
 
 - La zone de dessin compose chaque image hors écran, un octet par pixel, à travers une palette identité, et la copie dans la fenêtre 50 fois par seconde.
 
-- Les sprites gardent leur position, leur vitesse et leur ordre de dessin ; la zone de dessin les dessine et les déplace tous à chaque image, en les faisant passer d'un bord du terrain à l'autre.
+- Les sprites gardent leur position, leur vitesse et leur ordre de dessin ; la zone de dessin les dessine et les déplace tous à chaque image, en les faisant passer d&apos;un bord du terrain à l&apos;autre.
 
 - Les contours tournent par consultation de tables, jamais en calculant un sinus pendant le jeu ; les lignes sont découpées une fois puis tracées octet par octet.
 
@@ -743,29 +849,29 @@ Zarnok est dessiné avec Glintwork, une petite boîte à outils pour l'animation
 
 - Une bibliothèque de minuterie haute résolution garde les images sur un rythme exact.
 
-Joueur 1 : A et S tournent, Z pousse, X tire, Échap saute dans l'hyperespace.
+Joueur 1 : A et S tournent, Z pousse, X tire, Échap saute dans l&apos;hyperespace.
 Joueur 2 : K et L tournent, Maj pousse, Ctrl tire, F12 saute.
 
 Tirez sur les rochers, méfiez-vous des soucoupes, et bonne chance !</translation>
-        </message>
-        <message>
-            <source>Controls...</source>
-            <translation>Commandes...</translation>
-        </message>
-        <message>
-            <source>Files...</source>
-            <translation>Fichiers...</translation>
-        </message>
-        <message>
-            <source>OK</source>
-            <translation>OK</translation>
-        </message>
-        <message>
-            <source>Files</source>
-            <translation>Fichiers</translation>
-        </message>
-        <message>
-            <source>High score gallery:
+    </message>
+    <message>
+        <source>Controls...</source>
+        <translation>Commandes...</translation>
+    </message>
+    <message>
+        <source>Files...</source>
+        <translation>Fichiers...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>High score gallery:
 %1
 
 Keys, view and sound:
@@ -773,7 +879,7 @@ Keys, view and sound:
 
 Records of games (replays):
 %3</source>
-            <translation>Tableau des scores :
+        <translation>Tableau des scores :
 %1
 
 Touches, affichage et son :
@@ -781,351 +887,380 @@ Touches, affichage et son :
 
 Enregistrements des parties :
 %3</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmControls</name>
-        <message>
-            <source>Controls</source>
-            <translation>Commandes</translation>
-        </message>
-        <message>
-            <source>Both players at once</source>
-            <translation>Les deux joueurs ensemble</translation>
-        </message>
-        <message>
-            <source>Test together</source>
-            <translation>Tester ensemble</translation>
-        </message>
-        <message>
-            <source>Use the suggested keys</source>
-            <translation>Prendre les touches suggérées</translation>
-        </message>
-        <message>
-            <source>Restore defaults</source>
-            <translation>Valeurs par défaut</translation>
-        </message>
-        <message>
-            <source>Player %1's %2 is now %3.</source>
-            <translation>« %2 » du joueur %1 est maintenant %3.</translation>
-        </message>
-        <message>
-            <source>The keys the game was designed with are back.</source>
-            <translation>Les touches d'origine du jeu sont revenues.</translation>
-        </message>
-        <message>
-            <source>The test was stopped.</source>
-            <translation>Le test a été arrêté.</translation>
-        </message>
-        <message>
-            <source>Testing...</source>
-            <translation>Test en cours...</translation>
-        </message>
-        <message>
-            <source>The suggested keys are in place: test them together.</source>
-            <translation>Les touches suggérées sont en place : testez-les ensemble.</translation>
-        </message>
-        <message>
-            <source>Keyboard</source>
-            <translation>Clavier</translation>
-        </message>
-        <message>
-            <source>Player %1 plays on the keyboard.</source>
-            <translation>Le joueur %1 joue au clavier.</translation>
-        </message>
-        <message>
-            <source>Player %1 plays on %2.</source>
-            <translation>Le joueur %1 joue sur %2.</translation>
-        </message>
-        <message>
-            <source>The pads could not be saved in %1.</source>
-            <translation>Les manettes n'ont pas pu être enregistrées dans %1.</translation>
-        </message>
-        <message>
-            <source>Test together checks that this keyboard can report both players' keys held at the same time.</source>
-            <translation>Tester ensemble vérifie que ce clavier signale les touches des deux joueurs tenues en même temps.</translation>
-        </message>
-        <message>
-            <source>%1 is player %2's %3 button.</source>
-            <translation>%1 est le bouton « %3 » du joueur %2.</translation>
-        </message>
-        <message>
-            <source>Press the button on %1 for player %2's %3 (Escape or a click cancels).</source>
-            <translation>Appuyez sur le bouton de %1 pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
-        </message>
-        <message>
-            <source>Press the key for player %1's %2 (a click cancels).</source>
-            <translation>Appuyez sur la touche pour « %2 » du joueur %1 (un clic annule).</translation>
-        </message>
-        <message>
-            <source>%1 (not connected)</source>
-            <translation>%1 (non branchée)</translation>
-        </message>
-        <message>
-            <source>%1 pauses the game: press another button for player %2's %3 (Escape or a click cancels).</source>
-            <translation>%1 met le jeu en pause : appuyez sur un autre bouton pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmMain</name>
-        <message>
-            <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
-            <translation>L'image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
-        </message>
-        <message>
-            <source>Show a frame ahead</source>
-            <translation>Afficher une image en avance</translation>
-        </message>
-        <message>
-            <source>Zarnok</source>
-            <translation>Zarnok</translation>
-        </message>
-        <message>
-            <source>Player 1</source>
-            <translation>Joueur 1</translation>
-        </message>
-        <message>
-            <source>Score</source>
-            <translation>Score</translation>
-        </message>
-        <message>
-            <source>0</source>
-            <translation>0</translation>
-        </message>
-        <message>
-            <source>Ships</source>
-            <translation>Vaisseaux</translation>
-        </message>
-        <message>
-            <source>3</source>
-            <translation>3</translation>
-        </message>
-        <message>
-            <source>A = Left</source>
-            <translation>A = Gauche</translation>
-        </message>
-        <message>
-            <source>S = Right</source>
-            <translation>S = Droite</translation>
-        </message>
-        <message>
-            <source>Z = Thrust</source>
-            <translation>Z = Poussée</translation>
-        </message>
-        <message>
-            <source>X = Fire</source>
-            <translation>X = Tir</translation>
-        </message>
-        <message>
-            <source>ESC = Hyperspace</source>
-            <translation>ÉCHAP = Hyperespace</translation>
-        </message>
-        <message>
-            <source>Player 2</source>
-            <translation>Joueur 2</translation>
-        </message>
-        <message>
-            <source>K = Left</source>
-            <translation>K = Gauche</translation>
-        </message>
-        <message>
-            <source>L = Right</source>
-            <translation>L = Droite</translation>
-        </message>
-        <message>
-            <source>Shift = Thrust</source>
-            <translation>Maj = Poussée</translation>
-        </message>
-        <message>
-            <source>Control = Fire</source>
-            <translation>Ctrl = Tir</translation>
-        </message>
-        <message>
-            <source>F12 = Hyperspace</source>
-            <translation>F12 = Hyperespace</translation>
-        </message>
-        <message>
-            <source>Get Ready for Wave %1</source>
-            <translation>Préparez-vous pour la vague %1</translation>
-        </message>
-        <message>
-            <source>Zarnok - Velmora Edition - Wave %1</source>
-            <translation>Zarnok - Velmora Edition - Vague %1</translation>
-        </message>
-        <message>
-            <source>* * G A M E   O V E R * *</source>
-            <translation>* * P A R T I E   T E R M I N É E * *</translation>
-        </message>
-        <message>
-            <source>Play Again?</source>
-            <translation>Rejouer ?</translation>
-        </message>
-        <message>
-            <source>End this game?</source>
-            <translation>Terminer cette partie ?</translation>
-        </message>
-        <message>
-            <source>High Scores</source>
-            <translation>Meilleurs scores</translation>
-        </message>
-        <message>
-            <source>The scores are in the gallery, but the record of this game was not kept:
+    </message>
+</context>
+<context>
+    <name>TfrmControls</name>
+    <message>
+        <source>Controls</source>
+        <translation>Commandes</translation>
+    </message>
+    <message>
+        <source>Both players at once</source>
+        <translation>Les deux joueurs ensemble</translation>
+    </message>
+    <message>
+        <source>Test together</source>
+        <translation>Tester ensemble</translation>
+    </message>
+    <message>
+        <source>Use the suggested keys</source>
+        <translation>Prendre les touches suggérées</translation>
+    </message>
+    <message>
+        <source>Restore defaults</source>
+        <translation>Valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>Player %1&apos;s %2 is now %3.</source>
+        <translation>« %2 » du joueur %1 est maintenant %3.</translation>
+    </message>
+    <message>
+        <source>The keys the game was designed with are back.</source>
+        <translation>Les touches d&apos;origine du jeu sont revenues.</translation>
+    </message>
+    <message>
+        <source>The test was stopped.</source>
+        <translation>Le test a été arrêté.</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Test en cours...</translation>
+    </message>
+    <message>
+        <source>The suggested keys are in place: test them together.</source>
+        <translation>Les touches suggérées sont en place : testez-les ensemble.</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>Clavier</translation>
+    </message>
+    <message>
+        <source>Player %1 plays on the keyboard.</source>
+        <translation>Le joueur %1 joue au clavier.</translation>
+    </message>
+    <message>
+        <source>Player %1 plays on %2.</source>
+        <translation>Le joueur %1 joue sur %2.</translation>
+    </message>
+    <message>
+        <source>The pads could not be saved in %1.</source>
+        <translation>Les manettes n&apos;ont pas pu être enregistrées dans %1.</translation>
+    </message>
+    <message>
+        <source>Test together checks that this keyboard can report both players&apos; keys held at the same time.</source>
+        <translation>Tester ensemble vérifie que ce clavier signale les touches des deux joueurs tenues en même temps.</translation>
+    </message>
+    <message>
+        <source>%1 is player %2&apos;s %3 button.</source>
+        <translation>%1 est le bouton « %3 » du joueur %2.</translation>
+    </message>
+    <message>
+        <source>Press the button on %1 for player %2&apos;s %3 (Escape or a click cancels).</source>
+        <translation>Appuyez sur le bouton de %1 pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
+    </message>
+    <message>
+        <source>Press the key for player %1&apos;s %2 (a click cancels).</source>
+        <translation>Appuyez sur la touche pour « %2 » du joueur %1 (un clic annule).</translation>
+    </message>
+    <message>
+        <source>%1 (not connected)</source>
+        <translation>%1 (non branchée)</translation>
+    </message>
+    <message>
+        <source>%1 pauses the game: press another button for player %2&apos;s %3 (Escape or a click cancels).</source>
+        <translation>%1 met le jeu en pause : appuyez sur un autre bouton pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
+        <translation>L&apos;image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
+    </message>
+    <message>
+        <source>Show a frame ahead</source>
+        <translation>Afficher une image en avance</translation>
+    </message>
+    <message>
+        <source>Zarnok</source>
+        <translation>Zarnok</translation>
+    </message>
+    <message>
+        <source>Player 1</source>
+        <translation>Joueur 1</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Ships</source>
+        <translation>Vaisseaux</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>A = Left</source>
+        <translation>A = Gauche</translation>
+    </message>
+    <message>
+        <source>S = Right</source>
+        <translation>S = Droite</translation>
+    </message>
+    <message>
+        <source>Z = Thrust</source>
+        <translation>Z = Poussée</translation>
+    </message>
+    <message>
+        <source>X = Fire</source>
+        <translation>X = Tir</translation>
+    </message>
+    <message>
+        <source>ESC = Hyperspace</source>
+        <translation>ÉCHAP = Hyperespace</translation>
+    </message>
+    <message>
+        <source>Player 2</source>
+        <translation>Joueur 2</translation>
+    </message>
+    <message>
+        <source>K = Left</source>
+        <translation>K = Gauche</translation>
+    </message>
+    <message>
+        <source>L = Right</source>
+        <translation>L = Droite</translation>
+    </message>
+    <message>
+        <source>Shift = Thrust</source>
+        <translation>Maj = Poussée</translation>
+    </message>
+    <message>
+        <source>Control = Fire</source>
+        <translation>Ctrl = Tir</translation>
+    </message>
+    <message>
+        <source>F12 = Hyperspace</source>
+        <translation>F12 = Hyperespace</translation>
+    </message>
+    <message>
+        <source>Get Ready for Wave %1</source>
+        <translation>Préparez-vous pour la vague %1</translation>
+    </message>
+    <message>
+        <source>Zarnok - Velmora Edition - Wave %1</source>
+        <translation>Zarnok - Velmora Edition - Vague %1</translation>
+    </message>
+    <message>
+        <source>* * G A M E   O V E R * *</source>
+        <translation>* * P A R T I E   T E R M I N É E * *</translation>
+    </message>
+    <message>
+        <source>Play Again?</source>
+        <translation>Rejouer ?</translation>
+    </message>
+    <message>
+        <source>End this game?</source>
+        <translation>Terminer cette partie ?</translation>
+    </message>
+    <message>
+        <source>High Scores</source>
+        <translation>Meilleurs scores</translation>
+    </message>
+    <message>
+        <source>The scores are in the gallery, but the record of this game was not kept:
 %1</source>
-            <translation>Les scores sont dans le tableau, mais l'enregistrement de cette partie n'a pas été gardé :
+        <translation>Les scores sont dans le tableau, mais l&apos;enregistrement de cette partie n&apos;a pas été gardé :
 %1</translation>
-        </message>
-        <message>
-            <source>Pause</source>
-            <translation>Pause</translation>
-        </message>
-        <message>
-            <source>Paused</source>
-            <translation>En pause</translation>
-        </message>
-        <message>
-            <source>Going on in %1...</source>
-            <translation>Reprise dans %1...</translation>
-        </message>
-        <message>
-            <source>Player %1 is ready</source>
-            <translation>Le joueur %1 est prêt</translation>
-        </message>
-        <message>
-            <source>Player %1: press %2 when ready</source>
-            <translation>Joueur %1 : appuyez sur %2 quand vous êtes prêt</translation>
-        </message>
-        <message>
-            <source>or P to play on at once</source>
-            <translation>ou P pour reprendre tout de suite</translation>
-        </message>
-        <message>
-            <source>P plays on</source>
-            <translation>P reprend la partie</translation>
-        </message>
-        <message>
-            <source>Controls...</source>
-            <translation>Commandes...</translation>
-        </message>
-        <message>
-            <source>Full screen</source>
-            <translation>Plein écran</translation>
-        </message>
-        <message>
-            <source>View</source>
-            <translation>Affichage</translation>
-        </message>
-        <message>
-            <source>Play online...</source>
-            <translation>Jouer en ligne...</translation>
-        </message>
-        <message>
-            <source>End this game and play online?</source>
-            <translation>Terminer cette partie et jouer en ligne ?</translation>
-        </message>
-        <message>
-            <source> - online, player %1, input delay %2</source>
-            <translation> - en ligne, joueur %1, délai de saisie %2</translation>
-        </message>
-        <message>
-            <source>Waiting for the other player...</source>
-            <translation>En attente de l'autre joueur...</translation>
-        </message>
-        <message>
-            <source>Leave the game with the other player?</source>
-            <translation>Quitter la partie avec l'autre joueur ?</translation>
-        </message>
-        <message>
-            <source>Player %1 (online)</source>
-            <translation>Joueur %1 (en ligne)</translation>
-        </message>
-        <message>
-            <source>1 normal speed  ·  2 twice as fast  ·  4 four times
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Going on in %1...</source>
+        <translation>Reprise dans %1...</translation>
+    </message>
+    <message>
+        <source>Player %1 is ready</source>
+        <translation>Le joueur %1 est prêt</translation>
+    </message>
+    <message>
+        <source>Player %1: press %2 when ready</source>
+        <translation>Joueur %1 : appuyez sur %2 quand vous êtes prêt</translation>
+    </message>
+    <message>
+        <source>or P to play on at once</source>
+        <translation>ou P pour reprendre tout de suite</translation>
+    </message>
+    <message>
+        <source>P plays on</source>
+        <translation>P reprend la partie</translation>
+    </message>
+    <message>
+        <source>Controls...</source>
+        <translation>Commandes...</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Affichage</translation>
+    </message>
+    <message>
+        <source>Play online...</source>
+        <translation>Jouer en ligne...</translation>
+    </message>
+    <message>
+        <source>End this game and play online?</source>
+        <translation>Terminer cette partie et jouer en ligne ?</translation>
+    </message>
+    <message>
+        <source> - online, player %1, input delay %2</source>
+        <translation> - en ligne, joueur %1, délai de saisie %2</translation>
+    </message>
+    <message>
+        <source>Waiting for the other player...</source>
+        <translation>En attente de l&apos;autre joueur...</translation>
+    </message>
+    <message>
+        <source>Leave the game with the other player?</source>
+        <translation>Quitter la partie avec l&apos;autre joueur ?</translation>
+    </message>
+    <message>
+        <source>Player %1 (online)</source>
+        <translation>Joueur %1 (en ligne)</translation>
+    </message>
+    <message>
+        <source>1 normal speed  ·  2 twice as fast  ·  4 four times
 Space pauses and goes on  ·  . one frame while paused
 H or F1 shows these keys again</source>
-            <translation>1 vitesse normale  ·  2 deux fois plus vite  ·  4 quatre fois
+        <translation>1 vitesse normale  ·  2 deux fois plus vite  ·  4 quatre fois
 Espace met en pause et reprend  ·  . une image en pause
 H ou F1 affiche de nouveau ces touches</translation>
-        </message>
-        <message>
-            <source>Zarnok - Replay - Wave %1</source>
-            <translation>Zarnok - Rediffusion - Vague %1</translation>
-        </message>
-        <message>
-            <source> - Paused (Space goes on, . plays one frame)</source>
-            <translation> - En pause (Espace reprend, . joue une image)</translation>
-        </message>
-        <message>
-            <source>Player %1</source>
-            <translation>Joueur %1</translation>
-        </message>
-        <message>
-            <source>The record has played to its end: %1 scored %2, %3 scored %4.</source>
-            <translation>L'enregistrement est terminé : %1 a marqué %2, %3 a marqué %4.</translation>
-        </message>
-        <message>
-            <source>There is no record of this game.</source>
-            <translation>Il n'y a pas d'enregistrement de cette partie.</translation>
-        </message>
-        <message>
-            <source>The record could not be played.</source>
-            <translation>L'enregistrement n'a pas pu être rejoué.</translation>
-        </message>
-        <message>
-            <source>The two games went different ways and were stopped. This machine's record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
-            <translation>Les deux parties ont divergé et ont été arrêtées. L'enregistrement de cette machine a été gardé pour analyse sous %1 ; l'autre machine a gardé le sien.</translation>
-        </message>
-        <message>
-            <source>Play again online?</source>
-            <translation>Rejouer en ligne ?</translation>
-        </message>
-        <message>
-            <source>Waiting for the other player's answer...</source>
-            <translation>En attente de la réponse de l'autre joueur...</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmPalette</name>
-        <message>
-            <source>frmPalette</source>
-            <translation>frmPalette</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmScores</name>
-        <message>
-            <source>Player %1</source>
-            <translation>Joueur %1</translation>
-        </message>
-        <message>
-            <source>Enter your Name:</source>
-            <translation>Entrez votre nom :</translation>
-        </message>
-        <message>
-            <source>Unable to write to %1</source>
-            <translation>Impossible d'écrire dans %1</translation>
-        </message>
-        <message>
-            <source>%1   %2   %3</source>
-            <translation>%1   %2   %3</translation>
-        </message>
-    </context>
-    <context>
-        <name>records</name>
-        <message>
-            <source>Unable to create %1</source>
-            <translation>Impossible de créer %1</translation>
-        </message>
-        <message>
-            <source>Unable to write to %1 (%2)</source>
-            <translation>Impossible d'écrire dans %1 (%2)</translation>
-        </message>
-        <message>
-            <source>Every name for a game that started at %1 is taken in %2</source>
-            <translation>Tous les noms pour une partie commencée à %1 sont déjà pris dans %2</translation>
-        </message>
-        <message>
-            <source>Unable to read %1</source>
-            <translation>Impossible de lire %1</translation>
-        </message>
-    </context>
+    </message>
+    <message>
+        <source>Zarnok - Replay - Wave %1</source>
+        <translation>Zarnok - Rediffusion - Vague %1</translation>
+    </message>
+    <message>
+        <source> - Paused (Space goes on, . plays one frame)</source>
+        <translation> - En pause (Espace reprend, . joue une image)</translation>
+    </message>
+    <message>
+        <source>Player %1</source>
+        <translation>Joueur %1</translation>
+    </message>
+    <message>
+        <source>The record has played to its end: %1 scored %2, %3 scored %4.</source>
+        <translation>L&apos;enregistrement est terminé : %1 a marqué %2, %3 a marqué %4.</translation>
+    </message>
+    <message>
+        <source>There is no record of this game.</source>
+        <translation>Il n&apos;y a pas d&apos;enregistrement de cette partie.</translation>
+    </message>
+    <message>
+        <source>The record could not be played.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être rejoué.</translation>
+    </message>
+    <message>
+        <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
+        <translation>Les deux parties ont divergé et ont été arrêtées. L&apos;enregistrement de cette machine a été gardé pour analyse sous %1 ; l&apos;autre machine a gardé le sien.</translation>
+    </message>
+    <message>
+        <source>Play again online?</source>
+        <translation>Rejouer en ligne ?</translation>
+    </message>
+    <message>
+        <source>Waiting for the other player&apos;s answer...</source>
+        <translation>En attente de la réponse de l&apos;autre joueur...</translation>
+    </message>
+    <message>
+        <source>New game...</source>
+        <translation>Nouvelle partie...</translation>
+    </message>
+    <message>
+        <source>Nobody</source>
+        <translation>Personne</translation>
+    </message>
+    <message>
+        <source>, hole punched</source>
+        <translation>, trou percé</translation>
+    </message>
+    <message>
+        <source>Ship 1: %1  ·  Ship 2: %2
+</source>
+        <translation>Vaisseau 1 : %1  ·  Vaisseau 2 : %2
+</translation>
+    </message>
+    <message>
+        <source>The record has played to its end: %1 scored %2.</source>
+        <translation>L&apos;enregistrement a été joué jusqu&apos;au bout : %1 a marqué %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPalette</name>
+    <message>
+        <source>frmPalette</source>
+        <translation>frmPalette</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmScores</name>
+    <message>
+        <source>Player %1</source>
+        <translation>Joueur %1</translation>
+    </message>
+    <message>
+        <source>Enter your Name:</source>
+        <translation>Entrez votre nom :</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Impossible d&apos;écrire dans %1</translation>
+    </message>
+    <message>
+        <source>%1   %2   %3</source>
+        <translation>%1   %2   %3</translation>
+    </message>
+</context>
+<context>
+    <name>Verify</name>
+    <message>
+        <source>Seats:    ship 1 %1, ship 2 %2</source>
+        <translation>Places :   vaisseau 1 %1, vaisseau 2 %2</translation>
+    </message>
+</context>
+<context>
+    <name>records</name>
+    <message>
+        <source>Unable to create %1</source>
+        <translation>Impossible de créer %1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1 (%2)</source>
+        <translation>Impossible d&apos;écrire dans %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Every name for a game that started at %1 is taken in %2</source>
+        <translation>Tous les noms pour une partie commencée à %1 sont déjà pris dans %2</translation>
+    </message>
+    <message>
+        <source>Unable to read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+</context>
 </TS>

@@ -24,6 +24,7 @@ TGameRecord Played(std::uint32_t frames, std::uint32_t seed)
     rec.Names[1] = "Zoë";
     rec.Scores[0] = 12340;
     rec.Scores[1] = -5;
+    rec.Seats = {TSeat::Computer(TPilotLevel::Medium), TSeat::Nobody()};
     TFrameKeys keys;
     for (std::uint32_t f = 0; f < frames; ++f) {
         if (hand() % 6 == 0)
@@ -123,13 +124,13 @@ TEST(GameRecord, DamageIsRefusedWithASentence)
         const char* says;
     };
     auto future = good;
-    future[4] = 2;
+    future[4] = 3;
     auto longer = good;
     longer.push_back(0);
     const Case cases[] = {
         {"empty", {}, "not a Zarnok game record"},
         {"another kind of file", {'B', 'M', 0, 0, 0, 0, 0, 0}, "not a Zarnok game record"},
-        {"a newer format", future, "format 2"},
+        {"a newer format", future, "format 3"},
         {"a byte too many", longer, "damaged"},
         {"too large", std::vector<std::uint8_t>(TGameRecord::MaxFileBytes + 1, 'Z'), "too large"},
     };
@@ -172,6 +173,57 @@ TEST(GameRecord, ReadsAFileWrittenFromTheDescription)
     EXPECT_EQ(rec->FinalCheck, 0xABCDEF01u);
     const std::vector<TKeyRun> runs = {{0, 40}, {1, 5}, {3, 12}, {0x21, 300}, {0x3FF, 2}, {0, 1}};
     EXPECT_EQ(rec->Runs(), runs);
+    // Format 1 knew no seats: two players at the keyboard.
+    EXPECT_EQ(TGameRecord::FormatOf(bytes), 1);
+    EXPECT_EQ(rec->Seats, TSeats{});
+}
+
+std::vector<std::uint8_t> FileOf(const char* name)
+{
+    std::ifstream in(std::string(ZARNOK_SOURCE_DIR) + "/fuzz/corpus/record/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The CRC-32 the format ends with, written out here from its definition.
+void Reseal(std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i + 4 < bytes.size(); ++i) {
+        c ^= bytes[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    c ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + std::size_t(i)] = std::uint8_t(c >> (8 * i));
+}
+
+// The same game in format 2, its seats (a hard computer, nobody) written
+// after the scores; seats that are no seats are damage.
+TEST(GameRecord, Format2KeepsTheSeatsAndRefusesOthers)
+{
+    auto bytes = FileOf("seats-game");
+    std::string error;
+    auto rec = TGameRecord::Parse(bytes, &error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(TGameRecord::FormatOf(bytes), 2);
+    EXPECT_EQ(rec->Seats, (TSeats{TSeat::Computer(TPilotLevel::Hard), TSeat::Nobody()}));
+    EXPECT_EQ(rec->Runs(), TGameRecord::Parse(FileOf("short-game"), &error)->Runs());
+    EXPECT_EQ(TGameRecord::Parse(rec->Serialize(), &error), rec);
+
+    // magic, format, "1.0", seed, start, "Ann", "Bob", two scores.
+    const std::size_t seats = 4 + 2 + 4 + 4 + 8 + 4 + 4 + 8;
+    ASSERT_EQ(bytes[seats], 1);
+    const std::pair<std::uint8_t, std::uint8_t> wrong[] = {{3, 0}, {1, 3}, {0, 1}, {2, 2}, {255, 255}};
+    for (const auto& [kind, level] : wrong) {
+        SCOPED_TRACE(testing::Message() << int(kind) << "," << int(level));
+        auto bad = bytes;
+        bad[seats] = kind;
+        bad[seats + 1] = level;
+        Reseal(bad);
+        EXPECT_FALSE(TGameRecord::Parse(bad, &error));
+        EXPECT_NE(error.find("seats"), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -132,6 +132,50 @@ TEST_F(Gallery, APlayerOnAnotherMachineGoesInWithTheirNameAndNoBox)
     EXPECT_EQ(f.TopScores[3], 650);
 }
 
+// The computer never takes a person's place: its lines stand beside the
+// ten, one a level (its best), under its name, with no box, and come back
+// from the file in a section of their own.
+TEST_F(Gallery, TheComputersScoresStandBesideTheTenAndPushNoOneOut)
+{
+    WriteGallery({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    {
+        TfrmScores f(nullptr, ini);
+        NameBoxes boxes({});
+        const QString hard = f.AddComputerScore(5000, 2);
+        EXPECT_EQ(hard, QStringLiteral("999994999;5000;Computer (hard);") + Today());
+        EXPECT_EQ(f.AddComputerScore(650, 0), QStringLiteral("999999349;650;Computer (easy);") + Today());
+        // Not its best, or nothing at all: no line.
+        EXPECT_EQ(f.AddComputerScore(4000, 2), QString());
+        EXPECT_EQ(f.AddComputerScore(0, 1), QString());
+        EXPECT_TRUE(boxes.asked.empty());
+
+        const QStringList lines = Lines(f);
+        ASSERT_EQ(lines.size(), 12);
+        EXPECT_EQ(lines[0], hard);
+        EXPECT_EQ(lines[4].section(u';', 2, 2), QStringLiteral("Computer (easy)"));
+        EXPECT_EQ(lines[11], Line(50, "P10", "1.1.95"));
+        EXPECT_EQ(f.TopScores, (std::array<Longint, 10>{900, 800, 700, 600, 500, 400, 300, 200, 100, 50}));
+        // A person's score still goes by the persons' ten only.
+        EXPECT_EQ(f.AddNamedScore(60, QStringLiteral("Zed")).section(u';', 2, 2), QStringLiteral("Zed"));
+        EXPECT_EQ(f.TopScores[9], 60);
+        EXPECT_EQ(Lines(f).size(), 12);
+        // A better game of its level takes the place of its line.
+        EXPECT_FALSE(f.AddComputerScore(6000, 2).isEmpty());
+        EXPECT_EQ(Lines(f).size(), 12);
+        f.FormDestroy();
+    }
+    const TIniFile file(ini);
+    EXPECT_EQ(file.ReadString("SKARNFEL", "Line1", ""), Line(900, "P1", "1.1.95"));
+    EXPECT_EQ(file.ReadString("SKARNFEL", "Line10", ""), QStringLiteral("999999939;60;Zed;") + Today());
+    EXPECT_EQ(file.ReadString("Zarnok computer", "Hard", ""), QStringLiteral("999993999;6000;Computer (hard);") + Today());
+    EXPECT_EQ(file.ReadString("Zarnok computer", "Medium", "none"), "none");
+
+    const TfrmScores again(nullptr, ini);
+    EXPECT_EQ(Lines(again).size(), 12);
+    EXPECT_EQ(Lines(again).first().section(u';', 1, 1), QStringLiteral("6000"));
+    EXPECT_EQ(again.TopScores[0], 900);
+}
+
 TEST_F(Gallery, EmptyGalleryGameOf1500To0)
 {
     {

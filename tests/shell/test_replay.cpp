@@ -2,6 +2,7 @@
 // A record played again by the program: headless (--verify), saying whether
 // it reproduces its own game, and in the main window, where the same record
 // ends in the same world whatever the window's size.
+#include "game/pilotrun.h"
 #include "game/playback.h"
 #include "game/record.h"
 #include "shell/main.h"
@@ -94,6 +95,32 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
     const TVerified missing = Verify(dir.filePath(QStringLiteral("none.zrec")));
     EXPECT_EQ(missing.rc, 1);
     EXPECT_NE(missing.err.find("Unable to read"), std::string::npos) << missing.err;
+}
+
+// A game the computer flew, ship 2 nobody's: --verify says who flew each
+// ship, and the record (format 2) plays to its end without a pilot; the
+// committed format-1 record reads as two players.
+TEST(Verify, SaysWhoFlewEachShip)
+{
+    THeadlessGame headless(SourceAssets());
+    const TGameRecord record =
+        RunSeatedGame(headless, 4321, {TSeat::Computer(TPilotLevel::Medium), TSeat::Nobody()}, 1, 200000);
+    QTemporaryDir dir;
+    records::SetFolder(dir.path());
+    QString error;
+    const QString name = records::Save(record, &error);
+    records::SetFolder({});
+    ASSERT_FALSE(name.isEmpty()) << error.toStdString();
+    const TVerified flown = Verify(dir.filePath(name));
+    EXPECT_EQ(flown.rc, 0) << flown.out << flown.err;
+    EXPECT_NE(flown.out.find("(format 2,"), std::string::npos) << flown.out;
+    EXPECT_NE(flown.out.find("Seats:    ship 1 the computer (medium), ship 2 nobody\n"), std::string::npos)
+        << flown.out;
+    EXPECT_NE(flown.out.find("every one matched"), std::string::npos) << flown.out;
+
+    const TVerified old = Verify(Committed);
+    EXPECT_NE(old.out.find("(format 1,"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("Seats:    ship 1 a player, ship 2 a player\n"), std::string::npos) << old.out;
 }
 
 TEST(Verify, AFileNameHoldingEscapesIsPrintedTamed)
