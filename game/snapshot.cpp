@@ -44,8 +44,31 @@ struct TPool {
         Items[Used]->InList = false;
         return Used++;
     }
-    std::unique_ptr<TSprite> Make(std::uint32_t index) const { return std::make_unique<T>(*Items.at(index)); }
+    // The copy as a listed sprite: one of the spares assigned over, or new
+    // when none is left.
+    std::unique_ptr<TSprite> Make(std::uint32_t index, std::vector<std::unique_ptr<T>>& spares) const
+    {
+        const T& copy = *Items.at(index);
+        if (spares.empty())
+            return std::make_unique<T>(copy);
+        std::unique_ptr<T> sprite = std::move(spares.back());
+        spares.pop_back();
+        *sprite = copy;
+        return sprite;
+    }
 };
+
+// Takes a sprite of the board as a spare of its kind; false, and nothing
+// done, for one whose class is not exactly the kind's (assigning a copy
+// over it would leave the rest as it was).
+template <class T>
+bool Spare(std::unique_ptr<TSprite>& sprite, std::vector<std::unique_ptr<T>>& spares)
+{
+    if (typeid(*sprite) != typeid(T))
+        return false;
+    spares.push_back(std::unique_ptr<T>(static_cast<T*>(sprite.release())));
+    return true;
+}
 
 } // namespace
 
@@ -64,7 +87,40 @@ struct TGameSnapshots::TSlot {
     std::uint32_t Seed = 0;
 };
 
-TGameSnapshots::TGameSnapshots(TGame& Game, int Slots) : game_(Game)
+// Sprites that were on the board, kept by kind between loads.
+struct TGameSnapshots::TSpares {
+    std::vector<std::unique_ptr<TSprite>> Taken; // off the board, being sorted
+    std::vector<std::unique_ptr<TShip>> Ships;
+    std::vector<std::unique_ptr<TAsteroid>> Rocks;
+    std::vector<std::unique_ptr<TSaucer>> Saucers;
+    std::vector<std::unique_ptr<TMissile>> Missiles;
+    std::vector<std::unique_ptr<TExplosion>> Explosions;
+
+    // Every sprite of the list, last first, so that the spares are handed
+    // out again in list order.
+    void TakeFrom(TSpriteList& list)
+    {
+        Taken.clear();
+        list.ReleaseAll(Taken);
+        for (auto it = Taken.rbegin(); it != Taken.rend(); ++it) {
+            std::unique_ptr<TSprite>& sprite = *it;
+            if (!sprite)
+                continue;
+            switch (KindOf(sprite.get())) {
+            case TSpriteKind::Ship: Spare(sprite, Ships); break;
+            case TSpriteKind::Rock: Spare(sprite, Rocks); break;
+            case TSpriteKind::Saucer: Spare(sprite, Saucers); break;
+            case TSpriteKind::Missile: Spare(sprite, Missiles); break;
+            case TSpriteKind::Explosion: Spare(sprite, Explosions); break;
+            case TSpriteKind::Other: break;
+            }
+        }
+        // What no kind took goes now, as the list would have freed it.
+        Taken.clear();
+    }
+};
+
+TGameSnapshots::TGameSnapshots(TGame& Game, int Slots) : game_(Game), spares_(std::make_unique<TSpares>())
 {
     for (int i = 0; i < Slots; ++i)
         slots_.push_back(std::make_unique<TSlot>());
@@ -137,15 +193,16 @@ void TGameSnapshots::Load(int Slot)
         throw std::logic_error("a game's state cannot be taken back past the start of the next game");
     TSpriteList& list = game_.Field.SpriteList;
     game_.Ship1 = game_.Ship2 = nullptr;
-    list.Clear();
+    TSpares& spares = *spares_;
+    spares.TakeFrom(list);
     for (const TEntry& e : s.Order) {
         std::unique_ptr<TSprite> sprite;
         switch (e.Kind) {
-        case TSpriteKind::Ship: sprite = s.Ships.Make(e.Index); break;
-        case TSpriteKind::Rock: sprite = s.Rocks.Make(e.Index); break;
-        case TSpriteKind::Saucer: sprite = s.Saucers.Make(e.Index); break;
-        case TSpriteKind::Missile: sprite = s.Missiles.Make(e.Index); break;
-        case TSpriteKind::Explosion: sprite = s.Explosions.Make(e.Index); break;
+        case TSpriteKind::Ship: sprite = s.Ships.Make(e.Index, spares.Ships); break;
+        case TSpriteKind::Rock: sprite = s.Rocks.Make(e.Index, spares.Rocks); break;
+        case TSpriteKind::Saucer: sprite = s.Saucers.Make(e.Index, spares.Saucers); break;
+        case TSpriteKind::Missile: sprite = s.Missiles.Make(e.Index, spares.Missiles); break;
+        case TSpriteKind::Explosion: sprite = s.Explosions.Make(e.Index, spares.Explosions); break;
         case TSpriteKind::Other: break;
         }
         // At the end, as saved: the list's order is part of the game.

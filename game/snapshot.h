@@ -9,8 +9,10 @@
 // how far the record has got, and the game's random generator. Saving copies into
 // storage the slot keeps from one use to the next, so once every slot has
 // seen as many sprites of each kind as the game puts on the board, a save
-// allocates nothing; loading makes the board's sprites afresh from the
-// copies (a rollback is rare, a save happens every frame).
+// allocates nothing. Loading puts the copies back into the board's own
+// sprites of the same kind where it has them (assigned over, in list
+// order), and keeps those left over for the next load, so a board put back
+// every frame (run-ahead) allocates only for sprites that died in between.
 //
 // Saved and loaded only between frames (NewSprites is then empty). A slot
 // goes back within the game it was saved in: a load after the game was
@@ -44,8 +46,10 @@ public:
 
 private:
     struct TSlot;
+    struct TSpares;
     TSlot& SlotAt(int Slot);
 
     TGame& game_;
     std::vector<std::unique_ptr<TSlot>> slots_;
+    std::unique_ptr<TSpares> spares_;
 };

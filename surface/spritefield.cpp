@@ -65,6 +65,17 @@ void TSpriteList::TakeAll(TSpriteList& Other)
     Other.items_.clear();
 }
 
+void TSpriteList::ReleaseAll(std::vector<std::unique_ptr<TSprite>>& Into)
+{
+    for (auto& sprite : items_) {
+        if (sprite)
+            sprite->InList = false;
+        Into.push_back(std::move(sprite));
+    }
+    // Cleared, not swapped: the list keeps its room for the sprites to come.
+    items_.clear();
+}
+
 std::unique_ptr<TSprite> TSpriteList::Release(const TSprite* Sprite)
 {
     const int index = IndexOf(Sprite);

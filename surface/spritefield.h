@@ -176,6 +176,10 @@ public:
     // Moves every entry of Other to the end of this list, in its order (a
     // scene set out on one field and played on another).
     void TakeAll(TSpriteList& Other);
+    // Moves every entry out to the end of Into, in list order, each no
+    // longer listed: the caller owns them from then on (a field put back
+    // from a saved state makes its sprites over again from them).
+    void ReleaseAll(std::vector<std::unique_ptr<TSprite>>& Into);
 
 private:
     friend class TSprite;

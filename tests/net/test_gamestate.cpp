@@ -140,6 +140,27 @@ TEST(GameState, ASaveOverAWarmSlotAllocatesNothing)
     }
 }
 
+// Run-ahead puts the board back every frame: the board's own sprites take
+// the copies, so only a sprite that died in between has to be made again.
+TEST(GameState, ALoadOverTheBoardItWasSavedFromAllocatesNothing)
+{
+    THeadlessGame g(SourceAssets());
+    g.PlayOn = false;
+    TGameSnapshots snapshots(g.Game, 1);
+    g.Begin(99);
+    const auto keys = Hands(3, 600);
+    for (TFrameKeys k : keys) {
+        g.Frame(k);
+        snapshots.Save(0);
+        snapshots.Load(0); // the spares' lists grow to this board
+        const std::uint64_t sum = g.Game.Checksum();
+        const long before = allocations;
+        snapshots.Load(0);
+        ASSERT_EQ(allocations - before, 0);
+        ASSERT_EQ(g.Game.Checksum(), sum);
+    }
+}
+
 TEST(GameState, SlotsOutOfRangeOrEmptyAreRefused)
 {
     THeadlessGame g(SourceAssets());
