@@ -437,10 +437,10 @@ void TfrmMain::GameEnded(Longint Score1, Longint Score2)
     ExecGuarded(*Scores);
     auto attract = std::make_unique<TAttract>(board, AttractRecords());
     newGameBox_ = TNewGameBox::PlayAgain;
-    bool again = AskGameQuestion(this, tr("Play Again?"));
+    const bool answer = AskGameQuestion(this, tr("Play Again?"));
     newGameBox_ = TNewGameBox::None;
     // Start in the "New game" dialog over the question is a yes, with its seats.
-    again = again || std::exchange(newGameChosen_, false);
+    const bool again = std::exchange(newGameChosen_, false) || answer;
     attract.reset();
     if (again) {
         Timer1->SetEnabled(true);

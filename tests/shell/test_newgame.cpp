@@ -154,6 +154,56 @@ TEST_F(NewGame, StartOverTheWavesBoxBeginsAGameWithTheSeats)
     EXPECT_EQ(LoadSeats(), (TSeats{Easy, Nobody}));
 }
 
+// F4 over "Play Again?" at the end of a game the computer played alone:
+// Start is the yes, and the next game has the seats chosen.
+TEST_F(NewGame, StartOverPlayAgainIsAYesWithTheSeats)
+{
+    TKeyGuard::SetClock(&FakeClock);
+    const auto clock = qScopeGuard([] { TKeyGuard::SetClock(nullptr); });
+    ASSERT_TRUE(SaveSeats({Easy, Nobody}, nullptr));
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    QStringList seen;
+    QTimer boxes, dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TNewGameDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            seen << QStringLiteral("dialog");
+            dialog->Choose(1, Player);
+            dialog->StartButton()->click();
+        }
+    });
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || qobject_cast<TNewGameDialog*>(modal))
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            qobject_cast<QDialog*>(modal)->accept();  // the gallery
+            return;
+        }
+        seen << box->text();
+        if (box->text() == QLatin1String("Play Again?")) {
+            gNow += 1000;
+            SendKey(box, Qt::Key_F4, true);
+            SendKey(box, Qt::Key_F4, false);
+        } else {
+            box->accept();
+        }
+    });
+    boxes.start(2);
+    dialogs.start(2);
+    windows.NewMain(7);
+    TfrmMain& main = *windows.main;
+    // The computer plays its game to the end, the boxes answered on the way.
+    const std::uint32_t first = main.Game.GamesBegun;
+    for (int f = 0; f < 200000 && main.Game.GamesBegun == first; ++f)
+        main.ftTimer(nullptr);
+    ASSERT_TRUE(seen.contains(QStringLiteral("dialog"))) << seen.join(u'|').toStdString();
+    EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("Play Again?"))),
+              (QStringList{"Play Again?", "dialog", "Get Ready for Wave 1"}));
+    EXPECT_TRUE(main.Game.InPlay);
+    EXPECT_EQ(main.Game.Record.Seats, (TSeats{Player, Nobody}));
+}
+
 // Games of one played seat, the other nobody's: the game ends once the
 // played ship is out, and the gallery is offered that seat's score alone: a
 // player's under the name asked for, the computer's under its own name with
