@@ -8,6 +8,7 @@ namespace net {
 
 namespace {
 constexpr std::string_view Scheme = "zarnok:";
+constexpr std::string_view RelayMark = ";relay=";
 // Far more than four endpoints need, far less than a flood.
 constexpr std::size_t MaxTextBytes = 160;
 
@@ -42,6 +43,8 @@ std::string ToText(const TInvitation& invitation, bool link)
         text += ToString(e);
         separator = ',';
     }
+    if (invitation.Relay)
+        text += std::string(RelayMark) + ToString(*invitation.Relay);
     return text;
 }
 
@@ -73,6 +76,13 @@ std::optional<TInvitation> ParseInvitation(std::string_view text, std::string* w
     if (!IsJoinCode(invitation.Code))
         return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's join code is not six letters and digits."));
     text.remove_prefix(at + 1);
+    if (const auto mark = text.find(RelayMark); mark != std::string_view::npos) {
+        const auto relay = ParseEndpoint(text.substr(mark + RelayMark.size()));
+        if (!relay)
+            return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's relay is not a.b.c.d:port."));
+        invitation.Relay = *relay;
+        text = text.substr(0, mark);
+    }
     while (true) {
         const auto comma = text.find(',');
         const auto endpoint = ParseEndpoint(text.substr(0, comma));
@@ -92,9 +102,9 @@ std::optional<TInvitation> ParseInvitation(std::string_view text, std::string* w
 }
 
 TInvitation HostInvitation(const TJoinCode& code, std::uint16_t port, const std::optional<TEndpoint>& mapped,
-                           const std::vector<std::uint32_t>& localAddresses)
+                           const std::vector<std::uint32_t>& localAddresses, const std::optional<TEndpoint>& relayed)
 {
-    TInvitation invitation{code, {}};
+    TInvitation invitation{code, {}, relayed};
     const auto add = [&](const TEndpoint& e) {
         if (invitation.Endpoints.size() < TInvitation::MaxEndpoints && e.Port != 0 &&
             ParseEndpoint(ToString(e)) &&

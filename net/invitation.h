@@ -5,7 +5,13 @@
 //     zarnok:K7MQX2@203.0.113.1:41656,192.168.1.20:27960
 //     zarnok://K7MQX2@203.0.113.1:41656,192.168.1.20:27960
 //
-// The second is the same as a link. The code keeps its role: whoever learns
+// The second is the same as a link. When the host has an allocation on a
+// relay (TURN), its relayed endpoint comes last, after ";relay=":
+//
+//     zarnok:K7MQX2@203.0.113.1:41656;relay=198.51.100.9:49152
+//
+// A joiner with an allocation on the same relay reaches it through its own;
+// the relay lets that in, since the host permits the relay's own address. The code keeps its role: whoever learns
 // the endpoints still needs it to get into the game, and the host checks it
 // as ever. The endpoints come best first (the one a router was seen to map,
 // then this machine's own on its networks); the joiner tries them all at
@@ -31,6 +37,7 @@ struct TInvitation {
     TJoinCode Code{};
     std::vector<TEndpoint> Endpoints;  // 1 to MaxEndpoints, no two alike
     static constexpr std::size_t MaxEndpoints = 4;
+    std::optional<TEndpoint> Relay;    // the host's on its relay
     bool operator==(const TInvitation&) const = default;
 };
 
@@ -49,6 +56,7 @@ std::optional<TInvitation> ParseInvitation(std::string_view text, std::string* w
 // known, then each of this machine's addresses with the port it hosts on
 // (as many as fit).
 TInvitation HostInvitation(const TJoinCode& code, std::uint16_t port, const std::optional<TEndpoint>& mapped,
-                           const std::vector<std::uint32_t>& localAddresses);
+                           const std::vector<std::uint32_t>& localAddresses,
+                           const std::optional<TEndpoint>& relayed = std::nullopt);
 
 } // namespace net

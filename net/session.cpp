@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "net/session.h"
+#include "net/intercept.h"
 #include "net/playertext.h"
+#include "net/turn.h"
 
 #include <enet/enet.h>
 
@@ -62,6 +64,7 @@ std::unique_ptr<TNetSession> TNetSession::Host(std::uint16_t port, const TSessio
     }
     s->host->duplicatePeers = THostLimits::ConnectionsPerAddress;
     LimitPackets(s->host);
+    WatchHost(s->host);
     return s;
 }
 
@@ -85,6 +88,7 @@ bool TNetSession::FirstTry(std::string* error)
     host = enet_host_create(nullptr, targets.size(), Channels, 0, 0);
     if (host) {
         LimitPackets(host);
+        WatchHost(host);
         Retry();
     }
     if (!host || state == TState::Ended) {
@@ -120,6 +124,11 @@ TNetSession::~TNetSession()
         if (peer)
             enet_peer_disconnect_now(peer, 0);
         enet_host_flush(host);
+        // The goodbye goes on through the relay, then the allocation goes.
+        if (relay)
+            relay->Service();
+        relay.reset();
+        ForgetHost(host);
         enet_host_destroy(host);
     }
 }
@@ -140,6 +149,28 @@ std::optional<TEndpoint> TNetSession::PeerEndpoint() const
 }
 
 std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
+
+void TNetSession::AdoptRelay(std::unique_ptr<turn::TRelayOverENet> r)
+{
+    relay = std::move(r);
+    if (relay && host)
+        relay->Attach(host);
+}
+
+TNetSession::TWay TNetSession::Way() const
+{
+    const auto p = PeerEndpoint();
+    if (relay && p && *p == relay->StandIn())
+        return TWay::Relayed;
+    // The joiner knows a punched hole by the host's punches, from where it
+    // plays with.
+    if (!isHost && p && host) {
+        const auto punches = PunchesHeard(host);
+        if (std::find(punches.begin(), punches.end(), *p) != punches.end())
+            return TWay::HolePunched;
+    }
+    return way;
+}
 
 void TNetSession::Service()
 {
@@ -180,6 +211,9 @@ void TNetSession::Service()
     }
     if (isHost && state != TState::Ended)
         SweepStrangers();
+    // What ENet sent the relay's stand-in in there goes on now.
+    if (relay)
+        relay->Service();
 }
 
 void TNetSession::Retry()
@@ -436,6 +470,8 @@ void TNetSession::SendTo(ENetPeer* p, const TMessage& m)
     if (packet && enet_peer_send(p, keys ? 1 : 0, packet) != 0)
         enet_packet_destroy(packet);
     enet_host_flush(host);
+    if (relay)
+        relay->Service();
 }
 
 bool TNetSession::FromThisGame(TMessage& m) const
@@ -543,6 +579,8 @@ void TNetSession::Quit(const TQuit& quit)
         SendTo(peer, ToWire(quit));
         enet_peer_disconnect_later(peer, 0);
         enet_host_flush(host);
+        if (relay)
+            relay->Service();
     }
     TEnd end;
     end.Kind = quit.Reason == TQuitReason::GameOver ? TSessionEnd::GameOver

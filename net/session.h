@@ -53,6 +53,10 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace net {
 
+namespace turn {
+class TRelayOverENet;
+}
+
 inline constexpr std::uint16_t DefaultPort = 27960;
 // Bad messages a peer may send before it is disconnected.
 inline constexpr int MaxBadMessages = 16;
@@ -158,9 +162,15 @@ public:
     std::optional<TEndpoint> PeerEndpoint() const;
     // How the connection was made, for the players: told by whoever made
     // the way (the dialog), straight unless it says otherwise.
-    enum class TWay : std::uint8_t { Direct, HolePunched };
+    // (Relayed is told by the session itself: the peer is the relay's.)
+    enum class TWay : std::uint8_t { Direct, HolePunched, Relayed };
     void SetWay(TWay w) { way = w; }
-    TWay Way() const { return way; }
+    TWay Way() const;
+    // A TURN relay over this session's socket, serviced with it and let go
+    // before it (see net/turn.h): the joiner's was made before the session,
+    // since its stand-in is one of the endpoints tried.
+    void AdoptRelay(std::unique_ptr<turn::TRelayOverENet> relay);
+    turn::TRelayOverENet* Relay() const { return relay.get(); }
     // Known once playing: from the host's welcome (and, for an automatic
     // delay, the joiner's ready) on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
@@ -246,6 +256,7 @@ private:
     };
     std::vector<TStranger> strangers;
     TWay way = TWay::Direct;
+    std::unique_ptr<turn::TRelayOverENet> relay;
     TEnd endReason;
     std::uint32_t lastHeard = 0;
     // Joiner only: where the host may be (ENet's address, port), and the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/stun.h"
+#include "net/intercept.h"
 #include "net/playertext.h"
 
 #include <enet/enet.h>
@@ -177,33 +178,14 @@ bool TBindingTransaction::Offer(std::span<const std::uint8_t> d, const TEndpoint
     return true;
 }
 
-namespace {
-// ENet's intercept callback has no room for our own data: the transactions
-// waiting on each host are found here (the game has one or two at a time).
-std::vector<TStunOverENet*>& Waiting()
-{
-    static std::vector<TStunOverENet*> waiting;
-    return waiting;
-}
-} // namespace
-
 TStunOverENet::TStunOverENet(ENetHost* h, const TEndpoint& server)
     : host(h), transaction(server, enet_time_get())
 {
-    Waiting().push_back(this);
-    host->intercept = &TStunOverENet::Intercept;
+    AddIntercept(host, this, &TStunOverENet::Intercept);
     Service();
 }
 
-TStunOverENet::~TStunOverENet() { Detach(); }
-
-void TStunOverENet::Detach()
-{
-    auto& w = Waiting();
-    std::erase(w, this);
-    if (std::none_of(w.begin(), w.end(), [this](TStunOverENet* t) { return t->host == host; }))
-        host->intercept = nullptr;
-}
+TStunOverENet::~TStunOverENet() { RemoveIntercept(host, this); }
 
 void TStunOverENet::Service()
 {
@@ -220,18 +202,13 @@ void TStunOverENet::Service()
     enet_socket_send(host->socket, &to, &buffer, 1);
 }
 
-int TStunOverENet::Intercept(ENetHost* host, ENetEvent*)
+TIntercepted TStunOverENet::Intercept(ENetHost* host, void* self)
 {
     const std::span<const std::uint8_t> d(host->receivedData, host->receivedDataLength);
-    if (!LooksLikeStun(d))
-        return 0;
     const TEndpoint from{ntohl(host->receivedAddress.host), host->receivedAddress.port};
-    for (TStunOverENet* t : Waiting())
-        if (t->host == host && t->transaction.Offer(d, from))
-            return 1;
-    // STUN for nobody here (a late answer, a stranger's): ENet would only
-    // take it for a broken datagram of its own.
-    return 1;
+    // STUN for nobody here (a late answer, a stranger's) is dropped by the
+    // intercept's owner.
+    return static_cast<TStunOverENet*>(self)->transaction.Offer(d, from) ? TIntercepted::Taken : TIntercepted::Pass;
 }
 
 std::optional<TEndpoint> ResolveServer(const std::string& text, std::string* error)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "net/endpoint.h"
+#include "net/intercept.h"
 
 #include <array>
 #include <cstddef>
@@ -27,7 +28,6 @@
 #include <vector>
 
 typedef struct _ENetHost ENetHost;
-typedef struct _ENetEvent ENetEvent;
 
 namespace net::stun {
 
@@ -113,8 +113,7 @@ public:
     const TBindingTransaction& Transaction() const { return transaction; }
 
 private:
-    static int Intercept(ENetHost* host, ENetEvent* event);
-    void Detach();
+    static TIntercepted Intercept(ENetHost* host, void* self);
 
     ENetHost* host;
     TBindingTransaction transaction;

@@ -71,6 +71,16 @@ const TOption Options[] = {
                                       "this machine is seen from the internet, to tell the other player; instead "
                                       "of StunServer in [Online] of zarnok.ini. No server is asked unless one "
                                       "is given.")},
+    {nullptr, "turn", "SERVER[:PORT]", false,
+     QT_TRANSLATE_NOOP("CommandLine", "With --host or --join, relay the game through the TURN server SERVER (port "
+                                      "3478 when left out) where nothing else gets through; both players name the "
+                                      "same one. Instead of TurnServer in [Online] of zarnok.ini.")},
+    {nullptr, "turn-user", "USER", false,
+     QT_TRANSLATE_NOOP("CommandLine", "The user name on the TURN server, instead of TurnUser in [Online].")},
+    {nullptr, "turn-password-file", "FILE", false,
+     QT_TRANSLATE_NOOP("CommandLine", "Read the TURN server's password from the first line of FILE, instead of "
+                                      "TurnPassword in [Online] (a password on the command line would be seen by "
+                                      "every user of the machine).")},
 };
 
 struct TExitStatus {
@@ -308,6 +318,9 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     const QCommandLineOption& join = option("join");
     const QCommandLineOption& code = option("code");
     const QCommandLineOption& stun = option("stun");
+    const QCommandLineOption& turn = option("turn");
+    const QCommandLineOption& turnUser = option("turn-user");
+    const QCommandLineOption& turnPasswordFile = option("turn-password-file");
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -417,6 +430,26 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             if (!ParseHostAndPort(parser.value(stun), &server, &port))
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--stun takes a server's name or address, perhaps with :PORT (1 to 65535).")));
             result.StunServer = parser.value(stun);
+        }
+        for (const QCommandLineOption* o : {&turn, &turnUser, &turnPasswordFile})
+            if (parser.isSet(*o) && !parser.isSet(host) && result.JoinAddress.isEmpty())
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--turn, --turn-user and --turn-password-file go with --host or --join.")));
+        if (parser.isSet(turn)) {
+            QString server;
+            std::uint16_t port = 0;
+            if (!ParseHostAndPort(parser.value(turn), &server, &port))
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--turn takes a server's name or address, perhaps with :PORT (1 to 65535).")));
+            result.TurnServer = parser.value(turn);
+        }
+        if (parser.isSet(turnUser)) {
+            if (parser.value(turnUser).isEmpty())
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--turn-user takes the user name on the TURN server.")));
+            result.TurnUser = parser.value(turnUser);
+        }
+        if (parser.isSet(turnPasswordFile)) {
+            if (parser.value(turnPasswordFile).isEmpty())
+                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--turn-password-file takes the name of a file.")));
+            result.TurnPasswordFile = parser.value(turnPasswordFile);
         }
     }
     return result;

@@ -40,6 +40,11 @@ struct TCommandLine {
     QString JoinCode;
     // The STUN server to ask while hosting (--stun SERVER[:PORT]), as given.
     QString StunServer;
+    // The TURN relay (--turn SERVER[:PORT]) and its user, as given, and the
+    // file the password is read from (never the password itself).
+    QString TurnServer;
+    QString TurnUser;
+    QString TurnPasswordFile;
 };
 
 // Exit status for a command line that cannot be used (as getopt programs do).

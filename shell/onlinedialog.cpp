@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shell/onlinedialog.h"
 
+#include "net/turn.h"
 #include "platform/appsettings.h"
 #include "shell/commandline.h"
 #include "shell/onlineinvite.h"
+#include "shell/relaysettings.h"
 #include "shell/records.h"
 
 #include <QCoreApplication>
@@ -101,12 +103,17 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     status_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     start_ = buttons->addButton(tr("&Start"), QDialogButtonBox::AcceptRole);
+    auto* relay = buttons->addButton(tr("&Relay..."), QDialogButtonBox::ActionRole);
+    relay->setObjectName(QStringLiteral("btnRelay"));
+    relay->setToolTip(tr("The TURN server that relays the game where no router lets it through"));
+    connect(relay, &QPushButton::clicked, this, [this] { TRelayDialog(this).exec(); });
     layout->addWidget(host_);
     layout->addWidget(join_);
     layout->addLayout(form);
     layout->addWidget(shownCode_);
     invitation_ = new TInvitationPanel(this);
     stunServer_ = Request.StunServer;
+    request_ = Request;
     layout->addWidget(invitation_);
     layout->addWidget(status_);
     layout->addWidget(new QLabel(tr("The host needs a port the other player can reach: no "
@@ -198,6 +205,10 @@ void TOnlineDialog::Start()
     setup.GameVersion = records::GameVersion().toStdString();
     setup.RulesChecksum = rules_;
     std::string error;
+    TRelayChoice relayChoice;
+    QString relayNote;
+    if (!ReadRelayChoice(request_, &relayChoice, &relayNote))
+        return Fail(relayNote);
     if (host_->isChecked()) {
         if (const auto code = net::JoinCodeFromText(code_->text().toStdString()); code && !code_->text().isEmpty())
             hostCode_ = *code;
@@ -212,7 +223,11 @@ void TOnlineDialog::Start()
             shownCode_->setText(QString::fromStdString(net::ToString(hostCode_)));
             status_->setText(tr("Tell the other player this code. Waiting on port %1 for them to join...")
                                  .arg(session_->Port()));
-            invitation_->Begin(*session_, hostCode_, stunServer_);
+            if (auto relay = MakeRelay(relayChoice, &relayNote)) {
+                relay->Welcome();
+                session_->AdoptRelay(std::move(relay));
+            }
+            invitation_->Begin(*session_, hostCode_, stunServer_, relayNote);
         }
     } else if (net::LooksLikeInvitation(address_->text().toStdString())) {
         QString why;
@@ -222,10 +237,25 @@ void TOnlineDialog::Start()
         // The invitation's code is the code.
         code_->setText(QString::fromStdString(net::ToString(invitation->Code)));
         setup.JoinCode = invitation->Code;
-        session_ = net::TNetSession::Join(invitation->Endpoints, setup, &error);
+        auto endpoints = invitation->Endpoints;
+        // The host's relayed address is reached through an allocation of
+        // our own on the same relay: ENet tries it at the relay's stand-in.
+        std::unique_ptr<net::turn::TRelayOverENet> relay;
+        if (invitation->Relay && relayChoice.IsSet())
+            relay = MakeRelay(relayChoice, &relayNote);
+        else if (invitation->Relay)
+            relayNote = tr("The host offers a relay, but none is set here: name the same TURN server "
+                           "(Relay...) to go through it where nothing else gets through.");
+        if (relay)
+            endpoints.push_back(relay->StandIn());
+        session_ = net::TNetSession::Join(endpoints, setup, &error);
         if (session_) {
+            if (relay) {
+                relay->Reach(*invitation->Relay);
+                session_->AdoptRelay(std::move(relay));
+            }
             status_->setText(tr("Joining the game of the invitation..."));
-            invitation_->BeginAnswer(*session_, invitation->Code, stunServer_);
+            invitation_->BeginAnswer(*session_, invitation->Code, stunServer_, relayNote);
         }
     } else {
         QString address;

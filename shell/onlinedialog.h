@@ -40,6 +40,11 @@ struct TOnlineRequest {
     // the round trip when the other player joins.
     int InputDelay = -1;
     QString StunServer;       // --stun's; empty for the one in our settings
+    // --turn's, --turn-user's and --turn-password-file's; each empty for
+    // what our settings say (shell/relaysettings.h).
+    QString TurnServer;
+    QString TurnUser;
+    QString TurnPasswordFile;
 };
 
 // What was last started in the dialog (our settings), for the next time.
@@ -78,6 +83,7 @@ private:
     QLabel* status_ = nullptr;
     TInvitationPanel* invitation_ = nullptr;
     QString stunServer_;
+    TOnlineRequest request_;  // the command line's relay, over our settings'
     QPushButton* start_ = nullptr;
     QTimer poll_;
     std::unique_ptr<net::TNetSession> session_;

@@ -4,6 +4,7 @@
 #include "net/punch.h"
 #include "net/session.h"
 #include "net/stun.h"
+#include "net/turn.h"
 #include "platform/appsettings.h"
 
 #include <algorithm>
@@ -42,6 +43,11 @@ TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
     note_->setObjectName(QStringLiteral("lblInvitationNote"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
+    relayNote_ = new QLabel(this);
+    relayNote_->setObjectName(QStringLiteral("lblRelayNote"));
+    relayNote_->setTextFormat(Qt::PlainText);
+    relayNote_->setWordWrap(true);
+    relayNote_->hide();
     auto* answerRow = new QHBoxLayout;
     answerLabel_ = new QLabel(tr("The other player's answer:"), this);
     answer_ = new QLineEdit(this);
@@ -54,12 +60,14 @@ TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
     layout->addLayout(row);
     layout->addLayout(answerRow);
     layout->addWidget(note_);
+    layout->addWidget(relayNote_);
     hide();
 }
 
 TInvitationPanel::~TInvitationPanel() { Stop(); }
 
-void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer)
+void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer,
+                             const QString& RelayNote)
 {
     Stop();
     hosting_ = true;
@@ -69,10 +77,12 @@ void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Co
     answerLabel_->show();
     answer_->show();
     answer_->clear();
+    BeginRelay(RelayNote);
     Ask(StunServer);
 }
 
-void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer)
+void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer,
+                                   const QString& RelayNote)
 {
     Stop();
     hosting_ = false;
@@ -81,7 +91,43 @@ void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCo
     label_->setText(tr("Your answer:"));
     answerLabel_->hide();
     answer_->hide();
+    BeginRelay(RelayNote);
     Ask(StunServer);
+}
+
+void TInvitationPanel::BeginRelay(const QString& RelayNote)
+{
+    relayState_ = -1;
+    relayNote_->setText(RelayNote);
+    relayNote_->setVisible(!RelayNote.isEmpty());
+    FollowRelay();
+}
+
+void TInvitationPanel::FollowRelay()
+{
+    const auto* relay = session_ ? session_->Relay() : nullptr;
+    if (!relay)
+        return;
+    using TState = net::turn::TTurnClient::TState;
+    const auto& client = relay->Client();
+    // Allocated is only half the way for the joiner: ready once its
+    // channel to the host is bound.
+    const int state = relay->Ready() ? 100 : int(client.State());
+    if (state == relayState_)
+        return;
+    relayState_ = state;
+    const QString server = QString::fromStdString(net::ToString(client.Server()));
+    if (relay->Ready())
+        relayNote_->setText(hosting_ ? tr("The relay %1 relays this game at %2: the invitation says so.")
+                                           .arg(server, QString::fromStdString(net::ToString(client.Relayed())))
+                                     : tr("The relay %1 is ready to carry the game to the host.").arg(server));
+    else if (client.State() == TState::Failed)
+        relayNote_->setText(tr("The relay %1 cannot be used: %2")
+                                .arg(server, QCoreApplication::translate("TTurn", client.Failure().c_str())));
+    else
+        relayNote_->setText(tr("Asking the relay %1 for an address of its own...").arg(server));
+    relayNote_->show();
+    Show();
 }
 
 void TInvitationPanel::Ask(const QString& StunServer)
@@ -91,16 +137,19 @@ void TInvitationPanel::Ask(const QString& StunServer)
     if (server_.isEmpty())
         server_ = OpenAppSettings()->value(QLatin1String(StunServerKey)).toString().trimmed();
     if (server_.isEmpty() && !hosting_) {
-        note_->setText(tr("No STUN server is set, so there is no answer for the host: only a host the other "
-                          "game can reach directly lets it in."));
+        note_->setText(session_->Relay()
+                           ? tr("No STUN server is set, so there is no answer for the host: the relay carries "
+                                "the game where nothing else gets through.")
+                           : QCoreApplication::translate("TTurn", net::turn::NoServerAdvice));
         text_->clear();
         show();
         return;
     }
-    if (server_.isEmpty()) {
-        note_->setText(tr("No STUN server is set, so the invitation holds only this machine's own addresses: "
-                          "from another network the other player reaches it only through a port opened on "
-                          "the router."));
+    if (server_.isEmpty() && !session_->Relay()) {
+        note_->setText(QCoreApplication::translate("TTurn", net::turn::NoServerAdvice));
+    } else if (server_.isEmpty()) {
+        note_->setText(tr("No STUN server is set, so the invitation holds this machine's own addresses and the "
+                          "relay's."));
     } else {
         std::string error;
         if (const auto server = net::stun::ResolveServer(server_.toStdString(), &error)) {
@@ -116,6 +165,7 @@ void TInvitationPanel::Ask(const QString& StunServer)
 
 void TInvitationPanel::Service()
 {
+    FollowRelay();
     if (punch_) {
         punch_->Service();
         // The joiner came in at an endpoint of its answer: that is the way
@@ -158,12 +208,15 @@ void TInvitationPanel::Show()
     if (!session_)
         return;
     if (!hosting_) {
-        text_->setText(mapped_ ? QString::fromStdString(net::ToText(net::TInvitation{code_, {*mapped_}}))
+        text_->setText(mapped_ ? QString::fromStdString(net::ToText(net::TInvitation{code_, {*mapped_}, std::nullopt}))
                                : QString());
         show();
         return;
     }
-    const auto invitation = net::HostInvitation(code_, session_->Port(), mapped_, net::LocalAddresses());
+    std::optional<net::TEndpoint> relayed;
+    if (const auto* relay = session_->Relay(); relay && relay->Ready())
+        relayed = relay->Client().Relayed();
+    const auto invitation = net::HostInvitation(code_, session_->Port(), mapped_, net::LocalAddresses(), relayed);
     if (invitation.Endpoints.empty()) {
         text_->clear();
         hide();
@@ -195,6 +248,7 @@ void TInvitationPanel::TakeAnswer(const QString& Text)
 
 QString TInvitationPanel::Text() const { return text_->text(); }
 QString TInvitationPanel::Note() const { return note_->text(); }
+QString TInvitationPanel::RelayNote() const { return relayNote_->text(); }
 
 std::optional<net::TInvitation> TInvitationPanel::Read(const QString& Text, QString* Why)
 {

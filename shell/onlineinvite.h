@@ -36,10 +36,15 @@ public:
     // Shows the invitation to the session now hosting; StunServer empty
     // means the one in our settings, if any. The host may paste the
     // joiner's answer, and the way to it is punched open.
-    void Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer);
+    // A relay the session adopted (net/turn.h) puts its relayed address in
+    // the invitation once allocated; RelayNote says why there is none (or
+    // nothing).
+    void Begin(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer,
+               const QString& RelayNote = QString());
     // The joiner's side: shows the answer to send back to the host, once
     // the STUN server has said how the joiner is seen.
-    void BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer);
+    void BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer,
+                     const QString& RelayNote = QString());
     // Once per poll of the session, while it waits for the joiner.
     void Service();
     // Before the session goes (handed over or closed): nothing of ours is
@@ -51,6 +56,8 @@ public:
     QLineEdit* AnswerField() const { return answer_; }
     // What was learned from the STUN server, for the player.
     QString Note() const;
+    // What the relay is doing, for the player.
+    QString RelayNote() const;
 
     // The pasted text's invitation, or nothing with the reason for the
     // player in *Why.
@@ -59,6 +66,8 @@ public:
 private:
     void Show();
     void Ask(const QString& StunServer);
+    void BeginRelay(const QString& RelayNote);
+    void FollowRelay();
     void TakeAnswer(const QString& Text);
 
     QLabel* label_ = nullptr;
@@ -68,6 +77,8 @@ private:
     bool hosting_ = true;
     std::unique_ptr<net::TPunch> punch_;
     QLabel* note_ = nullptr;
+    QLabel* relayNote_ = nullptr;
+    int relayState_ = -1;  // the relay's client state last shown
     net::TNetSession* session_ = nullptr;
     net::TJoinCode code_{};
     std::optional<net::TEndpoint> mapped_;

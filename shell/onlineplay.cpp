@@ -152,8 +152,18 @@ QString TfrmMain::OnlineTitle() const
 {
     if (!online_)
         return QString();
-    const QString way = online_->Session->Way() == net::TNetSession::TWay::HolePunched ? tr(", hole punched")
-                                                                                        : QString();
+    QString way;
+    switch (online_->Session->Way()) {
+    case net::TNetSession::TWay::Direct:
+        way = tr(", direct");
+        break;
+    case net::TNetSession::TWay::HolePunched:
+        way = tr(", hole punched");
+        break;
+    case net::TNetSession::TWay::Relayed:
+        way = tr(", relayed");
+        break;
+    }
     return tr(" - online, player %1, input delay %2")
                .arg(online_->Session->LocalPlayer())
                .arg(online_->Session->InputDelay()) +

@@ -122,6 +122,9 @@ int RunProgram(const TCommandLine& CommandLine, const QString& ProgramPath)
                                  ? CommandLine.JoinAddress
                                  : CommandLine.JoinAddress + QStringLiteral(":") + QString::number(CommandLine.JoinPort);
         online.StunServer = CommandLine.StunServer;
+        online.TurnServer = CommandLine.TurnServer;
+        online.TurnUser = CommandLine.TurnUser;
+        online.TurnPasswordFile = CommandLine.TurnPasswordFile;
         online.Code = CommandLine.JoinCode;
         // Joining needs the code: without it the dialog asks first.
         online.StartAtOnce = online.Host || !online.Code.isEmpty();

@@ -4,7 +4,7 @@
 to home on one machine.
 
     public    203.0.113.100 on a switch (a bridge) that the routers' uplinks
-              join; later the STUN/TURN server lives here
+              join; the STUN/TURN server (coturn) lives here
     router A  203.0.113.1 outside, 10.1.0.1 inside, masquerading
     router B  203.0.113.2 outside, 10.2.0.1 inside, masquerading
     player A  10.1.0.2 behind router A
@@ -27,11 +27,13 @@ the command line:
     internet.py down PREFIX
     internet.py check          makes one, checks what its routers do,
                                removes it (the test CTest runs)
-    internet.py punch --program NETPEER
+    internet.py punch|relayed|noserver --program NETPEER
                                a host behind router a and a joiner behind
-                               router b, both mapping a socket to one port,
-                               connect through a punched hole, with STUN
-                               in the public namespace
+                               router b play to the second wave through a
+                               punched hole (STUN in the public namespace),
+                               through coturn there (both routers mapping a
+                               new port for every destination), or say what
+                               they need when there is no server (connect())
 Without root or the right to make namespaces it says so and exits 77 (the
 test is skipped), except where CI is set, where that is a failure.
 """
@@ -345,51 +347,161 @@ class Lines:
         raise SystemExit("%s never said %r; it said %s" % (self.name, text, self.seen))
 
 
-def punch(program):
+def coturn(net, tmp):
+    """Starts coturn in the public namespace, STUN and TURN on port 3478,
+    with a secret of the test's own (the REST API scheme: a user name with
+    an expiry, its password an HMAC of it), and waits until it answers.
+    Returns the process and the user name, with the password in a file."""
+    import base64
+    import hashlib
+    import hmac
+    import secrets
+    import struct
+    if not shutil.which("turnserver"):
+        raise Unavailable("coturn is not installed (scripts/install-deps test installs it)")
+    secret = secrets.token_hex(16)
+    conf = os.path.join(tmp, "turnserver.conf")
+    with open(os.open(conf, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w") as f:
+        f.write("listening-ip=%s\nrelay-ip=%s\nlistening-port=3478\nmin-port=49152\nmax-port=49300\n"
+                "realm=zarnok.test\nuse-auth-secret\nstatic-auth-secret=%s\nfingerprint\n"
+                "no-tls\nno-dtls\nno-cli\nno-tcp-relay\nsimple-log\nverbose\nlog-file=%s\npidfile=%s\nuserdb=%s\n"
+                % (SERVER, SERVER, secret, os.path.join(tmp, "turn.log"), os.path.join(tmp, "turn.pid"),
+                   os.path.join(tmp, "turndb")))
+    server = net.popen("public", ["turnserver", "-c", conf, "--no-stdout-log"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Ready when it answers a Binding request (asked from the public
+    # namespace, as often as it takes, for a minute at most).
+    probe = ("import socket,struct,os,sys\n"
+             "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM);s.settimeout(0.2)\n"
+             "m=struct.pack('!HHI',1,0,0x2112A442)+os.urandom(12)\n"
+             "for i in range(300):\n"
+             " s.sendto(m,('%s',3478))\n"
+             " try:\n  d=s.recv(1500)\n  sys.exit(0 if d[8:20]==m[8:20] else 1)\n"
+             " except socket.timeout:\n  pass\n"
+             "sys.exit(1)\n" % SERVER)
+    if net.run("public", [sys.executable, "-c", probe], timeout=90).returncode != 0:
+        server.kill()
+        raise SystemExit("coturn did not start: %s" % open(os.path.join(tmp, "turn.log")).read()[-2000:])
+    user = "%d:friend" % (int(time.time()) + 3600)
+    password = base64.b64encode(hmac.new(secret.encode(), user.encode(), hashlib.sha1).digest()).decode()
+    path = os.path.join(tmp, "turn-password")
+    with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w") as f:
+        f.write(password + "\n")
+    return server, ["--turn", "%s:3478" % SERVER, "--turn-user", user, "--turn-password-file", path]
+
+
+def records_agree(hosted, joined, deadline, failures):
+    """Both sides' records of the game they played: the same frames, checks
+    and end, and past the first wave."""
+    ours = hosted.until("record", deadline).split()
+    theirs = joined.until("record", deadline).split()
+    if ours[:3] != theirs[:3]:
+        failures.append("the records differ: host %s, joiner %s (frames, final check, checks)" % (ours, theirs))
+    if int(ours[3]) < 2 or int(theirs[3]) < 2:
+        failures.append("the game ended before the first wave was cleared: waves %s, %s" % (ours[3], theirs[3]))
+    hosted.until("done", deadline)
+    joined.until("done", deadline)
+    return ours
+
+
+def connect(program, kind):
+    """A host behind router a and a joiner behind router b play a game to
+    its second wave over the way the case gives:
+        punch    both routers keep a socket's port, STUN in the public
+                 namespace: the invitation, the answer, a punched hole
+        relayed  both routers map a new port for every destination, coturn
+                 in the public namespace: both allocate, one invitation
+        noserver both map a new port, no server at all: both say what is
+                 needed"""
+    import tempfile
     me = os.path.abspath(__file__)
-    stun = "%s:3478" % SERVER
-    with Internet(nat_a="same", nat_b="same") as net:
-        server = net.popen("public", [sys.executable, me, "stun", "3478"], stdout=subprocess.PIPE, text=True)
-        peers = []
+    nat = "same" if kind == "punch" else "random"
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="zk-internet-") as tmp, Internet(nat_a=nat, nat_b=nat) as net:
+        peers, servers = [], []
         try:
-            if server.stdout.readline().strip() != "ready":
-                raise SystemExit("the STUN server did not start")
-            deadline = time.monotonic() + 100
-            host = net.popen("a", [program, "host", "27960", "K7MQX2", stun],
+            options = []
+            if kind == "punch":
+                server = net.popen("public", [sys.executable, me, "stun", "3478"], stdout=subprocess.PIPE, text=True)
+                servers.append(server)
+                if server.stdout.readline().strip() != "ready":
+                    raise SystemExit("the STUN server did not start")
+                options = ["--stun", "%s:3478" % SERVER]
+            elif kind == "relayed":
+                server, options = coturn(net, tmp)
+                servers.append(server)
+            play = [] if kind == "noserver" else ["--play"]
+            deadline = time.monotonic() + 110
+            host = net.popen("a", [program, "host", "27960", "K7MQX2", *options, *play],
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
             peers.append(host)
             hosted = Lines("the host", host)
-            invitation = hosted.until("invitation", deadline)
-            # What the STUN server saw, first: router a's address and the
-            # port it keeps for the host's socket.
-            if not invitation.startswith("zarnok:K7MQX2@%s:27960" % ROUTER_OUTSIDE["a"]):
-                raise SystemExit("the invitation does not start with router a's mapping: %s" % invitation)
-            joiner = net.popen("b", [program, "join", invitation, stun], stdout=subprocess.PIPE, text=True)
-            peers.append(joiner)
-            joined = Lines("the joiner", joiner)
-            answer = joined.until("answer", deadline)
-            host.stdin.write("answer %s\n" % answer)
-            host.stdin.flush()
-            host_sees = hosted.until("playing", deadline)
-            joiner_sees = joined.until("playing", deadline)
-            hosted.until("heard", deadline)
-            joined.until("heard", deadline)
-            failures = []
-            if not (host_sees.startswith(ROUTER_OUTSIDE["b"] + ":") and host_sees.endswith(" punched")):
-                failures.append("the host plays with %s, not router b's mapping through a punched hole"
-                                % host_sees)
-            if joiner_sees != "%s:27960" % ROUTER_OUTSIDE["a"]:
-                failures.append("the joiner plays with %s, not router a's mapping" % joiner_sees)
+            if kind == "noserver":
+                advice = hosted.until("note", deadline)
+                invitation = hosted.until("invitation", deadline)
+                joiner = net.popen("b", [program, "join", invitation], stdout=subprocess.PIPE, text=True)
+                peers.append(joiner)
+                joined = Lines("the joiner", joiner)
+                for who, said in (("host", advice), ("joiner", joined.until("note", deadline))):
+                    if "STUN" not in said or "TURN" not in said or "TurnServer" not in said:
+                        failures.append("the %s does not say what is needed: %s" % (who, said))
+                if ";relay=" in invitation or ROUTER_OUTSIDE["a"] in invitation:
+                    failures.append("without servers the invitation holds more than the host's own: %s" % invitation)
+                host_sees = None
+            else:
+                invitation = hosted.until("invitation", deadline)
+                first = "zarnok:K7MQX2@%s:27960" % ROUTER_OUTSIDE["a"] if kind == "punch" else "zarnok:K7MQX2@"
+                if not invitation.startswith(first):
+                    failures.append("the invitation does not start with %s: %s" % (first, invitation))
+                if (";relay=%s:" % SERVER in invitation) != (kind == "relayed"):
+                    failures.append("the invitation's relay is wrong for the case: %s" % invitation)
+                joiner = net.popen("b", [program, "join", invitation, *options, *play],
+                                   stdout=subprocess.PIPE, text=True)
+                peers.append(joiner)
+                joined = Lines("the joiner", joiner)
+                if kind == "punch":
+                    answer = joined.until("answer", deadline)
+                    host.stdin.write("answer %s\n" % answer)
+                    host.stdin.flush()
+                host_sees = hosted.until("playing", deadline)
+                joiner_sees = joined.until("playing", deadline)
+                if kind == "punch":
+                    if not (host_sees.startswith(ROUTER_OUTSIDE["b"] + ":") and host_sees.endswith(" punched")):
+                        failures.append("the host plays with %s, not router b's mapping through a punched hole"
+                                        % host_sees)
+                    if joiner_sees != "%s:27960 punched" % ROUTER_OUTSIDE["a"]:
+                        failures.append("the joiner plays with %s, not router a's mapping through a punched hole"
+                                        % joiner_sees)
+                else:
+                    for who, sees in (("host", host_sees), ("joiner", joiner_sees)):
+                        if not sees.startswith("127.0.0.1:") or not sees.endswith(" relayed"):
+                            failures.append("the %s plays with %s, not through the relay" % (who, sees))
+                record = records_agree(hosted, joined, deadline, failures)
+                if kind == "relayed":
+                    # Both let their allocations go as they part (a Refresh
+                    # with a lifetime of 0), rather than leave them to run out.
+                    log = os.path.join(tmp, "turn.log")
+                    released = 0
+                    while time.monotonic() < deadline:
+                        released = sum(1 for line in open(log) if "refreshed" in line and "lifetime=0" in line)
+                        if released >= 2:
+                            break
+                        time.sleep(0.05)
+                    if released < 2:
+                        failures.append("the allocations were not let go: %d of 2" % released)
         finally:
-            for p in peers + [server]:
+            for p in peers + servers:
                 p.kill()
                 p.wait()
     for f in failures:
         print("FAIL:", f)
     if failures:
         return 1
-    print("ok: %s behind router a hosted, %s behind router b joined through %s; the invitation was %s"
-          % (PLAYER["a"], PLAYER["b"], host_sees, invitation))
+    if kind == "noserver":
+        print("ok: with no server both say what is needed; the invitation was %s" % invitation)
+    else:
+        print("ok: %s behind router a hosted, %s behind router b joined (%s), both records %s frames, check %s; "
+              "the invitation was %s" % (PLAYER["a"], PLAYER["b"], host_sees, record[0], record[1], invitation))
     return 0
 
 
@@ -481,7 +593,7 @@ def portmap(program):
                 # Hosting until the game is played and over: the joiner comes
                 # in by the router's mapping (no STUN, no answer, nothing
                 # punched), and the mapping goes with the host.
-                host = net.popen("a", [program, "host", "27960", "K7MQX2", "--portmap"],
+                host = net.popen("a", [program, "host", "27960", "K7MQX2", "--portmap", "--play"],
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
                 try:
                     hosted = Lines("the host", host)
@@ -493,18 +605,18 @@ def portmap(program):
                         failures.append("%s: the invitation does not start with the mapping: %s"
                                         % (protocols, invitation))
                     router.wait_forwards(27960, True, deadline)
-                    joiner = net.popen("b", [program, "join", invitation], stdout=subprocess.PIPE, text=True)
+                    joiner = net.popen("b", [program, "join", invitation, "--play"], stdout=subprocess.PIPE,
+                                       text=True)
                     try:
                         joined = Lines("the joiner", joiner)
                         joiner_sees = joined.until("playing", deadline)
                         host_sees = hosted.until("playing", deadline)
-                        hosted.until("heard", deadline)
-                        joined.until("heard", deadline)
+                        records_agree(hosted, joined, deadline, failures)
                         hosted.until("removed", deadline)
                     finally:
                         joiner.kill()
                         joiner.wait()
-                    if joiner_sees != "%s:27960" % outside:
+                    if joiner_sees != "%s:27960 direct" % outside:
                         failures.append("%s: the joiner plays with %s, not router a's mapping"
                                         % (protocols, joiner_sees))
                     if not host_sees.startswith(net.outside["b"] + ":") or not host_sees.endswith(" mapped"):
@@ -548,7 +660,8 @@ def main():
     down = sub.add_parser("down")
     down.add_argument("prefix")
     sub.add_parser("check")
-    sub.add_parser("punch").add_argument("--program", required=True)
+    for kind in ("punch", "relayed", "noserver"):
+        sub.add_parser(kind).add_argument("--program", required=True)
     sub.add_parser("portmap").add_argument("--program", required=True)
     sub.add_parser("stun").add_argument("port", type=int)
     for name in ("reflect", "probe"):
@@ -561,8 +674,8 @@ def main():
             Internet(args.prefix).down()
         elif args.what == "check":
             return check()
-        elif args.what == "punch":
-            return punch(args.program)
+        elif args.what in ("punch", "relayed", "noserver"):
+            return connect(args.program, args.what)
         elif args.what == "portmap":
             return portmap(args.program)
         elif args.what == "stun":

@@ -1,28 +1,46 @@
 // SPDX-License-Identifier: MIT
-// One side of a game's connection without the game, for the tests over the
-// namespaces' internet (internet.py): it hosts or joins as the game does,
-// asks the STUN server, and talks on its standard input and output:
+// One side of a game's connection, for the tests over the namespaces'
+// internet (internet.py): it hosts or joins as the game does, asks the STUN
+// server, allocates on the TURN server, and talks on its standard input and
+// output:
 //
-//   netpeer host PORT CODE [STUN]   prints "invitation TEXT", then takes
-//                                   "answer TEXT" lines and punches towards
-//                                   them
-//   netpeer join INVITATION [STUN]  prints "answer TEXT" (what STUN saw)
-//   --portmap (with host)           asks the router for a port mapping
-//                                   first: prints "mapped ENDPOINT METHOD"
-//                                   or "unmapped WHY", and the invitation
-//                                   with the mapping first
+//   netpeer host PORT CODE [options]   prints "invitation TEXT", then takes
+//                                      "answer TEXT" lines and punches
+//                                      towards them
+//   netpeer join INVITATION [options]  prints "answer TEXT" (what STUN saw)
+//
+//   --stun SERVER                  ask this STUN server
+//   --turn SERVER --turn-user USER --turn-password-file FILE
+//                                  allocate on this TURN server
+//   --play                         play the game (a computer pilot on each
+//                                  side) until the first wave is cleared
+//   --portmap (with host)          asks the router for a port mapping
+//                                  first: prints "mapped ENDPOINT METHOD"
+//                                  or "unmapped WHY", and the invitation
+//                                  with the mapping first
 //
 // A host ends on SIGTERM or a "stop" line as well; with --portmap it then
 // prints "removed" once the mapping is removed from the router.
 //
-// Once connected both print "playing ENDPOINT" (where the other's datagrams
-// come from), send a check of their own, print "heard N" for the other's,
-// and end with "done"; "ended REASON" when the session ends first.
+// Either side with no server at all says "note TEXT", what it needs. Once
+// connected both print "playing ENDPOINT HOW" (where the other's datagrams
+// come from; direct, mapped, punched or relayed). Without --play they send a check
+// of their own, print "heard N" for the other's; with it, both end on the
+// frame the host quits at once the second wave is under way and print
+// "record FRAMES FINALCHECK CHECKS WAVE" of their own record. Then "done";
+// "ended REASON" when the session ends first.
+#include "game/headless.h"
+#include "game/pilot.h"
+#include "game/rulesdata.h"
+#include "net/intercept.h"
 #include "net/invitation.h"
+#include "net/netplay.h"
 #include "net/portmap.h"
 #include "net/punch.h"
 #include "net/session.h"
 #include "net/stun.h"
+#include "net/turn.h"
+#include "tests/net/sidecontext.h"
 
 #include <enet/enet.h>
 
@@ -30,9 +48,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,10 +76,9 @@ std::optional<std::string> LineFromInput()
     return std::nullopt;
 }
 
-void Say(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
+void Say(const std::string& line) { std::cout << line << std::endl; }
+
+using TClock = std::chrono::steady_clock;
 
 volatile sig_atomic_t terminated = 0;
 void OnTerm(int) { terminated = 1; }
@@ -69,18 +88,23 @@ void OnTerm(int) { terminated = 1; }
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::cerr << "usage: netpeer host PORT CODE [STUN] | join INVITATION [STUN]\n";
+        std::cerr << "usage: netpeer host PORT CODE [options] | join INVITATION [options]\n";
         return 2;
     }
-    std::unique_ptr<portmap::TPortMapping> mapping;
-    bool portmapWanted = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--portmap") {
+    const std::string mode = argv[1];
+    const bool hosting = mode == "host";
+    std::map<std::string, std::string> options;
+    bool play = false, portmapWanted = false;
+    for (int i = hosting ? 4 : 3; i < argc; ++i) {
+        const std::string o = argv[i];
+        if (o == "--play")
+            play = true;
+        else if (o == "--portmap")
             portmapWanted = true;
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
+        else if (i + 1 < argc)
+            options[o] = argv[++i];
+    }
+    std::unique_ptr<portmap::TPortMapping> mapping;
     signal(SIGTERM, OnTerm);
     // Whatever way it ends, the mapping goes first, and is gone from the
     // router when the program is.
@@ -92,33 +116,66 @@ int main(int argc, char** argv)
         }
         return code;
     };
-    const std::string mode = argv[1];
-    const bool hosting = mode == "host";
+    const auto option = [&](const char* name) { return options.count(name) ? options[name] : std::string(); };
+
+    const THeadlessAssets assets = AssetsIn(QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/"));
     TSessionSetup setup;
     setup.GameVersion = "netpeer";
+    {
+        TLookupTable table;
+        setup.RulesChecksum = RulesChecksum(assets.Outlines, table);
+    }
     setup.Seed = 7;
     std::string error;
-    std::unique_ptr<TNetSession> session;
     std::optional<TInvitation> invited;
-    const char* stunText = nullptr;
-    if (hosting) {
-        setup.JoinCode = *JoinCodeFromText(argv[3]);
-        session = TNetSession::Host(std::uint16_t(std::stoi(argv[2])), setup, &error);
-        stunText = argc > 4 ? argv[4] : nullptr;
-    } else {
+    if (!hosting) {
         invited = ParseInvitation(argv[2], &error);
         if (!invited) {
             Say("ended " + error);
             return 1;
         }
         setup.JoinCode = invited->Code;
-        session = TNetSession::Join(invited->Endpoints, setup, &error);
-        stunText = argc > 3 ? argv[3] : nullptr;
+    } else {
+        setup.JoinCode = *JoinCodeFromText(argv[3]);
+    }
+
+    std::unique_ptr<turn::TRelayOverENet> relay;
+    if (!option("--turn").empty()) {
+        const auto server = turn::ResolveServer(option("--turn"), &error);
+        const auto password = turn::ReadPasswordFile(option("--turn-password-file"), &error);
+        if (!server || !password) {
+            Say("ended " + error);
+            return 1;
+        }
+        relay = turn::TRelayOverENet::Make(*server, {option("--turn-user"), *password}, &error);
+        if (!relay) {
+            Say("ended " + error);
+            return 1;
+        }
+    }
+    std::unique_ptr<TNetSession> session;
+    if (hosting) {
+        session = TNetSession::Host(std::uint16_t(std::stoi(argv[2])), setup, &error);
+    } else {
+        auto endpoints = invited->Endpoints;
+        // The host's relayed endpoint is reached through our own allocation:
+        // for ENet, at the stand-in.
+        if (relay && invited->Relay)
+            endpoints.push_back(relay->StandIn());
+        session = TNetSession::Join(endpoints, setup, &error);
     }
     if (!session) {
         Say("ended " + error);
         return 1;
     }
+    if (relay) {
+        if (hosting)
+            relay->Welcome();
+        else if (invited->Relay)
+            relay->Reach(*invited->Relay);
+        session->AdoptRelay(std::move(relay));
+    }
+    turn::TRelayOverENet* const relayed = session->Relay();
     if (hosting && portmapWanted) {
         mapping = std::make_unique<portmap::TPortMapping>(session->Port());
         while (mapping->Status().State == portmap::TState::Asking)
@@ -129,27 +186,33 @@ int main(int argc, char** argv)
         else
             Say("unmapped " + status.Failure);
     }
-    const auto mapped = [&mapping]() -> std::optional<TEndpoint> {
-        if (mapping && mapping->Status().State == portmap::TState::Mapped)
-            return mapping->Status().External;
-        return std::nullopt;
-    };
     std::unique_ptr<stun::TStunOverENet> stun;
-    if (stunText) {
-        const auto server = stun::ResolveServer(stunText, &error);
+    if (!option("--stun").empty()) {
+        const auto server = stun::ResolveServer(option("--stun"), &error);
         if (!server) {
             Say("ended " + error);
             return 1;
         }
         stun = std::make_unique<stun::TStunOverENet>(session->Socket(), *server);
-    } else if (hosting) {
-        Say("invitation " + ToText(HostInvitation(setup.JoinCode, session->Port(), mapped(), LocalAddresses())));
     }
+    if (!stun && !relayed && !mapping)
+        Say(std::string("note ") + turn::NoServerAdvice);
+
+    // What STUN saw, or else the router's mapping.
+    std::optional<TEndpoint> mapped;
+    if (mapping && mapping->Status().State == portmap::TState::Mapped)
+        mapped = mapping->Status().External;
+    bool stunDone = !stun, relayDone = !relayed || !hosting, told = false;
     std::unique_ptr<TPunch> punch;
-    bool playing = false;
+    std::unique_ptr<TSide> side;
+    std::unique_ptr<TNetPlay> netplay;
+    std::unique_ptr<TPilot> pilot;
+    std::optional<std::uint32_t> secondWaveAt;
+    bool quit = false;
     int heard = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const auto service = [&] { session->Service(); };
+    const auto deadline = TClock::now() + std::chrono::seconds(120);
+    while (TClock::now() < deadline) {
         if (terminated) {
             Say("terminated");
             return finish(0);
@@ -158,18 +221,31 @@ int main(int argc, char** argv)
             stun->Service();
             const auto& t = stun->Transaction();
             if (t.State() != stun::TBindingTransaction::TState::Waiting) {
-                std::optional<TEndpoint> mapped;
                 if (t.State() == stun::TBindingTransaction::TState::Mapped)
                     mapped = t.Mapped();
                 else
                     Say("stun-failed");
-                if (hosting)
-                    Say("invitation " + ToText(HostInvitation(setup.JoinCode, session->Port(), mapped,
-                                                              LocalAddresses())));
-                else if (mapped)
-                    Say("answer " + ToText(TInvitation{setup.JoinCode, {*mapped}}));
+                if (!hosting && mapped)
+                    Say("answer " + ToText(TInvitation{setup.JoinCode, {*mapped}, std::nullopt}));
                 stun.reset();
+                stunDone = true;
             }
+        }
+        if (relayed && !relayDone) {
+            if (relayed->Client().State() == turn::TTurnClient::TState::Failed) {
+                Say("turn-failed " + relayed->Client().Failure());
+                relayDone = true;
+            } else if (relayed->Ready()) {
+                relayDone = true;
+            }
+        }
+        if (hosting && stunDone && relayDone && !told) {
+            told = true;
+            std::optional<TEndpoint> relayedAt;
+            if (relayed && relayed->Ready())
+                relayedAt = relayed->Client().Relayed();
+            Say("invitation " +
+                ToText(HostInvitation(setup.JoinCode, session->Port(), mapped, LocalAddresses(), relayedAt)));
         }
         const auto line = LineFromInput();
         if (line && *line == "stop")
@@ -183,31 +259,83 @@ int main(int argc, char** argv)
         }
         if (punch)
             punch->Service();
-        session->Service();
-        if (session->State() == TNetSession::TState::Ended) {
+        if (!netplay)
+            service();
+        if (session->State() == TNetSession::TState::Ended && !netplay) {
             Say("ended " + std::to_string(int(session->EndKind())));
             return finish(1);
         }
-        if (session->State() == TNetSession::TState::Playing && !playing) {
-            playing = true;
+        if (session->State() == TNetSession::TState::Playing && !side) {
             const auto peer = *session->PeerEndpoint();
-            Say("playing " + ToString(peer) +
-                (punch                                                                  ? " punched"
-                 : mapping && portmap::CameByMapping(mapping->Status(), peer.Address) ? " mapped"
-                                                                                        : ""));
-            session->Send(TCheck{49, hosting ? 1u : 2u});
+            const auto& punched = hosting && punch ? punch->To() : PunchesHeard(session->Socket());
+            const char* how = session->Way() == TNetSession::TWay::Relayed ? "relayed"
+                              : std::find(punched.begin(), punched.end(), peer) != punched.end() ? "punched"
+                              : mapping && portmap::CameByMapping(mapping->Status(), peer.Address) ? "mapped"
+                                                                                                   : "direct";
+            Say("playing " + ToString(peer) + " " + how);
+            if (!play) {
+                session->Send(TCheck{49, hosting ? 1u : 2u});
+            } else {
+                side = std::make_unique<TSide>(assets, session->Seed());
+                netplay = std::make_unique<TNetPlay>(*session, *side);
+                pilot = std::make_unique<TPilot>(session->LocalPlayer(), TPilotLevel::Hard, hosting ? 11 : 22);
+            }
+        }
+        if (netplay) {
+            TGame& game = side->Headless.Game;
+            const TFrameKeys keys = game.InPlay ? pilot->Decide(game) : TFrameKeys{};
+            const int shift = (session->LocalPlayer() - 1) * PlayerActionCount;
+            const auto local = std::uint8_t((keys.Bits >> shift) & ((1u << PlayerActionCount) - 1));
+            const auto tick = netplay->Tick(local);
+            // The rules count one ahead: Wave is n + 1 while wave n is played.
+            if (!secondWaveAt && game.Wave - 1 >= 2)
+                secondWaveAt = game.Record.FrameCount();
+            // Once both have played well into the second wave the host
+            // leaves, and both end on the frame its quit names.
+            const bool over = !game.InPlay && netplay->Rollback().AgreedFrames() >= game.Record.FrameCount();
+            if (hosting && !quit && secondWaveAt && netplay->Rollback().ConfirmedFrames() > *secondWaveAt + 50) {
+                netplay->Quit();
+                quit = true;
+            }
+            if (quit || over || tick == TNetPlay::TTick::Ended) {
+                if (!over)
+                    side->Game->EndAt(netplay->Rollback(), netplay->EndFrame());
+                const auto& record = game.Record;
+                std::uint32_t checks = 0;
+                for (auto c : record.Checks)
+                    checks = checks * 31 + c;
+                Say("record " + std::to_string(record.FrameCount()) + " " + std::to_string(record.FinalCheck) + " " +
+                    std::to_string(checks) + " " + std::to_string(game.Wave - 1) + " " +
+                    std::to_string(int(session->EndKind())));
+                // Until the other side has our quit and the connection has
+                // closed, as the game's window waits.
+                const auto linger = TClock::now() + std::chrono::seconds(10);
+                while (!session->Settled() && TClock::now() < linger) {
+                    service();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                netplay.reset();
+                side.reset();
+                session.reset();
+                Say("done");
+                return finish(0);
+            }
+            if (tick == TNetPlay::TTick::Waiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
         for (const auto& m : session->TakeReceived())
             if (const auto* c = std::get_if<TCheck>(&m); c && c->Checksum == (hosting ? 2u : 1u))
                 ++heard;
         if (heard > 0) {
             Say("heard " + std::to_string(heard));
-            // The other side may still wait for ours: keep serving a moment
-            // by ENet's own flush, then part.
+            // The other side may still wait for ours: keep serving a moment,
+            // then part.
             for (int i = 0; i < 50; ++i) {
-                session->Service();
+                service();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
+            session.reset();
             Say("done");
             return finish(0);
         }

@@ -20,11 +20,14 @@ const TEndpoint Home{0xC0A80114, 27960};    // 192.168.1.20
 
 TEST(Invitation, WrittenAndReadBackAsTextAndLink)
 {
-    const TInvitation invitation{Code, {Public, Home}};
+    const TInvitation invitation{Code, {Public, Home}, std::nullopt};
     EXPECT_EQ(ToText(invitation), "zarnok:K7MQX2@203.0.113.1:41656,192.168.1.20:27960");
     EXPECT_EQ(ToText(invitation, true), "zarnok://K7MQX2@203.0.113.1:41656,192.168.1.20:27960");
     EXPECT_EQ(ParseInvitation(ToText(invitation)), invitation);
     EXPECT_EQ(ParseInvitation(ToText(invitation, true)), invitation);
+    const TInvitation relayed{Code, {Home}, Public};
+    EXPECT_EQ(ToText(relayed), "zarnok:K7MQX2@192.168.1.20:27960;relay=203.0.113.1:41656");
+    EXPECT_EQ(ParseInvitation(ToText(relayed, true)), relayed);
 }
 
 TEST(Invitation, GoodAndHostileTexts)
@@ -36,6 +39,13 @@ TEST(Invitation, GoodAndHostileTexts)
         {"zarnok:K7MQX2@203.0.113.1:41656", true},
         {"  ZARNOK://k7mqx2@203.0.113.1:41656\r\n", true},
         {"zarnok:K7MQX2@203.0.113.1:1,10.0.0.2:65535,10.0.0.3:2,10.0.0.4:3", true},
+        {"zarnok:K7MQX2@10.0.0.2:27960;relay=203.0.113.100:49152", true},
+        {"zarnok:K7MQX2@10.0.0.2:27960;relay=", false},
+        {"zarnok:K7MQX2@10.0.0.2:27960;relay=turn.example.org:3478", false},
+        {"zarnok:K7MQX2@10.0.0.2:27960;relay=203.0.113.100:49152,10.0.0.3:1", false},
+        {"zarnok:K7MQX2@10.0.0.2:27960;relay=203.0.113.100:49152;relay=203.0.113.100:49153", false},
+        {"zarnok:K7MQX2@;relay=203.0.113.100:49152", false},
+        {"zarnok:K7MQX2@10.0.0.2:27960;other=203.0.113.100:49152", false},
         {"", false},
         {"zarnok:", false},
         {"zarnok:K7MQX2", false},
@@ -115,7 +125,7 @@ TEST(Invitation, JoinsAtWhicheverEndpointAnswers)
     socklen_t size = sizeof at;
     getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size);
 
-    const TInvitation sent{Code, {{0x7F000001, ntohs(at.sin_port)}, {0x7F000001, host->Port()}}};
+    const TInvitation sent{Code, {{0x7F000001, ntohs(at.sin_port)}, {0x7F000001, host->Port()}}, std::nullopt};
     const auto got = ParseInvitation(ToText(sent, true));
     ASSERT_TRUE(got);
     auto joiner = TNetSession::Join(got->Endpoints, setup, &error);

@@ -103,6 +103,14 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         {{"--host", "--stun", "a;b"}, -1, "", 0, "", "--stun takes"},
         {{"--join", "h", "--stun", "stun.example.org"}, -1, "h", 27960, "", ""},
         {{"--stun", "stun.example.org"}, -1, "", 0, "", "--stun goes with --host or --join"},
+        {{"--host", "--turn", "turn.example.org", "--turn-user", "1767225600:friend", "--turn-password-file", "/run/pw"}, 27960, "", 0, "", ""},
+        {{"--join", "h", "--turn", "192.0.2.9:3478"}, -1, "h", 27960, "", ""},
+        {{"--turn", "turn.example.org"}, -1, "", 0, "", "go with --host or --join"},
+        {{"--turn-password-file", "/run/pw"}, -1, "", 0, "", "go with --host or --join"},
+        {{"--host", "--turn", "a;b"}, -1, "", 0, "", "--turn takes"},
+        {{"--host", "--turn-user", ""}, -1, "", 0, "", "--turn-user takes"},
+        // The password itself never goes on a command line.
+        {{"--host", "--turn-password", "s3cret"}, -1, "", 0, "", "Unknown option 'turn-password'"},
     };
     for (const Online& c : cases) {
         const TCommandLine line = ParseCommandLine(QStringList{QStringLiteral("zarnok")} + c.args);
@@ -120,6 +128,11 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         EXPECT_EQ(line.JoinCode, QString::fromUtf8(c.code)) << what;
     }
     EXPECT_EQ(ParseCommandLine({"zarnok", "--host", "--stun", "192.0.2.9:5000"}).StunServer, "192.0.2.9:5000");
+    const TCommandLine relayed = ParseCommandLine(
+        {"zarnok", "--host", "--turn", "192.0.2.9", "--turn-user", "friend", "--turn-password-file", "/run/pw"});
+    EXPECT_EQ(relayed.TurnServer, "192.0.2.9");
+    EXPECT_EQ(relayed.TurnUser, "friend");
+    EXPECT_EQ(relayed.TurnPasswordFile, "/run/pw");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // host names a STUN server in our settings, and its invitation puts first
 // what that server saw; a pasted invitation that is not one is told so; the
 // host's own, pasted where the address goes, joins with no code typed.
+#include "net/intercept.h"
 #include "platform/appsettings.h"
 #include "shell/onlinedialog.h"
+#include "shell/relaysettings.h"
 #include "tests/net/stunserver.h"
 #include "tests/support/freeport.h"
 
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -94,7 +97,7 @@ TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
     ASSERT_TRUE(hostSession && joinSession);
     EXPECT_EQ(joinSession->Seed(), hostSession->Seed());
     // Nothing of the STUN question is left on the session's socket.
-    EXPECT_EQ(hostSession->Socket()->intercept, nullptr);
+    EXPECT_EQ(net::InterceptTakers(hostSession->Socket()), 0u);
 }
 
 } // namespace
@@ -140,6 +143,62 @@ TEST(OnlineInvitation, TheHostPunchesOnlyTowardsAnAnswerToItsOwnCode)
     // From the port the host's game waits on (the status names it).
     const auto port = QRegularExpression(QStringLiteral("port (\\d+)")).match(host.Status()).captured(1);
     EXPECT_EQ(QString::number(joinerSocket.LastSenderPort()), port) << host.Status().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The relay's password: kept in a settings file only its owner reads, whoever
+// writes the file after; never put back into a field; a password file on
+// the command line wins over the settings, and one that cannot be read
+// stops the start with a reason.
+TEST(OnlineRelay, ThePasswordStaysSecret)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("zarnok.ini"));
+    SetAppSettingsFileName(ini);
+    ASSERT_TRUE(SaveAppSetting(QStringLiteral("Online/Port"), 4000));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+    ASSERT_TRUE(SaveRelayChoice({QStringLiteral("192.0.2.9:3478"), QStringLiteral("friend"), QStringLiteral("s3cret")}, nullptr));
+    EXPECT_EQ(QFile::permissions(ini) & ~OwnerOnly, 0) << "readable by others after the password went in";
+    ASSERT_TRUE(SaveAppSetting(QStringLiteral("Online/Port"), 4001));
+    EXPECT_EQ(QFile::permissions(ini) & ~OwnerOnly, 0) << "readable by others after another setting was written";
+    // An empty password keeps the one there.
+    ASSERT_TRUE(SaveRelayChoice({QStringLiteral("192.0.2.9:3478"), QStringLiteral("friend2"), QString()}, nullptr));
+
+    TRelayChoice choice;
+    ASSERT_TRUE(ReadRelayChoice(TOnlineRequest{}, &choice, nullptr));
+    EXPECT_EQ(choice.Server, QStringLiteral("192.0.2.9:3478"));
+    EXPECT_EQ(choice.User, QStringLiteral("friend2"));
+    EXPECT_EQ(choice.Password, QStringLiteral("s3cret"));
+
+    TRelayDialog box;
+    auto* password = box.findChild<QLineEdit*>(QStringLiteral("txtTurnPassword"));
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(password->text().isEmpty());
+    for (auto* field : box.findChildren<QLineEdit*>())
+        EXPECT_FALSE(field->text().contains(QStringLiteral("s3cret")));
+
+    QFile file(dir.filePath(QStringLiteral("pw")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("from-file\nnot this\n");
+    file.close();
+    TOnlineRequest request;
+    request.TurnServer = QStringLiteral("198.51.100.1");
+    request.TurnUser = QStringLiteral("other");
+    request.TurnPasswordFile = file.fileName();
+    ASSERT_TRUE(ReadRelayChoice(request, &choice, nullptr));
+    EXPECT_EQ(choice.Server, QStringLiteral("198.51.100.1"));
+    EXPECT_EQ(choice.User, QStringLiteral("other"));
+    EXPECT_EQ(choice.Password, QStringLiteral("from-file"));
+    request.TurnPasswordFile = dir.filePath(QStringLiteral("missing"));
+    QString why;
+    EXPECT_FALSE(ReadRelayChoice(request, &choice, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("password file"))) << why.toStdString();
 }
 
 } // namespace
