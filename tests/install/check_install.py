@@ -129,6 +129,12 @@ def check_tree(args, prefix, problems):
         for lang in ("de", "fr"):
             if not keys.get("Comment[%s]" % lang) or not keys.get("Name[%s]" % lang):
                 problems.append("the desktop file has no name or comment in %s" % lang)
+        # A zarnok: or zarnok:// invitation clicked in a chat opens the game
+        # with it as the argument.
+        if "x-scheme-handler/zarnok" not in keys.get("MimeType", "").split(";") or \
+                keys.get("Exec", "").split()[1:] != ["%u"]:
+            problems.append("the desktop file does not open zarnok: links (MimeType %r, Exec %r)"
+                            % (keys.get("MimeType"), keys.get("Exec")))
         if "ArcadeGame" not in keys.get("Categories", "").split(";"):
             problems.append("the desktop file is not in the ArcadeGame category: %r" % keys.get("Categories"))
 
