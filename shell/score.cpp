@@ -193,8 +193,15 @@ QWidget* TfrmScores::BoxParent()
 
 QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name, const QString& Offered)
 {
-    if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; }))
+    const QString lastName = QStringLiteral("Players/LastName") + Player;
+    if (std::none_of(TopScores.begin(), TopScores.end(), [Score](Longint kept) { return kept < Score; })) {
+        // Nobody is asked, but the game's record still names the player, as
+        // whoever last gave a name for this seat (the name a signal's end
+        // gives a gallery line too), or by the seat.
+        if (Name)
+            *Name = OpenAppSettings()->value(lastName, tr("Player %1").arg(Player)).toString();
         return {};
+    }
 
     QInputDialog box(BoxParent());
     box.setWindowTitle(tr("Player %1").arg(Player));
@@ -211,7 +218,6 @@ QString TfrmScores::AddScore(Longint Score, const QString& Player, QString* Name
     QString name = ExecGuarded(box) == QDialog::Accepted ? box.textValue() : tr("Player %1").arg(Player);
     // Ending on a signal, the box was never shown or went unanswered: the
     // name the player gave last stands in.
-    const QString lastName = QStringLiteral("Players/LastName") + Player;
     if (TerminationRequested())
         name = OpenAppSettings()->value(lastName, name).toString();
     else

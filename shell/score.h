@@ -56,7 +56,9 @@ public:
     // added (and in *Name the name entered), or empty when the score found no
     // place. The name is kept as this Player's last (in our settings file):
     // after a termination signal nothing is asked, and the last name
-    // stands in (when there is none, the name a cancelled box gives).
+    // stands in (when there is none, the name a cancelled box gives). A
+    // score without a place asks nothing either: *Name is then the last
+    // name, or the cancelled box's, whatever ended the game.
     // Offered: what the box holds to begin with.
     QString AddScore(Longint Score, const QString& Player, QString* Name = nullptr,
                      const QString& Offered = QStringLiteral("???"));

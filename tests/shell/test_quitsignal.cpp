@@ -12,6 +12,9 @@
 #include "shell/startup.h"
 #include "game/ship.h"
 #include "platform/appsettings.h"
+#include "tests/shell/gamewindows.h"
+#include "tests/support/printqt.h"
+#include "tests/support/wait.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -286,5 +290,88 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"ControlsMidGame", QStringLiteral("TfrmControls"), 1, SIGTERM, TMidGame::Controls, Before},
         TRow{"EndThisGame", QStringLiteral("End this game?"), 1, SIGTERM, TMidGame::Close, Before}),
     [](const ::testing::TestParamInfo<TRow>& info) { return std::string(info.param.what); });
+
+// However a game ends, its record names both players as the gallery would:
+// a player whose score found no place is asked nothing, and is named as that
+// seat's player last gave a name, or by the seat.
+struct TNamingRow {
+    const char* what;
+    bool signal;           // a termination signal mid-game, or the window closed
+    QString lastOfPlayer2; // the name player 2 gave in an earlier game, if any
+    TNames named;
+};
+
+void PrintTo(const TNamingRow& row, std::ostream* os) { *os << row.what; }
+
+class ARecordKept : public ::testing::TestWithParam<TNamingRow> {};
+
+TEST_P(ARecordKept, NamesAPlayerWithoutALineToo)
+{
+    const TNamingRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString replays = dir.filePath(QStringLiteral("replays"));
+    records::SetFolder(replays);
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    const auto restore = qScopeGuard([] {
+        ForgetTerminationRequest();
+        RunTheApplicationLoopOnce();
+        records::SetFolder({});
+        SetAppSettingsFileName({});
+    });
+    if (!row.lastOfPlayer2.isEmpty())
+        OpenAppSettings()->setValue(QStringLiteral("Players/LastName2"), row.lastOfPlayer2);
+    ASSERT_TRUE(QuitOnTerminationSignals(*QCoreApplication::instance()));
+    ForgetTerminationRequest();
+
+    QTimer answer; // the wave's box, "End this game?" and player 1's name
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* question = qobject_cast<QMessageBox*>(box); question && question->button(QMessageBox::Yes))
+            question->button(QMessageBox::Yes)->click();
+        else if (auto* name = qobject_cast<QInputDialog*>(box)) {
+            name->setTextValue(QStringLiteral("Ann"));
+            name->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->accept();
+    });
+    answer.start(2);
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    windows.NewMain(7);
+    TfrmMain& main = *windows.main;
+    main.ftTimer(nullptr); // mid-game: a frame has run
+    main.PlayerScore[1] = 1500;
+    main.PlayerScore[2] = 0; // no place in the gallery
+    if (row.signal) {
+        std::raise(SIGTERM);
+        ASSERT_TRUE(WaitUntil([] { return TerminationRequested(); }));
+        main.KeepGameAfterSignal();
+    } else {
+        EXPECT_TRUE(main.close());
+    }
+
+    const QStringList kept = QDir(replays).entryList({QStringLiteral("*.zrec")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+    QString error;
+    const auto record = records::Load(QDir(replays).filePath(kept[0]), &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    EXPECT_EQ(record->Names[0], row.named.one.toStdString());
+    EXPECT_EQ(record->Names[1], row.named.two.toStdString());
+    // Player 1's line alone: no points, no line.
+    QStringList lines = windows.scores->Lines();
+    lines.removeAll(QString::fromLatin1(TfrmScores::EmptyPlace));
+    ASSERT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("999998499;1500;") + row.named.one + u';')) << lines[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ARecordKept,
+    ::testing::Values(
+        TNamingRow{"Closed", false, {}, TNames{QStringLiteral("Ann"), QStringLiteral("Player 2")}},
+        TNamingRow{"ClosedAfterAnEarlierGame", false, QStringLiteral("Bo"), TNames{QStringLiteral("Ann"), QStringLiteral("Bo")}},
+        // Nobody is asked on a signal: player 1 has no earlier name either.
+        TNamingRow{"Signal", true, {}, TNames{QStringLiteral("Player 1"), QStringLiteral("Player 2")}},
+        TNamingRow{"SignalAfterAnEarlierGame", true, QStringLiteral("Bo"), TNames{QStringLiteral("Player 1"), QStringLiteral("Bo")}}),
+    [](const ::testing::TestParamInfo<TNamingRow>& info) { return std::string(info.param.what); });
 
 } // namespace
