@@ -86,8 +86,8 @@ def check_tree(args, prefix, problems):
     expected = [
         "%s/zarnok" % args.bindir,
         "%s/libwing.so" % lib,
-        "%s/libzk_gdi.so" % lib,
-        "%s/libzk_system.so" % lib,
+        "%s/libzk_gdi.so.1" % lib,
+        "%s/libzk_system.so.1" % lib,
         "%s/libchronome.so.1" % lib,
         "%s/libchronome.so.%s.0" % (lib, args.version),
         "share/applications/%s.desktop" % app,
@@ -105,7 +105,8 @@ def check_tree(args, prefix, problems):
     for root, _, files in os.walk(prefix):
         for name in files:
             rel = os.path.relpath(os.path.join(root, name), prefix)
-            if (name.endswith((".a", ".o")) or name == "libchronome.so" or "wing_" in name
+            if (name.endswith((".a", ".o")) or name in ("libchronome.so", "libzk_gdi.so", "libzk_system.so")
+                    or "wing_" in name
                     or name.startswith(("test_", "fuzz_", "bench_", "libguardwing", "libfailwing"))):
                 problems.append("installed but only for building or testing: %s" % rel)
             mode = os.lstat(os.path.join(root, name)).st_mode & 0o7777
@@ -211,7 +212,7 @@ def mapped_files(pid):
 def check_libraries_from(moved, pid, args, problems, plugin):
     files = mapped_files(pid)
     ours = {os.path.basename(f): f for f in files if "/%s/" % args.libdir in f}
-    for name in ("libchronome.so.1", "libzk_gdi.so", "libzk_system.so") + (("libwing.so",) if plugin else ()):
+    for name in ("libchronome.so.1", "libzk_gdi.so.1", "libzk_system.so.1") + (("libwing.so",) if plugin else ()):
         found = [f for f in files if os.path.basename(f).startswith(name.split(".so")[0] + ".so")]
         if not found:
             problems.append("the running game has not loaded %s" % name)
