@@ -120,7 +120,12 @@ void TfrmMain::ShowSeats()
     };
     for (int p = 0; p < PlayerCount; ++p) {
         const TSeat& seat = seats[std::size_t(p)];
-        const QString title = seat.IsComputer() ? ComputerTitle(seat.Level) : tr("Player %1").arg(p + 1);
+        QString title = seat.IsComputer() ? ComputerTitle(seat.Level) : tr("Player %1").arg(p + 1);
+        // The ship's badge goes after the title, within the box: a level's
+        // name too long for that (in some languages) is left to the tooltip.
+        if (seat.IsComputer() && !TShipBadge::FitsBesideTitle(groups[p], title))
+            title = tr("Computer");
+        groups[p]->setToolTip(seat.IsComputer() ? ComputerTitle(seat.Level) : QString());
         if (groups[p]->title() != title) {
             groups[p]->setTitle(title);
             if (auto* badge = groups[p]->findChild<TShipBadge*>(QString(), Qt::FindDirectChildrenOnly))

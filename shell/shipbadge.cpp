@@ -25,19 +25,36 @@ void TShipBadge::SetShip(const QPolygon& Outline, const QColor& Color)
     update();
 }
 
-void TShipBadge::PlaceBesideTitle(QGroupBox* Group)
+namespace {
+// Where a group box draws Title, and the badge's side beside it: as tall as
+// the title, which grows with the panel.
+QRect TitleRect(const QGroupBox* Group, const QString& Title, int* Side)
 {
     QStyleOptionGroupBox option;
     option.initFrom(Group);
-    option.text = Group->title();
+    option.text = Title;
     option.lineWidth = 1;
     option.midLineWidth = 0;
     option.textAlignment = Group->alignment();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     const QRect label = Group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, Group);
+    *Side = std::max(kSize, label.height() + 2);
+    return label;
+}
+} // namespace
+
+bool TShipBadge::FitsBesideTitle(const QGroupBox* Group, const QString& Title)
+{
+    int side = 0;
+    const QRect label = TitleRect(Group, Title, &side);
+    return label.right() + 4 + side <= Group->width();
+}
+
+void TShipBadge::PlaceBesideTitle(QGroupBox* Group)
+{
+    int side = 0;
+    const QRect label = TitleRect(Group, Group->title(), &side);
     setParent(Group);
-    // As tall as the title, which grows with the panel.
-    const int side = std::max(kSize, label.height() + 2);
     setFixedSize(side, side);
     move(label.right() + 4, std::max(0, label.center().y() - side / 2));
     show();

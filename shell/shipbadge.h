@@ -26,6 +26,8 @@ public:
 
     // Places the badge just right of the group box's title, within its top edge.
     void PlaceBesideTitle(QGroupBox* Group);
+    // Whether a badge fits beside Title within the box (in its font now).
+    static bool FitsBesideTitle(const QGroupBox* Group, const QString& Title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1210,6 +1210,10 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <source>The record has played to its end: %1 scored %2.</source>
         <translation>Die Aufzeichnung ist zu Ende gespielt: %1 erzielte %2.</translation>
     </message>
+    <message>
+        <source>Computer</source>
+        <translation>Computer</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>

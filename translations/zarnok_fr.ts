@@ -1210,6 +1210,10 @@ H ou F1 affiche de nouveau ces touches</translation>
         <source>The record has played to its end: %1 scored %2.</source>
         <translation>L&apos;enregistrement a été joué jusqu&apos;au bout : %1 a marqué %2.</translation>
     </message>
+    <message>
+        <source>Computer</source>
+        <translation>Ordinateur</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>

@@ -150,7 +150,11 @@ TEST_F(NewGame, StartOverTheWavesBoxBeginsAGameWithTheSeats)
     EXPECT_EQ(main.Game.Record.Seats, (TSeats{Easy, Nobody}));
     EXPECT_TRUE(main.Ship2->OutOfPlay);
     EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("dfShips2"))->text(), QStringLiteral("Nobody"));
-    EXPECT_EQ(main.findChild<QGroupBox*>(QStringLiteral("grp1"))->title(), QStringLiteral("Computer (easy)"));
+    // The level where the ship's badge leaves room for it, and in the tooltip.
+    const QGroupBox* group = main.findChild<QGroupBox*>(QStringLiteral("grp1"));
+    EXPECT_TRUE(group->title() == QStringLiteral("Computer (easy)") || group->title() == QStringLiteral("Computer"))
+        << group->title().toStdString();
+    EXPECT_EQ(group->toolTip(), QStringLiteral("Computer (easy)"));
     EXPECT_EQ(LoadSeats(), (TSeats{Easy, Nobody}));
 }
 
