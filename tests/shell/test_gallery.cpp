@@ -176,6 +176,22 @@ TEST_F(Gallery, TheComputersScoresStandBesideTheTenAndPushNoOneOut)
     EXPECT_EQ(again.TopScores[0], 900);
 }
 
+TEST_F(Gallery, ADamagedComputersLineIsLeftOutAndLeftInTheFile)
+{
+    Write("[SKARNFEL]\nScore1=100\nLine1=999999899;100;Ann;1.1.95\n"
+          "[Zarnok computer]\nHard=not a line\nEasy=999999799;200;Computer (easy);1.1.95\n");
+    {
+        TfrmScores f(nullptr, ini);
+        const QStringList lines = Lines(f);
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[0], QStringLiteral("999999799;200;Computer (easy);1.1.95"));
+        EXPECT_EQ(f.TopScores[0], 100);
+        f.FormDestroy();
+    }
+    const TIniFile file(ini);
+    EXPECT_EQ(file.ReadString("Zarnok computer", "Hard", ""), QStringLiteral("not a line"));
+}
+
 TEST_F(Gallery, EmptyGalleryGameOf1500To0)
 {
     {
