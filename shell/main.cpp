@@ -17,6 +17,7 @@
 #include "shell/image.h"
 #include "shell/newgame.h"
 #include "shell/padhost.h"
+#include "shell/playershortcut.h"
 #include "shell/pointerhide.h"
 #include "shell/onlineplay.h"
 #include "shell/records.h"
@@ -526,7 +527,8 @@ void TfrmMain::AddGalleryEntry()
 {
     auto* gallery = new QAction(tr("High Scores"), this);
     gallery->setObjectName(QStringLiteral("actGallery"));
-    gallery->setShortcut(QKeySequence(Qt::Key_F2));
+    // As F1 and F11 do, also while player 2 holds Shift or Control.
+    gallery->setShortcuts(WithPlayersModifiers(QKeyCombination(Qt::Key_F2)));
     gallery->setShortcutContext(Qt::WindowShortcut);
     connect(gallery, &QAction::triggered, this, [this] {
         if (Scores)

@@ -436,7 +436,7 @@ TEST_F(EndOfGame, TheGalleryOpensMidGameWithTheFramesHeld)
     main.Timer1->SetInterval(20);
     auto* entry = main.findChild<QAction*>(QStringLiteral("actGallery"));
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(entry->shortcuts().contains(QKeySequence(Qt::Key_F2)));
     EXPECT_TRUE(main.actions().contains(entry));
     EXPECT_EQ(main.contextMenuPolicy(), Qt::ActionsContextMenu);
 

@@ -347,6 +347,31 @@ TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
     EXPECT_TRUE(opened);
 }
 
+// Player 2 thrusts with Shift and fires with Control: the gallery's key
+// still opens it while they do, as F1 and F11 work then.
+TEST_F(MainView, F2OpensTheGalleryWhileThePlayersHoldShiftOrControl)
+{
+    NewMain();
+    ASSERT_TRUE(ShowActive());
+    int shown = 0;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto* gallery = qobject_cast<TfrmScores*>(QApplication::activeModalWidget())) {
+            ++shown;
+            gallery->reject();
+        }
+    });
+    close.start(2);
+    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                       Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ShiftModifier | Qt::ControlModifier}) {
+        const int before = shown;
+        Main().activateWindow(); // back from the gallery
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &Main(); }));
+        QTest::keyClick(&Main(), Qt::Key_F2, held);
+        EXPECT_EQ(shown, before + 1) << int(held);
+    }
+}
+
 TEST_F(MainView, PPausesWhileThePlayersHoldShiftOrControl)
 {
     NewMain();
