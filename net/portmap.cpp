@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "net/portmap.h"
 
+#include "net/playertext.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -268,10 +270,15 @@ constexpr int NatPmpGiveUpMs = 2000;
 constexpr int UpnpSearchMs = 2000;
 const char* const MappingName = "Zarnok";
 
-// Threads whose mapping is being removed, joined on the way out.
+// Threads whose mapping is being removed, joined on the way out. A new
+// mapping waits for their removals first: hosting again at once on the same
+// port must not have its fresh mapping removed by the last one's worker.
 struct TLeftovers {
     std::mutex Mutex;
     std::vector<std::thread> Threads;
+    int Removing = 0;
+    std::condition_variable Removed;
+    static constexpr int WaitForRemovalsMs = 10000;
     void JoinAll()
     {
         std::vector<std::thread> t;
@@ -298,6 +305,8 @@ struct TPortMapping::TWorker {
     mutable std::mutex Mutex;
     std::condition_variable Wake;
     bool Stop = false;
+    bool Finished = false;  // Run() has returned
+    bool Counted = false;   // among the removals a new mapping waits for
     TStatus Status;
     std::thread Thread;
 
@@ -502,6 +511,12 @@ std::optional<std::pair<TEndpoint, std::uint32_t>> TPortMapping::TWorker::Upnp(s
 
 void TPortMapping::TWorker::Run()
 {
+    {
+        auto& l = Leftovers();
+        std::unique_lock lock(l.Mutex);
+        l.Removed.wait_for(lock, std::chrono::milliseconds(TLeftovers::WaitForRemovalsMs),
+                           [&l] { return l.Removing == 0; });
+    }
     natpmp_t n{};
     // libnatpmp finds the default gateway; PCP asks the same one.
     if (initnatpmp(&n, 0, 0) >= 0) {
@@ -541,14 +556,16 @@ void TPortMapping::TWorker::Run()
     };
     if (!got) {
         Set(TState::Failed, TMethod::None, {},
-            Gateway == 0 && !HaveUrls ? "no router was found on the network"
-                                      : "no router answered UPnP, NAT-PMP or PCP with a mapping");
+            Gateway == 0 && !HaveUrls
+                ? QT_TRANSLATE_NOOP("TPortMapping", "no router was found on the network")
+                : QT_TRANSLATE_NOOP("TPortMapping", "no router answered UPnP, NAT-PMP or PCP with a mapping"));
     } else if (BehindAnotherRouter(got->first.Address)) {
         // The router's own outside address is private: another router is in
         // the way and nothing from the internet reaches this mapping.
         Held = got->first;
         remove();
-        Set(TState::Failed, TMethod::None, {}, "the router is itself behind another router");
+        Set(TState::Failed, TMethod::None, {},
+            QT_TRANSLATE_NOOP("TPortMapping", "the router is itself behind another router"));
         got.reset();
     } else {
         Lease = TLease::Granted(NowMs(), got->second);
@@ -580,7 +597,7 @@ void TPortMapping::TWorker::Run()
         } else if (const auto retry = Lease.RetryAfterFailure(NowMs())) {
             Lease.RenewMs = *retry;
         } else {
-            Set(TState::Failed, TMethod::None, {}, "the router let the mapping go");
+            Set(TState::Failed, TMethod::None, {}, QT_TRANSLATE_NOOP("TPortMapping", "the router let the mapping go"));
             got.reset();
         }
     }
@@ -593,17 +610,32 @@ void TPortMapping::TWorker::Run()
 TPortMapping::TPortMapping(std::uint16_t gamePort) : port(gamePort), worker(std::make_shared<TWorker>())
 {
     worker->Port = gamePort;
-    worker->Thread = std::thread([w = worker] { w->Run(); });
+    worker->Thread = std::thread([w = worker] {
+        w->Run();
+        std::lock_guard lock(w->Mutex);
+        w->Finished = true;
+        if (w->Counted) {
+            auto& l = Leftovers();
+            std::lock_guard counting(l.Mutex);
+            --l.Removing;
+            l.Removed.notify_all();
+        }
+    });
 }
 
 TPortMapping::~TPortMapping()
 {
+    auto& l = Leftovers();
     {
         std::lock_guard lock(worker->Mutex);
         worker->Stop = true;
+        if (!worker->Finished) {
+            worker->Counted = true;
+            std::lock_guard counting(l.Mutex);
+            ++l.Removing;
+        }
     }
     worker->Wake.notify_all();
-    auto& l = Leftovers();
     std::lock_guard lock(l.Mutex);
     l.Threads.push_back(std::move(worker->Thread));
 }

@@ -163,7 +163,7 @@ public:
     // How the connection was made, for the players: told by whoever made
     // the way (the dialog), straight unless it says otherwise.
     // (Relayed is told by the session itself: the peer is the relay's.)
-    enum class TWay : std::uint8_t { Direct, HolePunched, Relayed };
+    enum class TWay : std::uint8_t { Direct, HolePunched, Relayed, PortMapped };
     void SetWay(TWay w) { way = w; }
     TWay Way() const;
     // A TURN relay over this session's socket, serviced with it and let go
@@ -171,6 +171,9 @@ public:
     // since its stand-in is one of the endpoints tried.
     void AdoptRelay(std::unique_ptr<turn::TRelayOverENet> relay);
     turn::TRelayOverENet* Relay() const { return relay.get(); }
+    // Lives as long as the session, whoever holds the session: the router's
+    // port mapping of a hosted game, removed when hosting ends.
+    void KeepWhileOpen(std::shared_ptr<void> companion) { companions.push_back(std::move(companion)); }
     // Known once playing: from the host's welcome (and, for an automatic
     // delay, the joiner's ready) on both sides.
     std::uint32_t Seed() const { return setup.Seed; }
@@ -257,6 +260,7 @@ private:
     std::vector<TStranger> strangers;
     TWay way = TWay::Direct;
     std::unique_ptr<turn::TRelayOverENet> relay;
+    std::vector<std::shared_ptr<void>> companions;
     TEnd endReason;
     std::uint32_t lastHeard = 0;
     // Joiner only: where the host may be (ENet's address, port), and the

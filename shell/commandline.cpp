@@ -57,8 +57,9 @@ const TOption Options[] = {
                                       "reproduces its own scores.")},
     {nullptr, "host", "PORT", true,
      QT_TRANSLATE_NOOP("CommandLine", "Host a game with another machine on the UDP port PORT (27960 when left "
-                                      "out) and show the code to give the other player; you are player 1. No "
-                                      "router is opened for you: the other machine must reach the port.")},
+                                      "out) and show the code to give the other player; you are player 1. The "
+                                      "router is asked to open the port (UPnP, NAT-PMP or PCP) unless "
+                                      "--no-port-mapping is given.")},
     {nullptr, "join", "HOST[:PORT]", false,
      QT_TRANSLATE_NOOP("CommandLine", "Join the game hosted at HOST (a name or an address, perhaps with :PORT), "
                                       "or the one the host's invitation (zarnok:...) names, which is also taken "
@@ -81,6 +82,9 @@ const TOption Options[] = {
      QT_TRANSLATE_NOOP("CommandLine", "Read the TURN server's password from the first line of FILE, instead of "
                                       "TurnPassword in [Online] (a password on the command line would be seen by "
                                       "every user of the machine).")},
+    {nullptr, "no-port-mapping", nullptr, false,
+     QT_TRANSLATE_NOOP("CommandLine", "Never ask the router to open the hosting game's port (UPnP, NAT-PMP, "
+                                      "PCP) in this run, whatever PortMapping in [Online] of zarnok.ini says.")},
 };
 
 struct TExitStatus {
@@ -321,6 +325,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     const QCommandLineOption& turn = option("turn");
     const QCommandLineOption& turnUser = option("turn-user");
     const QCommandLineOption& turnPasswordFile = option("turn-password-file");
+    const QCommandLineOption& noPortMapping = option("no-port-mapping");
 
     QCommandLineParser parser;
     // Qt's options are spelt with one dash (-platform xcb), so a word after
@@ -451,6 +456,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--turn-password-file takes the name of a file.")));
             result.TurnPasswordFile = parser.value(turnPasswordFile);
         }
+        result.PortMapping = !parser.isSet(noPortMapping);
     }
     return result;
 }

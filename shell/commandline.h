@@ -45,6 +45,9 @@ struct TCommandLine {
     QString TurnServer;
     QString TurnUser;
     QString TurnPasswordFile;
+    // False (--no-port-mapping): no router is asked to open a port in this
+    // run, hosting from the command line or from the dialog.
+    bool PortMapping = true;
 };
 
 // Exit status for a command line that cannot be used (as getopt programs do).

@@ -116,9 +116,12 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     request_ = Request;
     layout->addWidget(invitation_);
     layout->addWidget(status_);
-    layout->addWidget(new QLabel(tr("The host needs a port the other player can reach: no "
-                                                "router is opened for you (see the online page of the manual)."),
-                                 this));
+    auto* help = new QLabel(tr("From another network the other player gets in through a port the host's router "
+                               "opened, a hole punched with a STUN server's help, or a port forwarded by hand "
+                               "(see the online page of the manual)."),
+                            this);
+    help->setWordWrap(true);
+    layout->addWidget(help);
     layout->addWidget(buttons);
     (Request.Host ? host_ : join_)->setChecked(true);
     const auto follow = [this] {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/onlineinvite.h"
 
+#include "net/portmap.h"
 #include "net/punch.h"
 #include "net/session.h"
 #include "net/stun.h"
@@ -22,6 +23,9 @@
 namespace {
 // Where the player names a STUN server in our settings.
 const char* const StunServerKey = "Online/StunServer";
+// Whether the router is asked to open the hosting game's port.
+const char* const PortMappingKey = "Online/PortMapping";
+bool portMappingOff = false;
 } // namespace
 
 TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
@@ -48,6 +52,10 @@ TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
     relayNote_->setTextFormat(Qt::PlainText);
     relayNote_->setWordWrap(true);
     relayNote_->hide();
+    routerNote_ = new QLabel(this);
+    routerNote_->setObjectName(QStringLiteral("lblRouterNote"));
+    routerNote_->setTextFormat(Qt::PlainText);
+    routerNote_->setWordWrap(true);
     auto* answerRow = new QHBoxLayout;
     answerLabel_ = new QLabel(tr("The other player's answer:"), this);
     answer_ = new QLineEdit(this);
@@ -59,8 +67,12 @@ TInvitationPanel::TInvitationPanel(QWidget* Parent) : QWidget(Parent)
     answerRow->addWidget(answer_, 1);
     layout->addLayout(row);
     layout->addLayout(answerRow);
+    layout->addWidget(routerNote_);
     layout->addWidget(note_);
     layout->addWidget(relayNote_);
+    // Wide enough for the invitation and for the notes to take few lines: a
+    // window grows no taller than two thirds of the screen.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     hide();
 }
 
@@ -78,7 +90,62 @@ void TInvitationPanel::Begin(net::TNetSession& Session, const net::TJoinCode& Co
     answer_->show();
     answer_->clear();
     BeginRelay(RelayNote);
+    AskRouter();
     Ask(StunServer);
+}
+
+void TInvitationPanel::TurnOffPortMapping() { portMappingOff = true; }
+
+void TInvitationPanel::AskRouter()
+{
+    routerMapped_.reset();
+    routerAnswered_ = false;
+    routerNote_->show();
+    if (portMappingOff || !OpenAppSettings()->value(QLatin1String(PortMappingKey), true).toBool()) {
+        routerNote_->setText(tr("The router is not asked to open a port (port mapping is turned off)."));
+        return;
+    }
+    mapping_ = std::make_shared<net::portmap::TPortMapping>(session_->Port());
+    // The session keeps it: the game played over the mapping needs it as
+    // long as the session lasts, wherever the session goes.
+    session_->KeepWhileOpen(mapping_);
+    routerNote_->setText(tr("Asking the router to open port %1 for this game...").arg(session_->Port()));
+}
+
+void TInvitationPanel::FollowRouter()
+{
+    if (!mapping_)
+        return;
+    const auto status = mapping_->Status();
+    using TState = net::portmap::TState;
+    if (!routerAnswered_ && status.State != TState::Asking) {
+        routerAnswered_ = true;
+        if (status.State == TState::Mapped) {
+            routerMapped_ = status.External;
+            routerNote_->setText(tr("Reachable from the internet at %1, port opened by the router (%2).")
+                                     .arg(QString::fromStdString(net::ToString(status.External)),
+                                          QString::fromLatin1(net::portmap::MethodName(status.Method))));
+            if (server_.isEmpty())
+                note_->setText(tr("No STUN server is set: the invitation holds the port the router opened and "
+                                  "this machine's own addresses."));
+        } else {
+            routerNote_->setText(tr("The router did not open a port: %1.")
+                                     .arg(QCoreApplication::translate("TPortMapping", status.Failure.c_str())));
+        }
+        Show();
+    } else if (routerAnswered_ && routerMapped_ && status.State == TState::Failed) {
+        // A renewal that never got through: the way in has closed.
+        routerMapped_.reset();
+        routerNote_->setText(tr("The router did not open a port: %1.")
+                                 .arg(QCoreApplication::translate("TPortMapping", status.Failure.c_str())));
+        Show();
+    }
+    // The joiner came from outside this machine's networks while the
+    // router forwarded the port: that is the way it came.
+    if (const auto peer = session_ ? session_->PeerEndpoint() : std::nullopt;
+        peer && session_->Way() == net::TNetSession::TWay::Direct &&
+        net::portmap::CameByMapping(status, peer->Address))
+        session_->SetWay(net::TNetSession::TWay::PortMapped);
 }
 
 void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCode& Code, const QString& StunServer,
@@ -92,6 +159,7 @@ void TInvitationPanel::BeginAnswer(net::TNetSession& Session, const net::TJoinCo
     answerLabel_->hide();
     answer_->hide();
     BeginRelay(RelayNote);
+    routerNote_->hide();
     Ask(StunServer);
 }
 
@@ -166,6 +234,7 @@ void TInvitationPanel::Ask(const QString& StunServer)
 void TInvitationPanel::Service()
 {
     FollowRelay();
+    FollowRouter();
     if (punch_) {
         punch_->Service();
         // The joiner came in at an endpoint of its answer: that is the way
@@ -198,6 +267,8 @@ void TInvitationPanel::Service()
 
 void TInvitationPanel::Stop()
 {
+    // The session holds the mapping for as long as it lasts.
+    mapping_.reset();
     punch_.reset();
     stun_.reset();
     session_ = nullptr;
@@ -210,20 +281,46 @@ void TInvitationPanel::Show()
     if (!hosting_) {
         text_->setText(mapped_ ? QString::fromStdString(net::ToText(net::TInvitation{code_, {*mapped_}, std::nullopt}))
                                : QString());
+        text_->setCursorPosition(0);
         show();
+        Relayout();
         return;
     }
     std::optional<net::TEndpoint> relayed;
     if (const auto* relay = session_->Relay(); relay && relay->Ready())
         relayed = relay->Client().Relayed();
-    const auto invitation = net::HostInvitation(code_, session_->Port(), mapped_, net::LocalAddresses(), relayed);
+    // The router's mapping first, then what the STUN server saw.
+    auto invitation = net::HostInvitation(code_, session_->Port(), routerMapped_ ? routerMapped_ : mapped_,
+                                          net::LocalAddresses(), relayed);
+    if (routerMapped_ && mapped_ && *mapped_ != *routerMapped_ &&
+        std::find(invitation.Endpoints.begin(), invitation.Endpoints.end(), *mapped_) == invitation.Endpoints.end()) {
+        invitation.Endpoints.insert(invitation.Endpoints.begin() + 1, *mapped_);
+        if (invitation.Endpoints.size() > net::TInvitation::MaxEndpoints)
+            invitation.Endpoints.pop_back();
+    }
     if (invitation.Endpoints.empty()) {
         text_->clear();
         hide();
         return;
     }
     text_->setText(QString::fromStdString(net::ToText(invitation)));
+    // Its beginning is what tells the player what it is.
+    text_->setCursorPosition(0);
     show();
+    Relayout();
+}
+
+void TInvitationPanel::Relayout()
+{
+    // The notes wrap, and a window already shown does not grow for a
+    // longer one by itself: without this, their second lines are cut off.
+    if (QWidget* w = window(); w && w != this && w->isVisible()) {
+        // The window's layout keeps the height it had for this panel until
+        // told.
+        layout()->invalidate();
+        updateGeometry();
+        w->adjustSize();
+    }
 }
 
 void TInvitationPanel::TakeAnswer(const QString& Text)
@@ -249,6 +346,7 @@ void TInvitationPanel::TakeAnswer(const QString& Text)
 QString TInvitationPanel::Text() const { return text_->text(); }
 QString TInvitationPanel::Note() const { return note_->text(); }
 QString TInvitationPanel::RelayNote() const { return relayNote_->text(); }
+QString TInvitationPanel::RouterNote() const { return routerNote_->text(); }
 
 std::optional<net::TInvitation> TInvitationPanel::Read(const QString& Text, QString* Why)
 {

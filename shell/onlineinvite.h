@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // TInvitationPanel: the host's invitation in the Play online dialog, one line
 // to copy and send to the friend, carrying the join code and the endpoints
-// the host may be reached at. While hosting it asks the STUN server the
-// player named (in zarnok.ini or by --stun; none otherwise) how the host's
-// game socket is seen from the internet, and puts that first once known.
+// the host may be reached at. While hosting it asks the router to open the
+// game's port (unless PortMapping in [Online] of zarnok.ini is false or
+// --no-port-mapping was given) and the STUN server the player named (in
+// zarnok.ini or by --stun; none otherwise) how the host's game socket is
+// seen from the internet, and puts what they say first once known: the
+// router's mapping, then what the STUN server saw. The mapping lives with
+// the session, so that it stays open while the game is played and goes
+// when hosting ends.
 //
 // Also what the joiner's side makes of an invitation pasted where the
 // host's address goes.
@@ -22,6 +27,9 @@ class QLineEdit;
 namespace net {
 class TNetSession;
 class TPunch;
+namespace portmap {
+class TPortMapping;
+}
 namespace stun {
 class TStunOverENet;
 }
@@ -63,12 +71,21 @@ public:
     // player in *Why.
     static std::optional<net::TInvitation> Read(const QString& Text, QString* Why);
 
+    // --no-port-mapping: no router is asked in this run, whatever the
+    // setting says.
+    static void TurnOffPortMapping();
+    // What the router said about the port, for the player.
+    QString RouterNote() const;
+
 private:
     void Show();
     void Ask(const QString& StunServer);
     void BeginRelay(const QString& RelayNote);
     void FollowRelay();
     void TakeAnswer(const QString& Text);
+    void Relayout();
+    void AskRouter();
+    void FollowRouter();
 
     QLabel* label_ = nullptr;
     QLineEdit* text_ = nullptr;
@@ -83,5 +100,9 @@ private:
     net::TJoinCode code_{};
     std::optional<net::TEndpoint> mapped_;
     std::unique_ptr<net::stun::TStunOverENet> stun_;
+    QLabel* routerNote_ = nullptr;
+    std::shared_ptr<net::portmap::TPortMapping> mapping_;
+    std::optional<net::TEndpoint> routerMapped_;
+    bool routerAnswered_ = false;
     QString server_;
 };

@@ -163,6 +163,9 @@ QString TfrmMain::OnlineTitle() const
     case net::TNetSession::TWay::Relayed:
         way = tr(", relayed");
         break;
+    case net::TNetSession::TWay::PortMapped:
+        way = tr(", port opened by the router");
+        break;
     }
     return tr(" - online, player %1, input delay %2")
                .arg(online_->Session->LocalPlayer())

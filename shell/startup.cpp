@@ -7,6 +7,7 @@
 #include "platform/terminaltext.h"
 #include "shell/abwing.h"
 #include "shell/commandline.h"
+#include "shell/onlineinvite.h"
 #include "shell/quitsignal.h"
 #include "shell/records.h"
 #include "shell/soundcontrol.h"
@@ -111,6 +112,8 @@ int RunProgram(const TCommandLine& CommandLine, const QString& ProgramPath)
         QMessageBox::warning(nullptr, QApplication::applicationDisplayName(), windows.scores->LoadError());
 
     windows.main->ProgramPath = ProgramPath;
+    if (!CommandLine.PortMapping)
+        TInvitationPanel::TurnOffPortMapping();
     if (replay)
         windows.main->StartReplay(std::move(*replay));
     if (CommandLine.HostPort > 0 || !CommandLine.JoinAddress.isEmpty()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program: the command line, a record checked without a window, or the
 // game with its windows (RunProgram, shell/startup.h).
+#include "net/portmap.h"
 #include "platform/configdir.h"
 #include "shell/commandline.h"
 #include "shell/quitsignal.h"
@@ -50,5 +51,10 @@ int main(int argc, char** argv)
     // and is simply absent in a build tree.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZARNOK_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZARNOK_APP_ID)));
-    return RunProgram(commandLine, QCoreApplication::applicationFilePath());
+    const int rc = RunProgram(commandLine, QCoreApplication::applicationFilePath());
+    // A port the router opened for a game hosted in this run is closed
+    // again before the program goes, by a signal too: the windows are gone
+    // by now, and with them the sessions that held the mappings.
+    net::portmap::FinishRemovals();
+    return rc;
 }

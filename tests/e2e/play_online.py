@@ -93,7 +93,9 @@ def run(args):
         palette = pg.Palette(args.palette)
         port = str(free_udp_port())
 
-        host = start(procs, args.program, work, "host", env, ["--host", port, "--code", CODE])
+        # Over the loopback: the router of the machine running the test is
+        # none of its business.
+        host = start(procs, args.program, work, "host", env, ["--host", port, "--code", CODE, "--no-port-mapping"])
         answer_about(host, deadline)
         host.wait_for(lambda ws: "Play online" in ws.values(), "waiting for the host's 'Play online' dialog",
                       deadline)

@@ -133,6 +133,10 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
     EXPECT_EQ(relayed.TurnServer, "192.0.2.9");
     EXPECT_EQ(relayed.TurnUser, "friend");
     EXPECT_EQ(relayed.TurnPasswordFile, "/run/pw");
+    // Port mapping is on unless turned off, with or without --host.
+    EXPECT_TRUE(ParseCommandLine({"zarnok", "--host"}).PortMapping);
+    EXPECT_FALSE(ParseCommandLine({"zarnok", "--host", "--no-port-mapping"}).PortMapping);
+    EXPECT_FALSE(ParseCommandLine({"zarnok", "--no-port-mapping"}).PortMapping);
 }
 
 }  // namespace

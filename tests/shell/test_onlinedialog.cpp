@@ -3,6 +3,7 @@
 // the host's dialog shows its code and waits; a joiner with a wrong code or
 // an address that is not one is told so and may try again; the right code,
 // typed loosely, lets both dialogs through with a session in play.
+#include "platform/appsettings.h"
 #include "shell/onlinedialog.h"
 #include "tests/support/freeport.h"
 
@@ -40,6 +41,8 @@ TOnlineRequest Joining(std::uint16_t port, const char* code, const char* address
 TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
 {
     const std::uint16_t port = FreeUdpPort();
+    // The machine's own router is nobody's business here.
+    OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
     TOnlineRequest hosting;
     hosting.Port = port;
     hosting.Code = QStringLiteral("K7MQX2");

@@ -7,6 +7,7 @@
 #include "platform/appsettings.h"
 #include "shell/onlinedialog.h"
 #include "shell/relaysettings.h"
+#include "shell/onlineinvite.h"
 #include "tests/net/stunserver.h"
 #include "tests/support/freeport.h"
 
@@ -54,6 +55,8 @@ TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
     QTemporaryDir dir;
     SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
     net::stun::TTestStunServer server;
+    // The machine's own router is nobody's business here.
+    OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
     OpenAppSettings()->setValue(QStringLiteral("Online/StunServer"),
                                 QStringLiteral("127.0.0.1:%1").arg(server.Endpoint().Port));
 
@@ -112,6 +115,7 @@ TEST(OnlineInvitation, TheHostPunchesOnlyTowardsAnAnswerToItsOwnCode)
     SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
     net::stun::TTestStunServer joinerSocket;  // stands for the joiner's router
     net::stun::TTestStunServer unused;
+    OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
 
     TOnlineRequest hosting;
     hosting.Port = FreeUdpPort();
@@ -199,6 +203,31 @@ TEST(OnlineRelay, ThePasswordStaysSecret)
     QString why;
     EXPECT_FALSE(ReadRelayChoice(request, &choice, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("password file"))) << why.toStdString();
+}
+
+// Told not to (the setting, or --no-port-mapping for the run whatever the
+// setting says), the host asks no router and says so; the invitation still
+// holds the machine's own addresses.
+TEST(OnlineInvitation, NoRouterIsAskedWhenPortMappingIsOff)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    net::stun::TTestStunServer unused;
+    for (const bool commandLine : {false, true}) {
+        OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), commandLine);
+        if (commandLine)
+            TInvitationPanel::TurnOffPortMapping();
+        TOnlineRequest hosting;
+        hosting.Port = FreeUdpPort();
+        hosting.StartAtOnce = true;
+        TOnlineDialog host(hosting, 42);
+        host.open();
+        auto* router = host.findChild<QLabel*>(QStringLiteral("lblRouterNote"));
+        ASSERT_TRUE(router);
+        ASSERT_TRUE(Until([&] { return !host.ShownCode().isEmpty(); }, unused));
+        EXPECT_TRUE(router->text().contains(QStringLiteral("not asked"))) << router->text().toStdString();
+        EXPECT_FALSE(host.ShownInvitation().isEmpty());
+    }
 }
 
 } // namespace

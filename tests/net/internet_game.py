@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The game itself, two copies of it, over the namespaces' internet of
+internet.py: a host behind router a, whose router runs miniupnpd, and a
+joiner behind router b.
+
+The host's game asks its router to open its port and hosts; the joiner's
+game joins at the router's outside address (the invitation's first
+endpoint). Both must reach the first wave online, the host's title bar
+saying "port opened by the router"; then the host's game is ended by
+SIGTERM, as a logout ends it, and the router must no longer forward the
+port.
+
+Both windows are on one X server of the machine's own (Xvfb, openbox): the
+games reach it through its socket in the file system, which every network
+namespace shares.
+
+    internet_game.py --program ZARNOK [--timeout SECONDS]
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no root for the namespaces, no
+miniupnpd or no X server here; where CI is set, a failure).
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(os.path.dirname(here), "e2e"))
+import internet  # noqa: E402
+import play_game as pg  # noqa: E402
+import play_online  # noqa: E402
+
+CODE = "K7MQX2"
+PORT = 27960
+CAPTION = "Zarnok - Velmora Edition - Wave 1 - online, player %d, input delay "
+
+
+def start(procs, net, side, program, work, name, env_base, argv):
+    """The game in a player's namespace, with folders of its own."""
+    home = os.path.join(work, name)
+    config, data, runtime = (os.path.join(home, d) for d in ("config", "data", "runtime"))
+    for d in (config, data):
+        os.makedirs(d)
+    os.makedirs(runtime, mode=0o700)
+    env = dict(env_base, XDG_CONFIG_HOME=config, XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime)
+    log_file = open(os.path.join(work, name + ".log"), "wb")
+    proc = procs.start(name, ["ip", "netns", "exec", net.ns(side), os.path.abspath(program), *argv], cwd=home,
+                       env=env, stdout=log_file, stderr=subprocess.STDOUT)
+    pg.log("started %s in %s: %s" % (name, net.ns(side), " ".join(argv)))
+    return pg.Screen(env, proc, work)
+
+
+def run(args, net, router, work):
+    deadline = pg.Deadline(args.timeout)
+    procs = pg.Processes()
+    try:
+        display = pg.start_xserver(procs, work, deadline)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
+        procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        limit = pg.Deadline(min(20, deadline.left()))
+        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                                capture_output=True, text=True).stdout:
+            if limit.left() <= 0:
+                raise pg.Failure("the window manager (openbox) did not start")
+            time.sleep(0.05)
+
+        host = start(procs, net, "a", args.program, work, "host", env, ["--host", str(PORT), "--code", CODE])
+        play_online.answer_about(host, deadline)
+        router.wait_forwards(PORT, True, time.monotonic() + deadline.left())
+        pg.log("router a forwards port %d to the host" % PORT)
+
+        # What the host's invitation puts first: the router's outside
+        # address and the port it opened.
+        invitation = "zarnok:%s@%s:%d" % (CODE, net.outside["a"], PORT)
+        joiner = start(procs, net, "b", args.program, work, "joiner", env, ["--join", invitation])
+        play_online.answer_about(joiner, deadline)
+
+        def host_window(ws):
+            found = [(w, n) for w, n in ws.items() if n.startswith(CAPTION % 1)]
+            return found[0] if found else None
+
+        wid, title = host.wait_for(host_window, "waiting for the host's window to read %r" % (CAPTION % 1),
+                                   deadline)
+        joiner.wait_for(lambda ws: [w for w, n in ws.items() if n.startswith(CAPTION % 2)],
+                        "waiting for the joiner's window in wave 1 online", deadline)
+        pg.log("both in wave 1 online; the host's title: %s" % title)
+        if not title.endswith(", port opened by the router"):
+            raise pg.Failure("the host's title does not say the router opened the port: %r" % title)
+
+        # A logout: the game ends the ordinary way, and takes the port away.
+        host.program.send_signal(signal.SIGTERM)
+        limit = pg.Deadline(min(30, deadline.left()))
+        while host.program.poll() is None:
+            if limit.left() <= 0:
+                raise pg.Failure("the host's game did not end after SIGTERM")
+            time.sleep(0.05)
+        if host.program.returncode != 0:
+            raise pg.Failure("the host's game ended with status %d after SIGTERM" % host.program.returncode)
+        if router.forwards(PORT):
+            raise pg.Failure("router a still forwards port %d after the host's game ended" % PORT)
+        pg.log("after SIGTERM the host's game has ended and router a forwards nothing")
+    finally:
+        procs.stop_all()
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--program", required=True)
+    p.add_argument("--timeout", type=float, default=120)
+    args = p.parse_args()
+    try:
+        with tempfile.TemporaryDirectory(prefix="zk-internet-game-") as work, \
+                internet.Internet(public_net=internet.MAPPING_NET,
+                                  let_in={"a": "ct status dnat accept;"}) as net, \
+                internet.Miniupnpd(net, "a", "upnp", work) as router:
+            run(args, net, router, work)
+    except (internet.Unavailable, pg.Skipped) as e:
+        print("internet_game: skipped: %s" % e, file=sys.stderr)
+        return 1 if os.environ.get("CI") else internet.SKIP
+    except pg.Failure as e:
+        print("FAIL: %s" % e)
+        return 1
+    print("ok: the host's router opened port %d, the joiner came in by it, the host's title said so, "
+          "and the port was closed after SIGTERM" % PORT)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
