@@ -2,6 +2,7 @@
 #include "net/portmap.h"
 
 #include "net/playertext.h"
+#include "net/stun.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <thread>
 
 namespace net::portmap {
@@ -72,14 +72,8 @@ std::optional<std::uint64_t> TLease::RetryAfterFailure(std::uint64_t nowMs) cons
 
 namespace pcp {
 
-TNonce NewNonce()
-{
-    std::random_device device;
-    TNonce n;
-    for (auto& b : n)
-        b = std::uint8_t(device());
-    return n;
-}
+// Twelve unpredictable bytes, as a STUN transaction's id is.
+TNonce NewNonce() { return stun::NewTransactionId(); }
 
 namespace {
 void Put16(std::uint8_t* p, std::uint16_t v)

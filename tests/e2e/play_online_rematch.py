@@ -167,7 +167,10 @@ def run(args):
     sides = []
     try:
         port = str(po.free_udp_port())
-        host = Side(procs, args.program, work, "host", 1, ["--host", port, "--code", CODE], deadline)
+        # Over the loopback: the router of the machine running the test is
+        # none of its business.
+        host = Side(procs, args.program, work, "host", 1, ["--host", port, "--code", CODE, "--no-port-mapping"],
+                    deadline)
         sides.append(host)
         po.answer_about(host.screen, deadline)
         host.screen.wait_for(lambda ws: "Play online" in ws.values(), "waiting for the host's dialog", deadline)

@@ -23,6 +23,7 @@ miniupnpd or no X server here; where CI is set, a failure).
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -42,18 +43,10 @@ CAPTION = "Zarnok - Velmora Edition - Wave 1 - online, player %d, input delay "
 
 
 def start(procs, net, side, program, work, name, env_base, argv):
-    """The game in a player's namespace, with folders of its own."""
-    home = os.path.join(work, name)
-    config, data, runtime = (os.path.join(home, d) for d in ("config", "data", "runtime"))
-    for d in (config, data):
-        os.makedirs(d)
-    os.makedirs(runtime, mode=0o700)
-    env = dict(env_base, XDG_CONFIG_HOME=config, XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime)
-    log_file = open(os.path.join(work, name + ".log"), "wb")
-    proc = procs.start(name, ["ip", "netns", "exec", net.ns(side), os.path.abspath(program), *argv], cwd=home,
-                       env=env, stdout=log_file, stderr=subprocess.STDOUT)
-    pg.log("started %s in %s: %s" % (name, net.ns(side), " ".join(argv)))
-    return pg.Screen(env, proc, work)
+    """The game in a player's namespace, with folders of its own (ip netns
+    exec runs it in the namespace as the very process started)."""
+    return play_online.start(procs, shutil.which("ip"), work, name, env_base,
+                             ["netns", "exec", net.ns(side), os.path.abspath(program), *argv])
 
 
 def run(args, net, router, work):
