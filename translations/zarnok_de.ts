@@ -5,6 +5,14 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>Never ask the router to open the hosting game&apos;s port (UPnP, NAT-PMP, PCP) in this run, whatever PortMapping in [Online] of zarnok.ini says.</source>
+        <translation>In diesem Lauf den Router nie bitten, den Port des eröffneten Spiels zu öffnen (UPnP, NAT-PMP, PCP), was auch immer PortMapping in [Online] von zarnok.ini sagt.</translation>
+    </message>
+    <message>
+        <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. The router is asked to open the port (UPnP, NAT-PMP or PCP) unless --no-port-mapping is given.</source>
+        <translation>Ein Spiel mit einem anderen Rechner auf dem UDP-Port PORT eröffnen (27960, wenn weggelassen) und den Code zeigen, den der andere Spieler braucht; du bist Spieler 1. Der Router wird gebeten, den Port zu öffnen (UPnP, NAT-PMP oder PCP), außer mit --no-port-mapping.</translation>
+    </message>
+    <message>
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
@@ -15,10 +23,6 @@
     <message>
         <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
         <translation>Das in FILE aufgezeichnete Spiel ohne Fenster abspielen, seine Punkte ausgeben und ob jede Prüfsumme stimmte; Rückgabewert 0 nur, wenn die Aufzeichnung ihre eigenen Punkte ergibt.</translation>
-    </message>
-    <message>
-        <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. No router is opened for you: the other machine must reach the port.</source>
-        <translation>Ein Spiel mit einem anderen Rechner auf dem UDP-Port PORT eröffnen (27960, wenn weggelassen) und den Code zeigen, den der andere Spieler braucht; du bist Spieler 1. Kein Router wird für dich geöffnet: der andere Rechner muss den Port erreichen.</translation>
     </message>
     <message>
         <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
@@ -237,6 +241,26 @@
 </context>
 <context>
     <name>TInvitationPanel</name>
+    <message>
+        <source>The router did not open a port: %1.</source>
+        <translation>Der Router hat keinen Port geöffnet: %1.</translation>
+    </message>
+    <message>
+        <source>No STUN server is set: the invitation holds the port the router opened and this machine&apos;s own addresses.</source>
+        <translation>Kein STUN-Server eingestellt: Die Einladung enthält den vom Router geöffneten Port und die eigenen Adressen dieses Rechners.</translation>
+    </message>
+    <message>
+        <source>Reachable from the internet at %1, port opened by the router (%2).</source>
+        <translation>Aus dem Internet erreichbar unter %1, Port vom Router geöffnet (%2).</translation>
+    </message>
+    <message>
+        <source>Asking the router to open port %1 for this game...</source>
+        <translation>Der Router wird gebeten, Port %1 für dieses Spiel zu öffnen...</translation>
+    </message>
+    <message>
+        <source>The router is not asked to open a port (port mapping is turned off).</source>
+        <translation>Der Router wird nicht gebeten, einen Port zu öffnen (die Portfreigabe ist abgeschaltet).</translation>
+    </message>
     <message>
         <source>Send this line to the other player: it holds the join code and where to find this game.</source>
         <translation>Schick diese Zeile dem anderen Spieler: sie enthält den Code und wo dieses Spiel zu finden ist.</translation>
@@ -526,6 +550,10 @@
 <context>
     <name>TOnlineDialog</name>
     <message>
+        <source>From another network the other player gets in through a port the host&apos;s router opened, a hole punched with a STUN server&apos;s help, or a port forwarded by hand (see the online page of the manual).</source>
+        <translation>Aus einem anderen Netz kommt der andere Spieler über einen Port herein, den der Router des Gastgebers geöffnet hat, über ein mit Hilfe eines STUN-Servers gestanztes Loch oder über einen von Hand weitergeleiteten Port (siehe die Seite über das Online-Spiel im Handbuch).</translation>
+    </message>
+    <message>
         <source>Play online</source>
         <translation>Online spielen</translation>
     </message>
@@ -584,10 +612,6 @@
     <message>
         <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
         <translation>Wie lange eine Taste bis zur Wirkung braucht, für beide Spieler: mehr gibt weniger Korrekturen auf einer langsamen Leitung, weniger fühlt sich schneller an. Automatisch: etwa die Zeit, die eine Nachricht in eine Richtung braucht, gemessen, wenn der andere Spieler beitritt.</translation>
-    </message>
-    <message>
-        <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
-        <translation>Der Gastgeber braucht einen Port, den der andere Spieler erreicht: kein Router wird für dich geöffnet (siehe die Seite über das Online-Spiel im Handbuch).</translation>
     </message>
     <message>
         <source>host, host:port or the invitation (zarnok:...)</source>
@@ -975,6 +999,10 @@ Aufzeichnungen der Spiele:
 <context>
     <name>TfrmMain</name>
     <message>
+        <source>, port opened by the router</source>
+        <translation>, Port vom Router geöffnet</translation>
+    </message>
+    <message>
         <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
         <translation>Das Vorausbild ist aus: ein Bild damit braucht auf diesem Rechner mehr als ein Drittel der %1 ms zwischen zwei Bildern.</translation>
     </message>
@@ -1265,6 +1293,25 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>Unable to read %1</source>
         <translation>Kann %1 nicht lesen</translation>
+    </message>
+</context>
+<context>
+    <name>TPortMapping</name>
+    <message>
+        <source>the router let the mapping go</source>
+        <translation>der Router hat die Portfreigabe aufgegeben</translation>
+    </message>
+    <message>
+        <source>the router is itself behind another router</source>
+        <translation>der Router steht selbst hinter einem anderen Router</translation>
+    </message>
+    <message>
+        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
+        <translation>kein Router hat auf UPnP, NAT-PMP oder PCP mit einer Portfreigabe geantwortet</translation>
+    </message>
+    <message>
+        <source>no router was found on the network</source>
+        <translation>im Netz wurde kein Router gefunden</translation>
     </message>
 </context>
 </TS>

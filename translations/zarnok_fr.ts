@@ -5,6 +5,14 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>Never ask the router to open the hosting game&apos;s port (UPnP, NAT-PMP, PCP) in this run, whatever PortMapping in [Online] of zarnok.ini says.</source>
+        <translation>Ne jamais demander au routeur d&apos;ouvrir le port de la partie hébergée (UPnP, NAT-PMP, PCP) pendant cette exécution, quoi que dise PortMapping dans [Online] de zarnok.ini.</translation>
+    </message>
+    <message>
+        <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. The router is asked to open the port (UPnP, NAT-PMP or PCP) unless --no-port-mapping is given.</source>
+        <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l&apos;autre joueur ; vous êtes le joueur 1. Le routeur est prié d&apos;ouvrir le port (UPnP, NAT-PMP ou PCP), sauf avec --no-port-mapping.</translation>
+    </message>
+    <message>
         <source>Show this help and exit.</source>
         <translation>Afficher cette aide et quitter.</translation>
     </message>
@@ -15,10 +23,6 @@
     <message>
         <source>Play the game recorded in FILE without a window, print its scores and whether every checksum matched; exit status 0 only when the record reproduces its own scores.</source>
         <translation>Rejouer sans fenêtre la partie enregistrée dans FILE, afficher ses scores et dire si chaque somme de contrôle concorde ; code de sortie 0 seulement si l&apos;enregistrement redonne ses propres scores.</translation>
-    </message>
-    <message>
-        <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. No router is opened for you: the other machine must reach the port.</source>
-        <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l&apos;autre joueur ; vous êtes le joueur 1. Aucun routeur n&apos;est ouvert pour vous : l&apos;autre machine doit pouvoir joindre le port.</translation>
     </message>
     <message>
         <source>The join code the host shows (asked for when left out); with --host, the code to use instead of a fresh one.</source>
@@ -237,6 +241,26 @@
 </context>
 <context>
     <name>TInvitationPanel</name>
+    <message>
+        <source>The router did not open a port: %1.</source>
+        <translation>Le routeur n&apos;a pas ouvert de port : %1.</translation>
+    </message>
+    <message>
+        <source>No STUN server is set: the invitation holds the port the router opened and this machine&apos;s own addresses.</source>
+        <translation>Aucun serveur STUN n&apos;est défini : l&apos;invitation contient le port ouvert par le routeur et les adresses propres de cette machine.</translation>
+    </message>
+    <message>
+        <source>Reachable from the internet at %1, port opened by the router (%2).</source>
+        <translation>Joignable depuis Internet à l&apos;adresse %1, port ouvert par le routeur (%2).</translation>
+    </message>
+    <message>
+        <source>Asking the router to open port %1 for this game...</source>
+        <translation>Demande au routeur d&apos;ouvrir le port %1 pour cette partie...</translation>
+    </message>
+    <message>
+        <source>The router is not asked to open a port (port mapping is turned off).</source>
+        <translation>Le routeur n&apos;est pas sollicité pour ouvrir un port (la redirection de port est désactivée).</translation>
+    </message>
     <message>
         <source>Send this line to the other player: it holds the join code and where to find this game.</source>
         <translation>Envoyez cette ligne à l&apos;autre joueur : elle contient le code et l&apos;endroit où trouver cette partie.</translation>
@@ -526,6 +550,10 @@
 <context>
     <name>TOnlineDialog</name>
     <message>
+        <source>From another network the other player gets in through a port the host&apos;s router opened, a hole punched with a STUN server&apos;s help, or a port forwarded by hand (see the online page of the manual).</source>
+        <translation>Depuis un autre réseau, l&apos;autre joueur entre par un port que le routeur de l&apos;hôte a ouvert, par un trou percé avec l&apos;aide d&apos;un serveur STUN ou par un port redirigé à la main (voir la page du manuel sur le jeu en ligne).</translation>
+    </message>
+    <message>
         <source>Play online</source>
         <translation>Jouer en ligne</translation>
     </message>
@@ -584,10 +612,6 @@
     <message>
         <source>How long a key takes to act, for both players: more gives fewer corrections on a slow line, less feels quicker. Automatic: about the time a message takes one way, measured when the other player joins.</source>
         <translation>Le temps qu&apos;une touche met à agir, pour les deux joueurs : plus donne moins de corrections sur une ligne lente, moins paraît plus vif. Automatique : à peu près le temps qu&apos;un message met dans un sens, mesuré quand l&apos;autre joueur rejoint.</translation>
-    </message>
-    <message>
-        <source>The host needs a port the other player can reach: no router is opened for you (see the online page of the manual).</source>
-        <translation>L&apos;hôte a besoin d&apos;un port que l&apos;autre joueur peut joindre : aucun routeur n&apos;est ouvert pour vous (voir la page du manuel sur le jeu en ligne).</translation>
     </message>
     <message>
         <source>host, host:port or the invitation (zarnok:...)</source>
@@ -975,6 +999,10 @@ Enregistrements des parties :
 <context>
     <name>TfrmMain</name>
     <message>
+        <source>, port opened by the router</source>
+        <translation>, port ouvert par le routeur</translation>
+    </message>
+    <message>
         <source>Run-ahead is off: a frame with it takes more than a third of the %1 ms between frames on this machine.</source>
         <translation>L&apos;image en avance est désactivée : une image avec elle prend plus du tiers des %1 ms entre deux images sur cette machine.</translation>
     </message>
@@ -1265,6 +1293,25 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>Unable to read %1</source>
         <translation>Impossible de lire %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPortMapping</name>
+    <message>
+        <source>the router let the mapping go</source>
+        <translation>le routeur a abandonné la redirection</translation>
+    </message>
+    <message>
+        <source>the router is itself behind another router</source>
+        <translation>le routeur est lui-même derrière un autre routeur</translation>
+    </message>
+    <message>
+        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
+        <translation>aucun routeur n&apos;a répondu à UPnP, NAT-PMP ou PCP par une redirection</translation>
+    </message>
+    <message>
+        <source>no router was found on the network</source>
+        <translation>aucun routeur n&apos;a été trouvé sur le réseau</translation>
     </message>
 </context>
 </TS>
