@@ -6,6 +6,8 @@
 // record of the game plays back to its end.
 #include "game/playback.h"
 #include "game/rulesdata.h"
+#include "game/saucer.h"
+#include "game/spritekind.h"
 #include "net/netplay.h"
 #include "net/session.h"
 #include "tests/net/servicewait.h"
@@ -214,10 +216,33 @@ struct TShotEar final : TGameEvents {
         std::sort(heard.begin(), heard.end());
         return heard;
     }
+    // The hums as heard, to hold against the world.
+    void ThrustChanged(int player, bool on) override { thrust[player] = on; }
+    void SaucerArrived(TSaucerKind kind) override { ++saucers[kind]; }
+    void SaucerLeft(TSaucerKind kind) override { saucers[kind] -= saucers[kind] > 0; }
+    // Whether what hums is what the world holds now, and if not, what.
+    std::string HumsOtherThan(const TGame& game) const
+    {
+        int onBoard[3] = {0, 0, 0};
+        const TSpriteList& list = game.Field.SpriteList;
+        for (int i = 0; i < list.Count(); ++i)
+            if (const auto* saucer = SpriteAs<TSaucer>(list[i]); saucer && !saucer->Dead)
+                ++onBoard[saucer->Kind];
+        std::string differs;
+        for (int p = 1; p <= 2; ++p)
+            if (thrust[p] != game.ThrustHeard[p])
+                differs += " thrust " + std::to_string(p);
+        for (int k = 0; k < 3; ++k)
+            if (saucers[k] != onBoard[k])
+                differs += " saucers of kind " + std::to_string(k);
+        return differs;
+    }
     const TGameSimulation& sim;
     std::uint32_t tag = 0;
     std::vector<TShot> starts;
     std::set<std::uint32_t> retracted;
+    bool thrust[3] = {false, false, false};
+    int saucers[3] = {0, 0, 0};
 };
 
 // Both sides tick at the game's pace, as windows do, both players firing
@@ -225,7 +250,8 @@ struct TShotEar final : TGameEvents {
 // log as the reference (the game played offline from the keys both agreed
 // on), each side hears every shot of both players and the saucers once, at
 // its frame or late, and whatever it started for a shot that a correction
-// undid is retracted.
+// undid is retracted; after every frame, the thrusts and saucers it hears
+// humming are those of the world as corrected.
 TEST(OnlineGame, BothSidesHearEveryShotOnce)
 {
     constexpr std::uint32_t Frames = 750;
@@ -299,7 +325,12 @@ TEST(OnlineGame, BothSidesHearEveryShotOnce)
             due->Keys ^= std::uint8_t(1u << int(TPlayerAction::Fire));
         if (hands() % 10 == 0)
             due->Keys ^= std::uint8_t(1u << (hands() % 2 ? int(TPlayerAction::Left) : int(TPlayerAction::Thrust)));
-        ASSERT_NE(due->Play->Tick(due->Keys), TNetPlay::TTick::Ended) << int(due->Play->Ending().Kind);
+        const TNetPlay::TTick tick = due->Play->Tick(due->Keys);
+        ASSERT_NE(tick, TNetPlay::TTick::Ended) << int(due->Play->Ending().Kind);
+        // However the frames were run again, the hums go with the world.
+        if (const TGame& game = due->Side->Headless.Game; tick == TNetPlay::TTick::Ran && game.InPlay) {
+            ASSERT_EQ(due->Ear->HumsOtherThan(game), "") << "frame " << due->Play->Rollback().Frame();
+        }
         due->Next += std::chrono::milliseconds(20 + due->Play->HoldMs(20));
     }
 
