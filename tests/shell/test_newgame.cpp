@@ -22,11 +22,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -106,46 +108,73 @@ TEST_F(NewGame, TheDialogWillNotStartAGameOfNoShips)
 qint64 gNow = 0;
 qint64 FakeClock() { return gNow; }
 
-// F4 over the first wave's "Get Ready": the dialog comes up over it, Start
-// answers the box and the game begins again with the seats chosen, which
-// are kept for the next run.
-TEST_F(NewGame, StartOverTheWavesBoxBeginsAGameWithTheSeats)
-{
-    TKeyGuard::SetClock(&FakeClock);
-    const auto clock = qScopeGuard([] { TKeyGuard::SetClock(nullptr); });
-    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+// Answers the boxes as they come, presses F4 over the one whose text is
+// F4Over (past its guard, as a player's fresh press) and answers the New
+// game dialog that opens with Choose and Start. What it saw, in order: the
+// boxes' texts and "dialog". A timer is not called again while in its own
+// call, so the dialog opened from one timer's call is answered by another.
+class TSeatChooser {
+public:
+    TSeatChooser(QString F4Over, std::function<void(TNewGameDialog&)> Choose)
+        : f4Over_(std::move(F4Over)), choose_(std::move(Choose))
+    {
+        TKeyGuard::SetClock(&FakeClock);
+        QObject::connect(&dialogs_, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<TNewGameDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
+                seen << QStringLiteral("dialog");
+                choose_(*dialog);
+                dialog->StartButton()->click();
+            }
+        });
+        QObject::connect(&boxes_, &QTimer::timeout, [this] { Answer(); });
+        boxes_.start(2);
+        dialogs_.start(2);
+    }
+    ~TSeatChooser() { TKeyGuard::SetClock(nullptr); }
+
     QStringList seen;
-    // A timer is not called again while in its own call: the dialog F4
-    // opens over the box is answered by a second one.
-    QTimer boxes, dialogs;
-    QObject::connect(&dialogs, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<TNewGameDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-            seen << QStringLiteral("dialog");
-            dialog->Choose(1, Easy);
-            dialog->Choose(2, Nobody);
-            dialog->StartButton()->click();
-        }
-    });
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || qobject_cast<TNewGameDialog*>(modal))
             return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            qobject_cast<QDialog*>(modal)->accept();  // the gallery
+            return;
+        }
         seen << box->text();
-        if (seen.size() == 1) {
-            // Past the guard, as a player's fresh press.
+        if (box->text() == f4Over_ && !seen.contains(QStringLiteral("dialog"))) {
             gNow += 1000;
             SendKey(box, Qt::Key_F4, true);
             SendKey(box, Qt::Key_F4, false);
         } else {
             box->accept();
         }
+    }
+
+    QString f4Over_;
+    std::function<void(TNewGameDialog&)> choose_;
+    QTimer boxes_, dialogs_;
+};
+
+// F4 over the first wave's "Get Ready": the dialog comes up over it, Start
+// answers the box and the game begins again with the seats chosen, which
+// are kept for the next run.
+TEST_F(NewGame, StartOverTheWavesBoxBeginsAGameWithTheSeats)
+{
+    TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
+    TSeatChooser chooser(QStringLiteral("Get Ready for Wave 1"), [](TNewGameDialog& dialog) {
+        dialog.Choose(1, Easy);
+        dialog.Choose(2, Nobody);
     });
-    boxes.start(2);
-    dialogs.start(2);
     windows.NewMain(99);
     // The new game is begun from the event loop once the first box is gone.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }));
-    ASSERT_EQ(seen, (QStringList{"Get Ready for Wave 1", "dialog", "Get Ready for Wave 1"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.seen.size() >= 3; }));
+    ASSERT_EQ(chooser.seen, (QStringList{"Get Ready for Wave 1", "dialog", "Get Ready for Wave 1"}));
     TfrmMain& main = *windows.main;
     EXPECT_EQ(main.Game.Record.Seats, (TSeats{Easy, Nobody}));
     EXPECT_TRUE(main.Ship2->OutOfPlay);
@@ -162,45 +191,16 @@ TEST_F(NewGame, StartOverTheWavesBoxBeginsAGameWithTheSeats)
 // Start is the yes, and the next game has the seats chosen.
 TEST_F(NewGame, StartOverPlayAgainIsAYesWithTheSeats)
 {
-    TKeyGuard::SetClock(&FakeClock);
-    const auto clock = qScopeGuard([] { TKeyGuard::SetClock(nullptr); });
     ASSERT_TRUE(SaveSeats({Easy, Nobody}, nullptr));
     TGameWindows windows(dir.filePath(QStringLiteral("VORLAN.INI")));
-    QStringList seen;
-    QTimer boxes, dialogs;
-    QObject::connect(&dialogs, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<TNewGameDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-            seen << QStringLiteral("dialog");
-            dialog->Choose(1, Player);
-            dialog->StartButton()->click();
-        }
-    });
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || qobject_cast<TNewGameDialog*>(modal))
-            return;
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) {
-            qobject_cast<QDialog*>(modal)->accept();  // the gallery
-            return;
-        }
-        seen << box->text();
-        if (box->text() == QLatin1String("Play Again?")) {
-            gNow += 1000;
-            SendKey(box, Qt::Key_F4, true);
-            SendKey(box, Qt::Key_F4, false);
-        } else {
-            box->accept();
-        }
-    });
-    boxes.start(2);
-    dialogs.start(2);
+    TSeatChooser chooser(QStringLiteral("Play Again?"), [](TNewGameDialog& dialog) { dialog.Choose(1, Player); });
     windows.NewMain(7);
     TfrmMain& main = *windows.main;
     // The computer plays its game to the end, the boxes answered on the way.
     const std::uint32_t first = main.Game.GamesBegun;
     for (int f = 0; f < 200000 && main.Game.GamesBegun == first; ++f)
         main.ftTimer(nullptr);
+    const QStringList& seen = chooser.seen;
     ASSERT_TRUE(seen.contains(QStringLiteral("dialog"))) << seen.join(u'|').toStdString();
     EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("Play Again?"))),
               (QStringList{"Play Again?", "dialog", "Get Ready for Wave 1"}));
