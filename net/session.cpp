@@ -211,7 +211,10 @@ void TNetSession::Service()
     }
     if (isHost && state != TState::Ended)
         SweepStrangers();
-    // What ENet sent the relay's stand-in in there goes on now.
+    // What ENet sent the relay's stand-in in there goes on now. A game that
+    // went another way lets the relay go at once.
+    if (relay && state == TState::Playing && Way() != TWay::Relayed)
+        relay.reset();
     if (relay)
         relay->Service();
 }

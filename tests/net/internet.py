@@ -34,6 +34,9 @@ the command line:
                                through coturn there (both routers mapping a
                                new port for every destination), or say what
                                they need when there is no server (connect())
+    internet.py relayed-here --program NETPEER
+                               the same through coturn on this machine's
+                               loopback, no namespaces, no root
 Without root or the right to make namespaces it says so and exits 77 (the
 test is skipped), except where CI is set, where that is a failure.
 """
@@ -347,8 +350,9 @@ class Lines:
         raise SystemExit("%s never said %r; it said %s" % (self.name, text, self.seen))
 
 
-def coturn(net, tmp):
-    """Starts coturn in the public namespace, STUN and TURN on port 3478,
+def coturn(net, tmp, ip=SERVER, port=3478, extra=""):
+    """Starts coturn in the public namespace (or, with no net, on this
+    machine at ip), STUN and TURN on the port,
     with a secret of the test's own (the REST API scheme: a user name with
     an expiry, its password an HMAC of it), and waits until it answers.
     Returns the process and the user name, with the password in a file."""
@@ -362,24 +366,27 @@ def coturn(net, tmp):
     secret = secrets.token_hex(16)
     conf = os.path.join(tmp, "turnserver.conf")
     with open(os.open(conf, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w") as f:
-        f.write("listening-ip=%s\nrelay-ip=%s\nlistening-port=3478\nmin-port=49152\nmax-port=49300\n"
+        f.write(extra + "listening-ip=%s\nrelay-ip=%s\nlistening-port=%d\nmin-port=49152\nmax-port=49300\n"
                 "realm=zarnok.test\nuse-auth-secret\nstatic-auth-secret=%s\nfingerprint\n"
                 "no-tls\nno-dtls\nno-cli\nno-tcp-relay\nsimple-log\nverbose\nlog-file=%s\npidfile=%s\nuserdb=%s\n"
-                % (SERVER, SERVER, secret, os.path.join(tmp, "turn.log"), os.path.join(tmp, "turn.pid"),
+                % (ip, ip, port, secret, os.path.join(tmp, "turn.log"), os.path.join(tmp, "turn.pid"),
                    os.path.join(tmp, "turndb")))
-    server = net.popen("public", ["turnserver", "-c", conf, "--no-stdout-log"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if net:
+        popen, run = (lambda argv, **kw: net.popen("public", argv, **kw)), (lambda argv, **kw: net.run("public", argv, **kw))
+    else:
+        popen, run = subprocess.Popen, subprocess.run
+    server = popen(["turnserver", "-c", conf, "--no-stdout-log"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Ready when it answers a Binding request (asked from the public
     # namespace, as often as it takes, for a minute at most).
     probe = ("import socket,struct,os,sys\n"
              "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM);s.settimeout(0.2)\n"
              "m=struct.pack('!HHI',1,0,0x2112A442)+os.urandom(12)\n"
              "for i in range(300):\n"
-             " s.sendto(m,('%s',3478))\n"
+             " s.sendto(m,('%s',%d))\n"
              " try:\n  d=s.recv(1500)\n  sys.exit(0 if d[8:20]==m[8:20] else 1)\n"
              " except socket.timeout:\n  pass\n"
-             "sys.exit(1)\n" % SERVER)
-    if net.run("public", [sys.executable, "-c", probe], timeout=90).returncode != 0:
+             "sys.exit(1)\n" % (ip, port))
+    if run([sys.executable, "-c", probe], timeout=90).returncode != 0:
         server.kill()
         raise SystemExit("coturn did not start: %s" % open(os.path.join(tmp, "turn.log")).read()[-2000:])
     user = "%d:friend" % (int(time.time()) + 3600)
@@ -387,7 +394,63 @@ def coturn(net, tmp):
     path = os.path.join(tmp, "turn-password")
     with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w") as f:
         f.write(password + "\n")
-    return server, ["--turn", "%s:3478" % SERVER, "--turn-user", user, "--turn-password-file", path]
+    return server, ["--turn", "%s:%d" % (ip, port), "--turn-user", user, "--turn-password-file", path]
+
+
+def relayed_here(program):
+    """No namespaces, no root: coturn on the loopback, and a joiner whose
+    invitation holds nothing it can reach but the host's relayed address,
+    so the game can only go through the relay."""
+    import tempfile
+    failures = []
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    with tempfile.TemporaryDirectory(prefix="zk-relay-") as tmp:
+        try:
+            server, options = coturn(None, tmp, "127.0.0.1", port, "allow-loopback-peers\n")
+        except Unavailable as e:
+            print("relayed here: skipped: %s" % e, file=sys.stderr)
+            return 1 if os.environ.get("CI") else SKIP
+        peers = [server]
+        try:
+            deadline = time.monotonic() + 110
+            host = subprocess.Popen([program, "host", "0", "K7MQX2", *options, "--play"],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            peers.append(host)
+            hosted = Lines("the host", host)
+            invitation = hosted.until("invitation", deadline)
+            relay = invitation.split(";relay=", 1)[1] if ";relay=" in invitation else None
+            if not relay or not relay.startswith("127.0.0.1:"):
+                raise SystemExit("the invitation names no relay on the loopback: %s" % invitation)
+            # An address of the documentation's own block: nothing answers.
+            only = "zarnok:K7MQX2@192.0.2.1:9;relay=%s" % relay
+            joiner = subprocess.Popen([program, "join", only, *options, "--play"], stdout=subprocess.PIPE, text=True)
+            peers.append(joiner)
+            joined = Lines("the joiner", joiner)
+            for who, sees in (("host", hosted.until("playing", deadline)), ("joiner", joined.until("playing", deadline))):
+                if not sees.endswith(" relayed"):
+                    failures.append("the %s plays with %s, not through the relay" % (who, sees))
+            record = records_agree(hosted, joined, deadline, failures)
+        finally:
+            stop(peers)
+    return verdict(failures, "through coturn on the loopback, both records %s frames, check %s" % tuple(record[:2]))
+
+
+def stop(processes):
+    for p in processes:
+        p.kill()
+        p.wait()
+
+
+def verdict(failures, ok):
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print("ok: " + ok)
+    return 0
 
 
 def records_agree(hosted, joined, deadline, failures):
@@ -490,19 +553,12 @@ def connect(program, kind):
                     if released < 2:
                         failures.append("the allocations were not let go: %d of 2" % released)
         finally:
-            for p in peers + servers:
-                p.kill()
-                p.wait()
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
+            stop(peers + servers)
     if kind == "noserver":
-        print("ok: with no server both say what is needed; the invitation was %s" % invitation)
-    else:
-        print("ok: %s behind router a hosted, %s behind router b joined (%s), both records %s frames, check %s; "
-              "the invitation was %s" % (PLAYER["a"], PLAYER["b"], host_sees, record[0], record[1], invitation))
-    return 0
+        return verdict(failures, "with no server both say what is needed; the invitation was %s" % invitation)
+    return verdict(failures, "%s behind router a hosted, %s behind router b joined (%s), both records %s frames, "
+                   "check %s; the invitation was %s"
+                   % (PLAYER["a"], PLAYER["b"], host_sees, record[0], record[1], invitation))
 
 
 # --- the router opens the port: miniupnpd on router a
@@ -663,6 +719,7 @@ def main():
     for kind in ("punch", "relayed", "noserver"):
         sub.add_parser(kind).add_argument("--program", required=True)
     sub.add_parser("portmap").add_argument("--program", required=True)
+    sub.add_parser("relayed-here").add_argument("--program", required=True)
     sub.add_parser("stun").add_argument("port", type=int)
     for name in ("reflect", "probe"):
         sub.add_parser(name).add_argument("ports", type=int, nargs="+")
@@ -678,6 +735,8 @@ def main():
             return connect(args.program, args.what)
         elif args.what == "portmap":
             return portmap(args.program)
+        elif args.what == "relayed-here":
+            return relayed_here(args.program)
         elif args.what == "stun":
             stun_server(args.port)
         elif args.what == "reflect":

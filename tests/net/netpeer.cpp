@@ -32,7 +32,6 @@
 #include "game/headless.h"
 #include "game/pilot.h"
 #include "game/rulesdata.h"
-#include "net/intercept.h"
 #include "net/invitation.h"
 #include "net/netplay.h"
 #include "net/portmap.h"
@@ -175,7 +174,8 @@ int main(int argc, char** argv)
             relay->Reach(*invited->Relay);
         session->AdoptRelay(std::move(relay));
     }
-    turn::TRelayOverENet* const relayed = session->Relay();
+    // The session lets its relay go once the game goes another way.
+    const auto relayed = [&session] { return session->Relay(); };
     if (hosting && portmapWanted) {
         mapping = std::make_unique<portmap::TPortMapping>(session->Port());
         while (mapping->Status().State == portmap::TState::Asking)
@@ -195,14 +195,14 @@ int main(int argc, char** argv)
         }
         stun = std::make_unique<stun::TStunOverENet>(session->Socket(), *server);
     }
-    if (!stun && !relayed && !mapping)
+    if (!stun && !relayed() && !mapping)
         Say(std::string("note ") + turn::NoServerAdvice);
 
     // What STUN saw, or else the router's mapping.
     std::optional<TEndpoint> mapped;
     if (mapping && mapping->Status().State == portmap::TState::Mapped)
         mapped = mapping->Status().External;
-    bool stunDone = !stun, relayDone = !relayed || !hosting, told = false;
+    bool stunDone = !stun, relayDone = !relayed() || !hosting, told = false;
     std::unique_ptr<TPunch> punch;
     std::unique_ptr<TSide> side;
     std::unique_ptr<TNetPlay> netplay;
@@ -231,19 +231,19 @@ int main(int argc, char** argv)
                 stunDone = true;
             }
         }
-        if (relayed && !relayDone) {
-            if (relayed->Client().State() == turn::TTurnClient::TState::Failed) {
-                Say("turn-failed " + relayed->Client().Failure());
+        if (relayed() && !relayDone) {
+            if (relayed()->Client().State() == turn::TTurnClient::TState::Failed) {
+                Say("turn-failed " + relayed()->Client().Failure());
                 relayDone = true;
-            } else if (relayed->Ready()) {
+            } else if (relayed()->Ready()) {
                 relayDone = true;
             }
         }
         if (hosting && stunDone && relayDone && !told) {
             told = true;
             std::optional<TEndpoint> relayedAt;
-            if (relayed && relayed->Ready())
-                relayedAt = relayed->Client().Relayed();
+            if (relayed() && relayed()->Ready())
+                relayedAt = relayed()->Client().Relayed();
             Say("invitation " +
                 ToText(HostInvitation(setup.JoinCode, session->Port(), mapped, LocalAddresses(), relayedAt)));
         }
@@ -267,9 +267,13 @@ int main(int argc, char** argv)
         }
         if (session->State() == TNetSession::TState::Playing && !side) {
             const auto peer = *session->PeerEndpoint();
-            const auto& punched = hosting && punch ? punch->To() : PunchesHeard(session->Socket());
-            const char* how = session->Way() == TNetSession::TWay::Relayed ? "relayed"
-                              : std::find(punched.begin(), punched.end(), peer) != punched.end() ? "punched"
+            // As the host's window does: the joiner came in where the
+            // answer said. The joiner's session tells by itself.
+            if (punch && std::find(punch->To().begin(), punch->To().end(), peer) != punch->To().end())
+                session->SetWay(TNetSession::TWay::HolePunched);
+            const auto way = session->Way();
+            const char* how = way == TNetSession::TWay::Relayed       ? "relayed"
+                              : way == TNetSession::TWay::HolePunched ? "punched"
                               : mapping && portmap::CameByMapping(mapping->Status(), peer.Address) ? "mapped"
                                                                                                    : "direct";
             Say("playing " + ToString(peer) + " " + how);
