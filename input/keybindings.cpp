@@ -86,6 +86,7 @@ QString ReservedKeyPurpose(int virtualKey)
     case reservedkey::Alt: return QCoreApplication::translate("TKeyBindings", "with Enter switches full screen");
     case reservedkey::Controls: return QCoreApplication::translate("TKeyBindings", "opens the Controls dialog");
     case reservedkey::Mute: return QCoreApplication::translate("TKeyBindings", "mutes the sound");
+    case reservedkey::NetOverlay: return QCoreApplication::translate("TKeyBindings", "shows the network overlay");
     default: return {};
     }
 }

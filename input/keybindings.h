@@ -35,6 +35,7 @@ inline constexpr int FullScreen = 0x7A; // F11
 inline constexpr int Controls = 0x70;   // F1 opens the Controls dialog
 inline constexpr int Alt = 0x12;        // Alt + Enter switches full screen
 inline constexpr int Mute = 0x4D;       // M mutes and unmutes the sound
+inline constexpr int NetOverlay = 0x77; // F8 shows the network overlay
 } // namespace reservedkey
 
 // What the program does with a key it keeps ("pauses the game"), or an empty

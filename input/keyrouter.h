@@ -8,7 +8,7 @@
 //   1. the box guard: keys still held or hammered from play answer no box;
 //   2. the attract mode: any key or click ends the show, and nothing else;
 //   3. pause readiness: a player's fire key says "ready" while paused;
-//   4. reserved keys: the program's own keys (F1, F2, F11, M) where the
+//   4. reserved keys: the program's own keys (F1, F2, F8, F11, M) where the
 //      window they act on is not the one with the keyboard;
 //   5. the players: a press of theirs that answers a box (a fire key the
 //      wave's "Get Ready"), and else, a press no one took goes down in the

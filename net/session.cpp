@@ -148,6 +148,13 @@ std::optional<TEndpoint> TNetSession::PeerEndpoint() const
     return TEndpoint{ntohl(peer->address.host), peer->address.port};
 }
 
+TNetSession::TLinkStats TNetSession::Link() const
+{
+    if (!peer)
+        return {};
+    return {peer->roundTripTime, 100.0 * peer->packetLoss / double(ENET_PEER_PACKET_LOSS_SCALE)};
+}
+
 std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
 
 void TNetSession::AdoptRelay(std::unique_ptr<turn::TRelayOverENet> r)

@@ -161,7 +161,8 @@ public:
     // Where the other game's datagrams come from, once it is the one.
     std::optional<TEndpoint> PeerEndpoint() const;
     // How the connection was made, for the players: told by whoever made
-    // the way (the dialog), straight unless it says otherwise.
+    // the way (the dialog; a port the router opened, a punched hole),
+    // straight unless it says otherwise.
     // (Relayed is told by the session itself: the peer is the relay's.)
     enum class TWay : std::uint8_t { Direct, HolePunched, Relayed, PortMapped };
     void SetWay(TWay w) { way = w; }
@@ -174,6 +175,13 @@ public:
     // Lives as long as the session, whoever holds the session: the router's
     // port mapping of a hosted game, removed when hosting ends.
     void KeepWhileOpen(std::shared_ptr<void> companion) { companions.push_back(std::move(companion)); }
+    // The link as ENet measures it (its mean round trip, and the share of
+    // reliable datagrams it had to send again); zeros without a peer.
+    struct TLinkStats {
+        std::uint32_t RoundTripMs = 0;
+        double LossPercent = 0;
+    };
+    TLinkStats Link() const;
     // Known once playing: from the host's welcome (and, for an automatic
     // delay, the joiner's ready) on both sides.
     std::uint32_t Seed() const { return setup.Seed; }

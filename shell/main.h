@@ -357,6 +357,9 @@ private:
     bool OnlineReplaying() const;
     // " - online, player N" for the caption.
     QString OnlineTitle() const;
+    // The network overlay (F8) as the players want it, with figures a
+    // quarter of a second old at most (Now: fresh ones at once).
+    void UpdateNetOverlay(bool Now);
     // Closing the window asks whether to leave; the game ends at the next
     // frame, outside the frame that may be running now.
     void OnlineClose(QCloseEvent* Event);

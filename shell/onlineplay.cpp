@@ -21,8 +21,10 @@
 #include "components/chronome.h"
 #include "components/stringhl.h"
 #include "game/rulesdata.h"
+#include "input/keyrouter.h"
 #include "pictures/lkuptabl.h"
 #include "platform/random.h"
+#include "platform/terminaltext.h"
 #include "shell/framehold.h"
 #include "shell/gamebox.h"
 #include "shell/onlinedialog.h"
@@ -35,6 +37,7 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
 
@@ -86,6 +89,52 @@ void TfrmMain::AddOnlineEntry()
         });
     });
     addAction(online);
+
+    // The network overlay: its figures come from the play, so offline there
+    // is nothing to show and nothing runs for it.
+    auto* overlay = new QAction(tr("Network overlay"), this);
+    overlay->setObjectName(QStringLiteral("actNetOverlay"));
+    overlay->setShortcut(QKeySequence(Qt::Key_F8));
+    overlay->setShortcutContext(Qt::WindowShortcut);
+    overlay->setCheckable(true);
+    overlay->setChecked(LoadNetOverlay());
+    connect(overlay, &QAction::toggled, this, [this](bool on) {
+        QString error;
+        if (!SaveNetOverlay(on, &error))
+            PrintToTerminal(stderr, error);
+        UpdateNetOverlay(true);
+    });
+    addAction(overlay);
+    // F8 while one of the game's boxes is up, as F1 and F11 are.
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, overlay, [overlay](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !ReservedKeysBox(watched))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F8 || key->isAutoRepeat() || (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        overlay->toggle();
+        return true;
+    });
+}
+
+void TfrmMain::UpdateNetOverlay(bool Now)
+{
+    if (!online_ || !online_->Play)
+        return;
+    TOnline& o = *online_;
+    constexpr qint64 EveryMs = 250;
+    const qint64 now = o.Clock.elapsed();
+    if (!Now && now - o.OverlayAt < EveryMs)
+        return;
+    o.OverlayAt = now;
+    const auto* wanted = findChild<QAction*>(QStringLiteral("actNetOverlay"));
+    if (!wanted || !wanted->isChecked()) {
+        o.Overlay.reset();
+        return;
+    }
+    if (!o.Overlay)
+        o.Overlay = std::make_unique<TNetOverlay>(board);
+    o.Overlay->Show(NetFiguresOf(*o.Session, *o.Play, o.Rollbacks, now));
 }
 
 void TfrmMain::RequestOnlineAtStart(const TOnlineRequest& Request)
@@ -144,6 +193,7 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
             online_->Session->Service();
     });
     online_->Service.start(50);
+    online_->Clock.start();
     online_->FrameMs = Timer1->Interval();
     Timer1->SetEnabled(true);
 }
@@ -193,6 +243,8 @@ void TfrmMain::OnlineTick()
     const TFrameKeys keys = Pads->Read(ReadKeyboard());
     const auto local = std::uint8_t((keys.Bits | keys.Bits >> PlayerActionCount) & ((1u << PlayerActionCount) - 1));
     const net::TNetPlay::TTick tick = o.Play->Tick(local);
+    o.Rollbacks.Add(o.Clock.elapsed(), o.Play->Rollback().ReplayedFrames());
+    UpdateNetOverlay(false);
     if (const int interval = o.FrameMs + o.Play->HoldMs(o.FrameMs); Timer1->Interval() != interval)
         Timer1->SetInterval(Word(interval));
     if (tick == net::TNetPlay::TTick::Waiting) {
@@ -244,6 +296,7 @@ void TfrmMain::FinishOnline()
     const int player = o.Session->LocalPlayer();
     const bool closeAfter = o.CloseAfter;
     ShowBanner(QString(), 0);
+    o.Overlay.reset();
     // The play goes first, so that the sound has its listener back.
     o.Play.reset();
     o.Sim.reset();

@@ -12,7 +12,9 @@
 #include "net/netplay.h"
 #include "net/session.h"
 #include "shell/main.h"
+#include "shell/netoverlay.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -29,6 +31,11 @@ struct TfrmMain::TOnline {
     // The frame timer's own interval; a tick waits a little longer while
     // this side runs ahead of the other.
     int FrameMs = 20;
+    // The network overlay's figures, and the overlay while it is shown.
+    QElapsedTimer Clock;
+    TRollbackWindow Rollbacks;
+    qint64 OverlayAt = 0;
+    std::unique_ptr<TNetOverlay> Overlay;
     bool Leaving = false;      // the player asked to leave
     bool CloseAfter = false;   // ... by closing the window
 };

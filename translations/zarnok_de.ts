@@ -444,6 +444,57 @@
         <source>%1 was damaged; it is kept as %2</source>
         <translation>%1 war beschädigt; sie wird als %2 aufbewahrt</translation>
     </message>
+    <message>
+        <source>shows the network overlay</source>
+        <translation>zeigt die Netzanzeige</translation>
+    </message>
+</context>
+<context>
+    <name>TNetOverlay</name>
+    <message>
+        <source>direct</source>
+        <translation>direkt</translation>
+    </message>
+    <message>
+        <source>port opened by the router</source>
+        <translation>Port vom Router geöffnet</translation>
+    </message>
+    <message>
+        <source>hole punched</source>
+        <translation>Hole Punching</translation>
+    </message>
+    <message>
+        <source>relayed</source>
+        <translation>über ein Relais</translation>
+    </message>
+    <message>
+        <source>Round trip: %1 ms</source>
+        <translation>Umlaufzeit: %1 ms</translation>
+    </message>
+    <message>
+        <source>Loss: %1 %</source>
+        <translation>Verlust: %1 %</translation>
+    </message>
+    <message>
+        <source>Rollback (last second): %1 mean, %2 most frames</source>
+        <translation>Zurückgerollt (letzte Sekunde): im Mittel %1, höchstens %2 Bilder</translation>
+    </message>
+    <message>
+        <source>Frame advantage: %1</source>
+        <translation>Bildvorsprung: %1</translation>
+    </message>
+    <message>
+        <source>Input delay: %1</source>
+        <translation>Eingabeverzögerung: %1</translation>
+    </message>
+    <message>
+        <source>Connection: %1</source>
+        <translation>Verbindung: %1</translation>
+    </message>
+    <message>
+        <source>The network overlay setting could not be saved to %1.</source>
+        <translation>Die Einstellung der Netzanzeige ließ sich nicht in %1 speichern.</translation>
+    </message>
 </context>
 <context>
     <name>TNetSession</name>
@@ -1241,6 +1292,14 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>Computer</source>
         <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Network overlay</source>
+        <translation>Netzanzeige</translation>
+    </message>
+    <message>
+        <source>, port opened by the router</source>
+        <translation>, Port vom Router geöffnet</translation>
     </message>
 </context>
 <context>

@@ -444,6 +444,57 @@
         <source>%1 was damaged; it is kept as %2</source>
         <translation>%1 était endommagé ; il est gardé sous le nom %2</translation>
     </message>
+    <message>
+        <source>shows the network overlay</source>
+        <translation>affiche l&apos;affichage réseau</translation>
+    </message>
+</context>
+<context>
+    <name>TNetOverlay</name>
+    <message>
+        <source>direct</source>
+        <translation>directe</translation>
+    </message>
+    <message>
+        <source>port opened by the router</source>
+        <translation>port ouvert par le routeur</translation>
+    </message>
+    <message>
+        <source>hole punched</source>
+        <translation>hole punching</translation>
+    </message>
+    <message>
+        <source>relayed</source>
+        <translation>relayée</translation>
+    </message>
+    <message>
+        <source>Round trip: %1 ms</source>
+        <translation>Aller-retour : %1 ms</translation>
+    </message>
+    <message>
+        <source>Loss: %1 %</source>
+        <translation>Pertes : %1 %</translation>
+    </message>
+    <message>
+        <source>Rollback (last second): %1 mean, %2 most frames</source>
+        <translation>Retours en arrière (dernière seconde) : %1 en moyenne, %2 images au plus</translation>
+    </message>
+    <message>
+        <source>Frame advantage: %1</source>
+        <translation>Avance en images : %1</translation>
+    </message>
+    <message>
+        <source>Input delay: %1</source>
+        <translation>Délai des touches : %1</translation>
+    </message>
+    <message>
+        <source>Connection: %1</source>
+        <translation>Connexion : %1</translation>
+    </message>
+    <message>
+        <source>The network overlay setting could not be saved to %1.</source>
+        <translation>Le réglage de l&apos;affichage réseau n&apos;a pas pu être enregistré dans %1.</translation>
+    </message>
 </context>
 <context>
     <name>TNetSession</name>
@@ -1241,6 +1292,14 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>Computer</source>
         <translation>Ordinateur</translation>
+    </message>
+    <message>
+        <source>Network overlay</source>
+        <translation>Affichage réseau</translation>
+    </message>
+    <message>
+        <source>, port opened by the router</source>
+        <translation>, port ouvert par le routeur</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,16 @@ ONLINE = " - online, player "
 QUESTION_CAPTION = "Play online"
 LOCAL_CAPTION = "Zarnok - Velmora Edition"
 NAMES = {1: "Host Player", 2: "Joining Player"}
+# The network overlay's text colour, and where it lies: the board's top left
+# corner (the board is 8 pixels in from the window's).
+OVERLAY_TEXT = (200, 255, 200)
+OVERLAY_AREA = (8, 8, 260, 120)
+
+
+def overlay_shown(picture):
+    left, top, right, bottom = OVERLAY_AREA
+    return sum(1 for y in range(top, min(bottom, picture.height)) for x in range(left, min(right, picture.width))
+               if picture.pixel(x, y) == OVERLAY_TEXT) >= 20
 
 
 class Side:
@@ -187,9 +197,19 @@ def run(args):
             pg.log("game %d: both windows play online" % game)
 
         start_online(1)
+        # F8 shows the network overlay in the host's window, and only there.
+        host.screen.focus(host.main, deadline)
+        host.screen.key("F8")
+        host.screen.grab_until(host.main, overlay_shown, "waiting for F8 to show the network overlay", deadline, 10)
+        if overlay_shown(joiner.screen.grab(joiner.main)):
+            raise pg.Failure("the joiner's window shows a network overlay nobody asked for")
+        pg.log("F8 shows the network overlay on the host")
         play_a_game(sides, 1, deadline, lambda side: "y")
-        # Both said Yes: the second game, on the same connection.
+        # Both said Yes: the second game, on the same connection; the
+        # overlay is still wanted.
         start_online(2)
+        host.screen.grab_until(host.main, overlay_shown, "waiting for the overlay in the second game", deadline, 10)
+        pg.log("the host's second game shows the overlay again")
         play_a_game(sides, 2, deadline, lambda side: "n" if side is joiner else None)
 
         # The joiner said No: the host's question goes by itself, the host
@@ -231,6 +251,10 @@ def run(args):
                     raise pg.Failure("%s's record %s does not verify:\n%s%s" % (side.name, record,
                                                                                 verified.stdout, verified.stderr))
             pg.log("%s kept and verified %s" % (side.name, ", ".join(records)))
+            with open(os.path.join(side.config, "Zarnok", "zarnok.ini"), encoding="utf-8") as f:
+                settings = f.read()
+            if ("NetOverlay=true" in settings) != (side is host):
+                raise pg.Failure("%s's settings keep the overlay wrongly:\n%s" % (side.name, settings))
             # Asked in both games, the player took the name offered the
             # second time: the one given the first.
             if side.asked == [1, 2]:

@@ -19,8 +19,8 @@ public:
     std::vector<int> Shown;  // how often each frame was run for the player to see
     int BreakAfter = -1;     // from this frame on, this side computes wrongly
 
-    void SaveState(int slot) override { slots[std::size_t(slot)] = {State, Frames}; }
-    void LoadState(int slot) override { std::tie(State, Frames) = slots[std::size_t(slot)]; }
+    void SaveState(int slot) override { saved[std::size_t(slot)] = {State, Frames}; }
+    void LoadState(int slot) override { std::tie(State, Frames) = saved[std::size_t(slot)]; }
     void Advance(TFrameKeys keys, bool replaying) override
     {
         State = (State ^ keys.Bits) * 2654435761u + 0x9E3779B9u;
@@ -36,7 +36,7 @@ public:
     std::uint32_t Checksum() override { return State; }
 
 private:
-    std::array<std::pair<std::uint32_t, std::uint32_t>, SlotCount> slots{};
+    std::array<std::pair<std::uint32_t, std::uint32_t>, SlotCount> saved{};
 };
 
 } // namespace net
