@@ -718,6 +718,13 @@ TIntercepted TRelayOverENet::Intercept(ENetHost* host, void* self)
     return TIntercepted::Rewritten;
 }
 
+const char* const NoServerAdvice = QT_TRANSLATE_NOOP(
+    "TTurn", "No STUN or TURN server is set, so from another network the other player gets in only through a port "
+             "opened on the host's router. Name a STUN server (StunServer in [Online] of zarnok.ini, or --stun) to "
+             "punch a hole through two home routers, and a TURN server (TurnServer and TurnUser, with the password "
+             "in TurnPassword or a file given to --turn-password-file) to relay the game where nothing else gets "
+             "through.");
+
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string* error)
 {
     const auto fail = [error](const char* why) -> std::optional<std::string> {

@@ -223,12 +223,7 @@ private:
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string* error);
 
 // What a player without any server is told: what the others are for.
-inline constexpr const char* NoServerAdvice = QT_TRANSLATE_NOOP(
-    "TTurn", "No STUN or TURN server is set, so from another network the other player gets in only through a port "
-             "opened on the host's router. Name a STUN server (StunServer in [Online] of zarnok.ini, or --stun) to "
-             "punch a hole through two home routers, and a TURN server (TurnServer and TurnUser, with the password "
-             "in TurnPassword or a file given to --turn-password-file) to relay the game where nothing else gets "
-             "through.");
+extern const char* const NoServerAdvice;
 
 // "name[:port]" of a TURN server (3478 unless given), as for STUN.
 inline std::optional<TEndpoint> ResolveServer(const std::string& text, std::string* error)

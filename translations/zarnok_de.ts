@@ -132,6 +132,34 @@
         <source>--stun goes with --host or --join.</source>
         <translation>--stun gehört zu --host oder --join.</translation>
     </message>
+    <message>
+        <source>With --host or --join, relay the game through the TURN server SERVER (port 3478 when left out) where nothing else gets through; both players name the same one. Instead of TurnServer in [Online] of zarnok.ini.</source>
+        <translation>Mit --host oder --join das Spiel über den TURN-Server SERVER weiterleiten (Port 3478, wenn nicht angegeben), wo sonst nichts durchkommt; beide Spieler nennen denselben. Anstelle von TurnServer in [Online] der zarnok.ini.</translation>
+    </message>
+    <message>
+        <source>The user name on the TURN server, instead of TurnUser in [Online].</source>
+        <translation>Der Benutzername auf dem TURN-Server, anstelle von TurnUser in [Online].</translation>
+    </message>
+    <message>
+        <source>Read the TURN server&apos;s password from the first line of FILE, instead of TurnPassword in [Online] (a password on the command line would be seen by every user of the machine).</source>
+        <translation>Das Passwort des TURN-Servers aus der ersten Zeile von FILE lesen, anstelle von TurnPassword in [Online] (ein Passwort auf der Befehlszeile sähe jeder Benutzer des Rechners).</translation>
+    </message>
+    <message>
+        <source>--turn, --turn-user and --turn-password-file go with --host or --join.</source>
+        <translation>--turn, --turn-user und --turn-password-file gehören zu --host oder --join.</translation>
+    </message>
+    <message>
+        <source>--turn takes a server&apos;s name or address, perhaps with :PORT (1 to 65535).</source>
+        <translation>--turn erwartet den Namen oder die Adresse eines Servers, eventuell mit :PORT (1 bis 65535).</translation>
+    </message>
+    <message>
+        <source>--turn-user takes the user name on the TURN server.</source>
+        <translation>--turn-user erwartet den Benutzernamen auf dem TURN-Server.</translation>
+    </message>
+    <message>
+        <source>--turn-password-file takes the name of a file.</source>
+        <translation>--turn-password-file erwartet den Namen einer Datei.</translation>
+    </message>
 </context>
 <context>
     <name>RunAhead</name>
@@ -238,6 +266,10 @@
         <source>The invitation holds too many addresses.</source>
         <translation>Die Einladung enthält zu viele Adressen.</translation>
     </message>
+    <message>
+        <source>The invitation&apos;s relay is not a.b.c.d:port.</source>
+        <translation>Die Weiterleitung der Einladung ist nicht a.b.c.d:Port.</translation>
+    </message>
 </context>
 <context>
     <name>TInvitationPanel</name>
@@ -274,10 +306,6 @@
         <translation>Einladung:</translation>
     </message>
     <message>
-        <source>No STUN server is set, so the invitation holds only this machine&apos;s own addresses: from another network the other player reaches it only through a port opened on the router.</source>
-        <translation>Kein STUN-Server ist eingestellt, also enthält die Einladung nur die eigenen Adressen dieses Rechners: aus einem anderen Netz erreicht ihn der andere Spieler nur über einen am Router geöffneten Port.</translation>
-    </message>
-    <message>
         <source>Asking the STUN server %1 how this game is seen from the internet...</source>
         <translation>Frage den STUN-Server %1, wie dieses Spiel aus dem Internet zu sehen ist...</translation>
     </message>
@@ -306,10 +334,6 @@
         <translation>Deine Antwort:</translation>
     </message>
     <message>
-        <source>No STUN server is set, so there is no answer for the host: only a host the other game can reach directly lets it in.</source>
-        <translation>Kein STUN-Server eingestellt, also gibt es keine Antwort für den Gastgeber: nur ein Gastgeber, den das andere Spiel direkt erreicht, lässt es herein.</translation>
-    </message>
-    <message>
         <source>Send this answer to the host: behind a home router, the host&apos;s game needs it to let this one in.</source>
         <translation>Schicke diese Antwort dem Gastgeber: hinter einem Heimrouter braucht sein Spiel sie, um dieses hereinzulassen.</translation>
     </message>
@@ -320,6 +344,30 @@
     <message>
         <source>Opening the way to the other player&apos;s router...</source>
         <translation>Der Weg zum Router des anderen Spielers wird geöffnet...</translation>
+    </message>
+    <message>
+        <source>The relay %1 relays this game at %2: the invitation says so.</source>
+        <translation>Die Weiterleitung %1 leitet dieses Spiel unter %2 weiter: die Einladung sagt es.</translation>
+    </message>
+    <message>
+        <source>The relay %1 is ready to carry the game to the host.</source>
+        <translation>Die Weiterleitung %1 ist bereit, das Spiel zum Gastgeber zu tragen.</translation>
+    </message>
+    <message>
+        <source>The relay %1 cannot be used: %2</source>
+        <translation>Die Weiterleitung %1 kann nicht benutzt werden: %2</translation>
+    </message>
+    <message>
+        <source>Asking the relay %1 for an address of its own...</source>
+        <translation>Die Weiterleitung %1 wird um eine eigene Adresse gebeten...</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so there is no answer for the host: the relay carries the game where nothing else gets through.</source>
+        <translation>Kein STUN-Server ist eingestellt, also gibt es keine Antwort für den Gastgeber: die Weiterleitung trägt das Spiel, wo sonst nichts durchkommt.</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so the invitation holds this machine&apos;s own addresses and the relay&apos;s.</source>
+        <translation>Kein STUN-Server ist eingestellt, also enthält die Einladung die eigenen Adressen dieses Rechners und die der Weiterleitung.</translation>
     </message>
 </context>
 <context>
@@ -684,6 +732,18 @@
         <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
         <translation>Unter %1, Port %2 antwortet noch nichts. Neuer Versuch (Versuch %3)...</translation>
     </message>
+    <message>
+        <source>&amp;Relay...</source>
+        <translation>&amp;Weiterleitung...</translation>
+    </message>
+    <message>
+        <source>The TURN server that relays the game where no router lets it through</source>
+        <translation>Der TURN-Server, der das Spiel weiterleitet, wo kein Router es durchlässt</translation>
+    </message>
+    <message>
+        <source>The host offers a relay, but none is set here: name the same TURN server (Relay...) to go through it where nothing else gets through.</source>
+        <translation>Der Gastgeber bietet eine Weiterleitung an, aber hier ist keine eingestellt: denselben TURN-Server nennen (Weiterleitung...), um dort durchzugehen, wo sonst nichts durchkommt.</translation>
+    </message>
 </context>
 <context>
     <name>TPadHost</name>
@@ -787,6 +847,76 @@
     </message>
 </context>
 <context>
+    <name>TPortMapping</name>
+    <message>
+        <source>the router let the mapping go</source>
+        <translation>der Router hat die Portfreigabe aufgegeben</translation>
+    </message>
+    <message>
+        <source>the router is itself behind another router</source>
+        <translation>der Router steht selbst hinter einem anderen Router</translation>
+    </message>
+    <message>
+        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
+        <translation>kein Router hat auf UPnP, NAT-PMP oder PCP mit einer Portfreigabe geantwortet</translation>
+    </message>
+    <message>
+        <source>no router was found on the network</source>
+        <translation>im Netz wurde kein Router gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>TRelayDialog</name>
+    <message>
+        <source>The settings file could not be made private, so the password was not kept.</source>
+        <translation>Die Einstellungsdatei konnte nicht privat gemacht werden, also wurde das Passwort nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The settings file did not take the relay.</source>
+        <translation>Die Einstellungsdatei hat die Weiterleitung nicht aufgenommen.</translation>
+    </message>
+    <message>
+        <source>The relay %1 cannot be used: %2</source>
+        <translation>Die Weiterleitung %1 kann nicht benutzt werden: %2</translation>
+    </message>
+    <message>
+        <source>it needs a user name and a password.</source>
+        <translation>sie braucht einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>Relay (TURN server)</source>
+        <translation>Weiterleitung (TURN-Server)</translation>
+    </message>
+    <message>
+        <source>Where no router lets the two games through, a TURN server relays them. Both players name the same one; whoever runs it gives the user name and password.</source>
+        <translation>Wo kein Router die beiden Spiele durchlässt, leitet ein TURN-Server sie weiter. Beide Spieler nennen denselben; wer ihn betreibt, gibt Benutzernamen und Passwort.</translation>
+    </message>
+    <message>
+        <source>turn.example.org:3478 (none: no relay)</source>
+        <translation>turn.example.org:3478 (keiner: keine Weiterleitung)</translation>
+    </message>
+    <message>
+        <source>(kept: type to change)</source>
+        <translation>(behalten: zum Ändern tippen)</translation>
+    </message>
+    <message>
+        <source>&amp;Server:</source>
+        <translation>&amp;Server:</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>&amp;Benutzername:</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>The server should be a name or an address, perhaps with :port.</source>
+        <translation>Der Server sollte ein Name oder eine Adresse sein, eventuell mit :Port.</translation>
+    </message>
+</context>
+<context>
     <name>TRollover</name>
     <message>
         <source> and </source>
@@ -845,6 +975,65 @@
     <message>
         <source>It could not be found.</source>
         <translation>Er war nicht zu finden.</translation>
+    </message>
+</context>
+<context>
+    <name>TTurn</name>
+    <message>
+        <source>The relay (TURN server) did not answer.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) stopped answering.</source>
+        <translation>Die Weiterleitung (TURN-Server) antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) let the allocation go.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat die Zuteilung aufgegeben.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) refused the user name or password.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat Benutzernamen oder Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) sent us to another server, which the game does not follow.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat uns zu einem anderen Server geschickt, dem das Spiel nicht folgt.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) forbids relaying to the other player.</source>
+        <translation>Die Weiterleitung (TURN-Server) verbietet das Weiterleiten zum anderen Spieler.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) has no room for another allocation.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat keinen Platz für eine weitere Zuteilung.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) refused the request.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat die Anfrage abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) offers only IPv6.</source>
+        <translation>Die Weiterleitung (TURN-Server) bietet nur IPv6.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) gave a broken answer.</source>
+        <translation>Die Weiterleitung (TURN-Server) hat eine kaputte Antwort gegeben.</translation>
+    </message>
+    <message>
+        <source>No socket could be had on the loopback for the relay.</source>
+        <translation>Für die Weiterleitung war kein Socket auf dem Loopback zu bekommen.</translation>
+    </message>
+    <message>
+        <source>No STUN or TURN server is set, so from another network the other player gets in only through a port opened on the host&apos;s router. Name a STUN server (StunServer in [Online] of zarnok.ini, or --stun) to punch a hole through two home routers, and a TURN server (TurnServer and TurnUser, with the password in TurnPassword or a file given to --turn-password-file) to relay the game where nothing else gets through.</source>
+        <translation>Kein STUN- oder TURN-Server ist eingestellt, also kommt der andere Spieler aus einem anderen Netz nur über einen am Router des Gastgebers geöffneten Port herein. Einen STUN-Server nennen (StunServer in [Online] der zarnok.ini, oder --stun), um ein Loch durch zwei Heimrouter zu stanzen, und einen TURN-Server (TurnServer und TurnUser, mit dem Passwort in TurnPassword oder in einer Datei für --turn-password-file), um das Spiel weiterzuleiten, wo sonst nichts durchkommt.</translation>
+    </message>
+    <message>
+        <source>The TURN password file cannot be read.</source>
+        <translation>Die TURN-Passwortdatei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The TURN password file holds no password on its first line.</source>
+        <translation>Die TURN-Passwortdatei enthält in ihrer ersten Zeile kein Passwort.</translation>
     </message>
 </context>
 <context>
@@ -1298,8 +1487,12 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <translation>Netzanzeige</translation>
     </message>
     <message>
-        <source>, port opened by the router</source>
-        <translation>, Port vom Router geöffnet</translation>
+        <source>, direct</source>
+        <translation>, direkt</translation>
+    </message>
+    <message>
+        <source>, relayed</source>
+        <translation>, weitergeleitet</translation>
     </message>
 </context>
 <context>
@@ -1352,25 +1545,6 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>Unable to read %1</source>
         <translation>Kann %1 nicht lesen</translation>
-    </message>
-</context>
-<context>
-    <name>TPortMapping</name>
-    <message>
-        <source>the router let the mapping go</source>
-        <translation>der Router hat die Portfreigabe aufgegeben</translation>
-    </message>
-    <message>
-        <source>the router is itself behind another router</source>
-        <translation>der Router steht selbst hinter einem anderen Router</translation>
-    </message>
-    <message>
-        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
-        <translation>kein Router hat auf UPnP, NAT-PMP oder PCP mit einer Portfreigabe geantwortet</translation>
-    </message>
-    <message>
-        <source>no router was found on the network</source>
-        <translation>im Netz wurde kein Router gefunden</translation>
     </message>
 </context>
 </TS>

@@ -132,6 +132,34 @@
         <source>--stun goes with --host or --join.</source>
         <translation>--stun va avec --host ou --join.</translation>
     </message>
+    <message>
+        <source>With --host or --join, relay the game through the TURN server SERVER (port 3478 when left out) where nothing else gets through; both players name the same one. Instead of TurnServer in [Online] of zarnok.ini.</source>
+        <translation>Avec --host ou --join, relayer la partie par le serveur TURN SERVER (port 3478 s&apos;il est omis) là où rien d&apos;autre ne passe ; les deux joueurs nomment le même. À la place de TurnServer dans [Online] de zarnok.ini.</translation>
+    </message>
+    <message>
+        <source>The user name on the TURN server, instead of TurnUser in [Online].</source>
+        <translation>Le nom d&apos;utilisateur sur le serveur TURN, à la place de TurnUser dans [Online].</translation>
+    </message>
+    <message>
+        <source>Read the TURN server&apos;s password from the first line of FILE, instead of TurnPassword in [Online] (a password on the command line would be seen by every user of the machine).</source>
+        <translation>Lire le mot de passe du serveur TURN sur la première ligne de FILE, à la place de TurnPassword dans [Online] (un mot de passe sur la ligne de commande serait vu par tous les utilisateurs de la machine).</translation>
+    </message>
+    <message>
+        <source>--turn, --turn-user and --turn-password-file go with --host or --join.</source>
+        <translation>--turn, --turn-user et --turn-password-file vont avec --host ou --join.</translation>
+    </message>
+    <message>
+        <source>--turn takes a server&apos;s name or address, perhaps with :PORT (1 to 65535).</source>
+        <translation>--turn attend le nom ou l&apos;adresse d&apos;un serveur, éventuellement avec :PORT (1 à 65535).</translation>
+    </message>
+    <message>
+        <source>--turn-user takes the user name on the TURN server.</source>
+        <translation>--turn-user attend le nom d&apos;utilisateur sur le serveur TURN.</translation>
+    </message>
+    <message>
+        <source>--turn-password-file takes the name of a file.</source>
+        <translation>--turn-password-file attend le nom d&apos;un fichier.</translation>
+    </message>
 </context>
 <context>
     <name>RunAhead</name>
@@ -238,6 +266,10 @@
         <source>The invitation holds too many addresses.</source>
         <translation>L&apos;invitation contient trop d&apos;adresses.</translation>
     </message>
+    <message>
+        <source>The invitation&apos;s relay is not a.b.c.d:port.</source>
+        <translation>Le relais de l&apos;invitation n&apos;est pas a.b.c.d:port.</translation>
+    </message>
 </context>
 <context>
     <name>TInvitationPanel</name>
@@ -274,10 +306,6 @@
         <translation>Invitation :</translation>
     </message>
     <message>
-        <source>No STUN server is set, so the invitation holds only this machine&apos;s own addresses: from another network the other player reaches it only through a port opened on the router.</source>
-        <translation>Aucun serveur STUN n&apos;est réglé, donc l&apos;invitation ne contient que les adresses de cette machine : depuis un autre réseau, l&apos;autre joueur ne la joint que par un port ouvert sur le routeur.</translation>
-    </message>
-    <message>
         <source>Asking the STUN server %1 how this game is seen from the internet...</source>
         <translation>Interrogation du serveur STUN %1 sur la façon dont cette partie est vue depuis Internet...</translation>
     </message>
@@ -306,10 +334,6 @@
         <translation>Votre réponse :</translation>
     </message>
     <message>
-        <source>No STUN server is set, so there is no answer for the host: only a host the other game can reach directly lets it in.</source>
-        <translation>Aucun serveur STUN n&apos;est défini, il n&apos;y a donc pas de réponse pour l&apos;hôte : seul un hôte que l&apos;autre jeu atteint directement le laisse entrer.</translation>
-    </message>
-    <message>
         <source>Send this answer to the host: behind a home router, the host&apos;s game needs it to let this one in.</source>
         <translation>Envoyez cette réponse à l&apos;hôte : derrière un routeur domestique, son jeu en a besoin pour laisser entrer celui-ci.</translation>
     </message>
@@ -320,6 +344,30 @@
     <message>
         <source>Opening the way to the other player&apos;s router...</source>
         <translation>Ouverture du passage vers le routeur de l&apos;autre joueur...</translation>
+    </message>
+    <message>
+        <source>The relay %1 relays this game at %2: the invitation says so.</source>
+        <translation>Le relais %1 relaie cette partie à l&apos;adresse %2 : l&apos;invitation le dit.</translation>
+    </message>
+    <message>
+        <source>The relay %1 is ready to carry the game to the host.</source>
+        <translation>Le relais %1 est prêt à porter la partie jusqu&apos;à l&apos;hôte.</translation>
+    </message>
+    <message>
+        <source>The relay %1 cannot be used: %2</source>
+        <translation>Le relais %1 ne peut pas servir : %2</translation>
+    </message>
+    <message>
+        <source>Asking the relay %1 for an address of its own...</source>
+        <translation>Demande au relais %1 d&apos;une adresse à lui...</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so there is no answer for the host: the relay carries the game where nothing else gets through.</source>
+        <translation>Aucun serveur STUN n&apos;est réglé, il n&apos;y a donc pas de réponse pour l&apos;hôte : le relais porte la partie là où rien d&apos;autre ne passe.</translation>
+    </message>
+    <message>
+        <source>No STUN server is set, so the invitation holds this machine&apos;s own addresses and the relay&apos;s.</source>
+        <translation>Aucun serveur STUN n&apos;est réglé, l&apos;invitation contient donc les adresses de cette machine et celle du relais.</translation>
     </message>
 </context>
 <context>
@@ -684,6 +732,18 @@
         <source>Nothing answers at %1, port %2 yet. Trying again (try %3)...</source>
         <translation>Rien ne répond encore à %1, port %2. Nouvel essai (essai %3)...</translation>
     </message>
+    <message>
+        <source>&amp;Relay...</source>
+        <translation>&amp;Relais...</translation>
+    </message>
+    <message>
+        <source>The TURN server that relays the game where no router lets it through</source>
+        <translation>Le serveur TURN qui relaie la partie là où aucun routeur ne la laisse passer</translation>
+    </message>
+    <message>
+        <source>The host offers a relay, but none is set here: name the same TURN server (Relay...) to go through it where nothing else gets through.</source>
+        <translation>L&apos;hôte offre un relais, mais aucun n&apos;est réglé ici : nommez le même serveur TURN (Relais...) pour passer par lui là où rien d&apos;autre ne passe.</translation>
+    </message>
 </context>
 <context>
     <name>TPadHost</name>
@@ -787,6 +847,76 @@
     </message>
 </context>
 <context>
+    <name>TPortMapping</name>
+    <message>
+        <source>the router let the mapping go</source>
+        <translation>le routeur a abandonné la redirection</translation>
+    </message>
+    <message>
+        <source>the router is itself behind another router</source>
+        <translation>le routeur est lui-même derrière un autre routeur</translation>
+    </message>
+    <message>
+        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
+        <translation>aucun routeur n&apos;a répondu à UPnP, NAT-PMP ou PCP par une redirection</translation>
+    </message>
+    <message>
+        <source>no router was found on the network</source>
+        <translation>aucun routeur n&apos;a été trouvé sur le réseau</translation>
+    </message>
+</context>
+<context>
+    <name>TRelayDialog</name>
+    <message>
+        <source>The settings file could not be made private, so the password was not kept.</source>
+        <translation>Le fichier de réglages n&apos;a pas pu être rendu privé, le mot de passe n&apos;a donc pas été gardé.</translation>
+    </message>
+    <message>
+        <source>The settings file did not take the relay.</source>
+        <translation>Le fichier de réglages n&apos;a pas pris le relais.</translation>
+    </message>
+    <message>
+        <source>The relay %1 cannot be used: %2</source>
+        <translation>Le relais %1 ne peut pas servir : %2</translation>
+    </message>
+    <message>
+        <source>it needs a user name and a password.</source>
+        <translation>il lui faut un nom d&apos;utilisateur et un mot de passe.</translation>
+    </message>
+    <message>
+        <source>Relay (TURN server)</source>
+        <translation>Relais (serveur TURN)</translation>
+    </message>
+    <message>
+        <source>Where no router lets the two games through, a TURN server relays them. Both players name the same one; whoever runs it gives the user name and password.</source>
+        <translation>Là où aucun routeur ne laisse passer les deux parties, un serveur TURN les relaie. Les deux joueurs nomment le même ; celui qui le fait tourner donne le nom d&apos;utilisateur et le mot de passe.</translation>
+    </message>
+    <message>
+        <source>turn.example.org:3478 (none: no relay)</source>
+        <translation>turn.example.org:3478 (aucun : pas de relais)</translation>
+    </message>
+    <message>
+        <source>(kept: type to change)</source>
+        <translation>(gardé : tapez pour changer)</translation>
+    </message>
+    <message>
+        <source>&amp;Server:</source>
+        <translation>&amp;Serveur :</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>Nom d&apos;&amp;utilisateur :</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Mot de passe :</translation>
+    </message>
+    <message>
+        <source>The server should be a name or an address, perhaps with :port.</source>
+        <translation>Le serveur doit être un nom ou une adresse, éventuellement avec :port.</translation>
+    </message>
+</context>
+<context>
     <name>TRollover</name>
     <message>
         <source> and </source>
@@ -845,6 +975,65 @@
     <message>
         <source>It could not be found.</source>
         <translation>Il est introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>TTurn</name>
+    <message>
+        <source>The relay (TURN server) did not answer.</source>
+        <translation>Le relais (serveur TURN) n&apos;a pas répondu.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) stopped answering.</source>
+        <translation>Le relais (serveur TURN) ne répond plus.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) let the allocation go.</source>
+        <translation>Le relais (serveur TURN) a laissé tomber l&apos;allocation.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) refused the user name or password.</source>
+        <translation>Le relais (serveur TURN) a refusé le nom d&apos;utilisateur ou le mot de passe.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) sent us to another server, which the game does not follow.</source>
+        <translation>Le relais (serveur TURN) nous a envoyés vers un autre serveur, que le jeu ne suit pas.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) forbids relaying to the other player.</source>
+        <translation>Le relais (serveur TURN) interdit de relayer vers l&apos;autre joueur.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) has no room for another allocation.</source>
+        <translation>Le relais (serveur TURN) n&apos;a pas de place pour une autre allocation.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) refused the request.</source>
+        <translation>Le relais (serveur TURN) a refusé la demande.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) offers only IPv6.</source>
+        <translation>Le relais (serveur TURN) n&apos;offre que l&apos;IPv6.</translation>
+    </message>
+    <message>
+        <source>The relay (TURN server) gave a broken answer.</source>
+        <translation>Le relais (serveur TURN) a donné une réponse cassée.</translation>
+    </message>
+    <message>
+        <source>No socket could be had on the loopback for the relay.</source>
+        <translation>Aucune socket n&apos;a pu être obtenue sur la boucle locale pour le relais.</translation>
+    </message>
+    <message>
+        <source>No STUN or TURN server is set, so from another network the other player gets in only through a port opened on the host&apos;s router. Name a STUN server (StunServer in [Online] of zarnok.ini, or --stun) to punch a hole through two home routers, and a TURN server (TurnServer and TurnUser, with the password in TurnPassword or a file given to --turn-password-file) to relay the game where nothing else gets through.</source>
+        <translation>Aucun serveur STUN ou TURN n&apos;est réglé : depuis un autre réseau, l&apos;autre joueur n&apos;entre donc que par un port ouvert sur le routeur de l&apos;hôte. Nommez un serveur STUN (StunServer dans [Online] de zarnok.ini, ou --stun) pour percer un trou à travers deux routeurs domestiques, et un serveur TURN (TurnServer et TurnUser, avec le mot de passe dans TurnPassword ou dans un fichier donné à --turn-password-file) pour relayer la partie là où rien d&apos;autre ne passe.</translation>
+    </message>
+    <message>
+        <source>The TURN password file cannot be read.</source>
+        <translation>Le fichier du mot de passe TURN ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>The TURN password file holds no password on its first line.</source>
+        <translation>Le fichier du mot de passe TURN ne contient pas de mot de passe sur sa première ligne.</translation>
     </message>
 </context>
 <context>
@@ -1298,8 +1487,12 @@ H ou F1 affiche de nouveau ces touches</translation>
         <translation>Affichage réseau</translation>
     </message>
     <message>
-        <source>, port opened by the router</source>
-        <translation>, port ouvert par le routeur</translation>
+        <source>, direct</source>
+        <translation>, direct</translation>
+    </message>
+    <message>
+        <source>, relayed</source>
+        <translation>, relayé</translation>
     </message>
 </context>
 <context>
@@ -1352,25 +1545,6 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>Unable to read %1</source>
         <translation>Impossible de lire %1</translation>
-    </message>
-</context>
-<context>
-    <name>TPortMapping</name>
-    <message>
-        <source>the router let the mapping go</source>
-        <translation>le routeur a abandonné la redirection</translation>
-    </message>
-    <message>
-        <source>the router is itself behind another router</source>
-        <translation>le routeur est lui-même derrière un autre routeur</translation>
-    </message>
-    <message>
-        <source>no router answered UPnP, NAT-PMP or PCP with a mapping</source>
-        <translation>aucun routeur n&apos;a répondu à UPnP, NAT-PMP ou PCP par une redirection</translation>
-    </message>
-    <message>
-        <source>no router was found on the network</source>
-        <translation>aucun routeur n&apos;a été trouvé sur le réseau</translation>
     </message>
 </context>
 </TS>
