@@ -37,6 +37,11 @@ the command line:
     internet.py relayed-here --program NETPEER
                                the same through coturn on this machine's
                                loopback, no namespaces, no root
+    internet.py portmap --program NETPEER
+                               router a runs miniupnpd: the host asks it to
+                               open its port (by UPnP, PCP, then NAT-PMP),
+                               the joiner comes in by the mapping, which is
+                               gone after the game and after a SIGTERM
 Without root or the right to make namespaces it says so and exits 77 (the
 test is skipped), except where CI is set, where that is a failure.
 """
@@ -572,7 +577,9 @@ MAPPING_NET = "198.20.113"
 
 class Miniupnpd:
     """miniupnpd on a router, with a config and nft tables of its own in a
-    temporary directory: UPnP IGD, or NAT-PMP and PCP."""
+    temporary directory: "upnp" (UPnP IGD), "pmp" (NAT-PMP and PCP) or
+    "natpmp" (the same, with PCP's questions dropped on their way in, as
+    from a router that knows only NAT-PMP: miniupnpd cannot turn PCP off)."""
 
     TABLE = "zkupnp"
 
@@ -593,6 +600,7 @@ class Miniupnpd:
                        os.path.join(tmpdir, "no-minissdpd"), ROUTER_INSIDE[side].rsplit(".", 1)[0] + ".0"))
         self.pidfile = os.path.join(tmpdir, "miniupnpd.pid")
         self.process = None
+        self.no_pcp = protocols == "natpmp"
 
     def __enter__(self):
         if not shutil.which("miniupnpd"):
@@ -607,6 +615,11 @@ class Miniupnpd:
                   " chain postrouting { type nat hook postrouting priority srcnat; policy accept;"
                   " jump postrouting_miniupnpd; }\n"
                   " chain prerouting_miniupnpd { }\n chain postrouting_miniupnpd { }\n}\n" % self.TABLE)
+        if self.no_pcp:
+            # PCP's version, 2, is the first byte after the UDP header;
+            # NAT-PMP's is 0.
+            tables += ("table inet %s-nopcp {\n chain in { type filter hook input priority -5; policy accept;"
+                       " udp dport 5351 @th,64,8 2 drop; }\n}\n" % self.TABLE)
         r = self.net.run(self.router, ["nft", "-f", "-"], input=tables, capture_output=True, text=True)
         if r.returncode != 0:
             raise RuntimeError("nft in %s: %s" % (self.net.ns(self.router), r.stderr.strip()))
@@ -621,6 +634,8 @@ class Miniupnpd:
         if self.process:
             self.process.terminate()
             self.process.wait()
+        for table in [self.TABLE] + ([self.TABLE + "-nopcp"] if self.no_pcp else []):
+            self.net.run(self.router, ["nft", "delete", "table", "inet", table], capture_output=True)
 
     def forwards(self, port):
         """Whether the router forwards its outside UDP port to player a."""
@@ -643,7 +658,7 @@ def portmap(program):
             Internet(nat_a="same", nat_b="same", public_net=MAPPING_NET,
                      let_in={"a": "ct status dnat accept;"}) as net:
         outside = net.outside["a"]
-        for protocols, method in (("upnp", "UPnP"), ("pmp", "PCP")):
+        for protocols, method in (("upnp", "UPnP"), ("pmp", "PCP"), ("natpmp", "NAT-PMP")):
             with Miniupnpd(net, "a", protocols, tmpdir) as router:
                 deadline = time.monotonic() + 60
                 # Hosting until the game is played and over: the joiner comes
@@ -701,7 +716,7 @@ def portmap(program):
         print("FAIL:", f)
     if failures:
         return 1
-    print("ok: router a opened UDP port 27960 by UPnP and by PCP, player b joined through it, "
+    print("ok: router a opened UDP port 27960 by UPnP, by PCP and by NAT-PMP, player b joined through it, "
           "and the mapping was gone after the game and after SIGTERM")
     return 0
 
