@@ -287,9 +287,9 @@ void TNetSession::OnConnect(ENetPeer* p)
 
 bool TNetSession::LockedOut(std::uint32_t address) const
 {
-    for (const auto& [a, count] : wrongCodes)
-        if (a == address)
-            return count >= THostLimits::WrongCodesPerAddress;
+    for (const auto& w : wrongCodes)
+        if (w.Address == address)
+            return w.Count >= THostLimits::WrongCodesPerAddress;
     return false;
 }
 
@@ -427,20 +427,37 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
         Refuse(p, TRefusal::WrongCode);
         // Counted for the address it came from; others still get in.
         auto it = std::find_if(wrongCodes.begin(), wrongCodes.end(),
-                               [&](const auto& entry) { return entry.first == p->address.host; });
+                               [&](const auto& entry) { return entry.Address == p->address.host; });
         if (it == wrongCodes.end()) {
             if (wrongCodes.size() >= THostLimits::RememberedAddresses)
                 wrongCodes.erase(wrongCodes.begin());
-            wrongCodes.emplace_back(p->address.host, 0);
+            wrongCodes.push_back({p->address.host, 0, std::nullopt});
             it = wrongCodes.end() - 1;
         }
-        ++it->second;
+        ++it->Count;
+        NoteWrongCode(*it);
     } else {
         // Playing once the peer says the welcome arrived.
         peer = p;
         PeerHeard();
         SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});
     }
+}
+
+void TNetSession::NoteWrongCode(TWrongCodes& entry)
+{
+    const std::uint32_t now = enet_time_get();
+    std::erase_if(noticesGiven, [now](std::uint32_t at) { return now - at >= THostLimits::WrongCodeNoticeMs; });
+    const bool lockedOut = entry.Count >= THostLimits::WrongCodesPerAddress;
+    const bool addressDue = !entry.ToldAt || now - *entry.ToldAt >= THostLimits::WrongCodeNoticeMs || lockedOut;
+    if (!addressDue || int(noticesGiven.size()) >= THostLimits::NoticesPerWhile) {
+        ++untold;
+        return;
+    }
+    entry.ToldAt = now;
+    noticesGiven.push_back(now);
+    notices.push_back({ntohl(entry.Address), entry.Count, lockedOut, untold});
+    untold = 0;
 }
 
 void TNetSession::OnDisconnect(ENetPeer* p)

@@ -80,6 +80,11 @@ struct THostLimits {
     // Wrong join codes from one address; then that address is refused for
     // as long as the host hosts.
     static constexpr int WrongCodesPerAddress = 5;
+    // The host's player is told of wrong codes, but no stranger can flood
+    // the window or the terminal with them: of one address at most once a
+    // while (and when it is shut out), and of all at most a few a while.
+    static constexpr std::uint32_t WrongCodeNoticeMs = 10000;
+    static constexpr int NoticesPerWhile = 3;
     // Addresses whose wrong codes are remembered; beyond that the oldest
     // is forgotten.
     static constexpr std::size_t RememberedAddresses = 1024;
@@ -211,6 +216,18 @@ public:
     int Attempts() const { return attempts; }
     bool Answered() const { return answered; }
     static constexpr std::uint32_t RetryMs = 5000;
+    // Host only: wrong join codes to tell the player of, as few as
+    // THostLimits allows. Count: wrong codes from that address so far;
+    // Others: wrong codes (from any address) since the last notice that
+    // were not told of.
+    struct TWrongCodeNotice {
+        std::uint32_t Address = 0; // host order
+        int Count = 0;
+        bool LockedOut = false;
+        int Others = 0;
+        friend bool operator==(const TWrongCodeNotice&, const TWrongCodeNotice&) = default;
+    };
+    std::vector<TWrongCodeNotice> TakeWrongCodeNotices() { return std::exchange(notices, {}); }
     // Tells the other side and ends the session; a game over only ends the
     // game (AfterGame), the connection kept.
     void Quit(const TQuit& quit);
@@ -257,8 +274,19 @@ private:
     ENetPeer* peer = nullptr;     // the other game, once it is the one
     std::vector<TMessage> received;
     int bad = 0;
-    // Host only: wrong codes by address, oldest first.
-    std::vector<std::pair<std::uint32_t, int>> wrongCodes;
+    // Host only: wrong codes by address (ENet's order), oldest first, with
+    // when the player was last told of it; the notices not yet taken, when
+    // the last few were given and the wrong codes not told of.
+    struct TWrongCodes {
+        std::uint32_t Address;
+        int Count;
+        std::optional<std::uint32_t> ToldAt;
+    };
+    std::vector<TWrongCodes> wrongCodes;
+    std::vector<TWrongCodeNotice> notices;
+    std::vector<std::uint32_t> noticesGiven;
+    int untold = 0;
+    void NoteWrongCode(TWrongCodes& entry);
     // Host only: when each stranger's connection was first seen.
     struct TStranger {
         ENetPeer* peer;

@@ -3,6 +3,7 @@
 
 #include "net/turn.h"
 #include "platform/appsettings.h"
+#include "platform/terminaltext.h"
 #include "shell/commandline.h"
 #include "shell/onlineinvite.h"
 #include "shell/relaysettings.h"
@@ -19,11 +20,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace {
 // How often the session is serviced while waiting.
 constexpr int PollMs = 10;
+// The wrong codes the dialog lists, the latest last.
+constexpr int WrongCodesShown = 3;
 
 const QString KeyHost = QStringLiteral("Online/Host");
 const QString KeyPort = QStringLiteral("Online/Port");
@@ -101,6 +105,10 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     status_->setObjectName(QStringLiteral("lblStatus"));
     status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
+    wrongCodes_ = new QLabel(this);
+    wrongCodes_->setObjectName(QStringLiteral("lblWrongCodes"));
+    wrongCodes_->setTextFormat(Qt::PlainText);
+    wrongCodes_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     start_ = buttons->addButton(tr("&Start"), QDialogButtonBox::AcceptRole);
     auto* relay = buttons->addButton(tr("&Relay..."), QDialogButtonBox::ActionRole);
@@ -116,6 +124,7 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     request_ = Request;
     layout->addWidget(invitation_);
     layout->addWidget(status_);
+    layout->addWidget(wrongCodes_);
     auto* help = new QLabel(tr("From another network the other player gets in through a port the host's router "
                                "opened, a hole punched with a STUN server's help, or a port forwarded by hand "
                                "(see the online page of the manual)."),
@@ -193,6 +202,33 @@ QString OnlineEndText(const net::TEnd& End)
 QString TOnlineDialog::ShownCode() const { return shownCode_->text(); }
 QString TOnlineDialog::Status() const { return status_->text(); }
 QString TOnlineDialog::ShownInvitation() const { return invitation_->Text(); }
+QString TOnlineDialog::WrongCodes() const { return wrongCodes_->text(); }
+
+void TOnlineDialog::TellWrongCodes()
+{
+    // The session gives as few as a stranger cannot flood the dialog or the
+    // terminal with; the dialog keeps the last few.
+    QStringList lines = wrongCodes_->text().isEmpty() ? QStringList() : wrongCodes_->text().split(QLatin1Char('\n'));
+    for (const auto& n : session_->TakeWrongCodeNotices()) {
+        const QString address = QStringLiteral("%1.%2.%3.%4")
+                                    .arg(n.Address >> 24)
+                                    .arg(n.Address >> 16 & 0xFF)
+                                    .arg(n.Address >> 8 & 0xFF)
+                                    .arg(n.Address & 0xFF);
+        QString line = tr("a wrong code from %1").arg(address);
+        if (n.Count > 1)
+            line += tr(" (%1 from there so far)").arg(n.Count);
+        if (n.LockedOut)
+            line += tr(", no longer let in while you host");
+        if (n.Others > 0)
+            line += tr("; %1 more not shown").arg(n.Others);
+        PrintToTerminal(stderr, line);
+        lines.push_back(line);
+    }
+    while (lines.size() > WrongCodesShown)
+        lines.removeFirst();
+    wrongCodes_->setText(lines.join(QLatin1Char('\n')));
+}
 
 std::unique_ptr<net::TNetSession> TOnlineDialog::TakeSession()
 {
@@ -313,6 +349,8 @@ void TOnlineDialog::Poll()
         Fail(OnlineEndText(session_->Ending()));
         break;
     case net::TNetSession::TState::Connecting:
+        if (session_->IsHost())
+            TellWrongCodes();
         // Nothing answering is said within a try's while, and the tries
         // are counted until the player cancels.
         // (An invitation's join says what it says: it tries several.)
@@ -333,6 +371,7 @@ void TOnlineDialog::Fail(const QString& Why)
     invitation_->hide();
     session_.reset();
     shownCode_->clear();
+    wrongCodes_->clear();
     status_->setText(Why);
     start_->setEnabled(true);
     host_->setEnabled(true);

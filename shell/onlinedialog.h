@@ -66,11 +66,14 @@ public:
     QString ShownCode() const;
     QString Status() const;
     QString ShownInvitation() const;
+    // The wrong codes the host was told of, the latest last (for tests).
+    QString WrongCodes() const;
 
 private:
     void Start();
     void Poll();
     void Fail(const QString& Why);
+    void TellWrongCodes();
 
     std::uint32_t rules_;
     QRadioButton* host_ = nullptr;
@@ -81,6 +84,7 @@ private:
     QLineEdit* code_ = nullptr;
     QLabel* shownCode_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* wrongCodes_ = nullptr;
     TInvitationPanel* invitation_ = nullptr;
     QString stunServer_;
     TOnlineRequest request_;  // the command line's relay, over our settings'

@@ -282,9 +282,10 @@ void TfrmMain::FinishOnline()
     const bool over = !Game.InPlay && rollback.AgreedFrames() >= Game.Record.FrameCount();
     if (over)
         o.Session->Quit(net::TQuit{net::TQuitReason::GameOver, Game.Record.FrameCount()});
-    else
+    else if (o.Session->State() == net::TNetSession::TState::Playing)
         o.Play->Quit();
-    // (Neither says anything when the session has ended already.)
+    // (Nothing is said when the session has ended already, or the other
+    // side has said the game is over.)
     const net::TEnd end = o.Session->Ending();
     const bool desync = rollback.Desynced() || end.Kind == net::TSessionEnd::Desync ||
                         end.Kind == net::TSessionEnd::ChecksumMismatch;

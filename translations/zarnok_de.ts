@@ -744,6 +744,22 @@
         <source>The host offers a relay, but none is set here: name the same TURN server (Relay...) to go through it where nothing else gets through.</source>
         <translation>Der Gastgeber bietet eine Weiterleitung an, aber hier ist keine eingestellt: denselben TURN-Server nennen (Weiterleitung...), um dort durchzugehen, wo sonst nichts durchkommt.</translation>
     </message>
+    <message>
+        <source>a wrong code from %1</source>
+        <translation>ein falscher Code von %1</translation>
+    </message>
+    <message>
+        <source> (%1 from there so far)</source>
+        <translation> (%1 von dort bisher)</translation>
+    </message>
+    <message>
+        <source>, no longer let in while you host</source>
+        <translation>, während du Gastgeber bist, nicht mehr eingelassen</translation>
+    </message>
+    <message>
+        <source>; %1 more not shown</source>
+        <translation>; %1 weitere nicht gezeigt</translation>
+    </message>
 </context>
 <context>
     <name>TPadHost</name>

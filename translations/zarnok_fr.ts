@@ -744,6 +744,22 @@
         <source>The host offers a relay, but none is set here: name the same TURN server (Relay...) to go through it where nothing else gets through.</source>
         <translation>L&apos;hôte offre un relais, mais aucun n&apos;est réglé ici : nommez le même serveur TURN (Relais...) pour passer par lui là où rien d&apos;autre ne passe.</translation>
     </message>
+    <message>
+        <source>a wrong code from %1</source>
+        <translation>un code erroné venant de %1</translation>
+    </message>
+    <message>
+        <source> (%1 from there so far)</source>
+        <translation> (%1 de là jusqu’ici)</translation>
+    </message>
+    <message>
+        <source>, no longer let in while you host</source>
+        <translation>, refusé tant que vous hébergez</translation>
+    </message>
+    <message>
+        <source>; %1 more not shown</source>
+        <translation>; %1 autres non affichés</translation>
+    </message>
 </context>
 <context>
     <name>TPadHost</name>

@@ -199,9 +199,34 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
         guesser.Send(hello({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
         ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser); }, {host.get()}));
     }
+    // The host's player was told of the first and of the one that shut the
+    // address out, with how many came between.
+    using N = TNetSession::TWrongCodeNotice;
+    const std::uint32_t guesserAddress = 0x7F000002;
+    EXPECT_EQ(host->TakeWrongCodeNotices(),
+              (std::vector<N>{{guesserAddress, 1, false, 0},
+                              {guesserAddress, THostLimits::WrongCodesPerAddress, true,
+                               THostLimits::WrongCodesPerAddress - 2}}));
     // The right code from that address is refused now ...
     TRawClient guesser(host->Port(), "127.0.0.2");
     ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser) || guesser.gone; }, {host.get()}));
+    EXPECT_TRUE(host->TakeWrongCodeNotices().empty());
+    // ... and a wrong code from each of many machines cannot flood the host's
+    // window: a few are told of a while, the rest counted.
+    const auto start = TClock::now();
+    constexpr int Flood = 12;
+    for (int i = 0; i < Flood; ++i) {
+        const std::string from = "127.0.1." + std::to_string(i + 1);
+        TRawClient stranger(host->Port(), from.c_str());
+        ASSERT_TRUE(Until([&] { return stranger.Service(), stranger.connected; }, {host.get()}));
+        stranger.Send(hello({'A', 'B', 'C', 'D', 'E', 'F'}));
+        ASSERT_TRUE(Until([&] { return stranger.Service(), refused(stranger); }, {host.get()}));
+    }
+    const auto whiles = 1 + std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count() /
+                                THostLimits::WrongCodeNoticeMs;
+    const auto told = host->TakeWrongCodeNotices();
+    EXPECT_FALSE(told.empty());
+    EXPECT_LE(told.size(), std::size_t(THostLimits::NoticesPerWhile * whiles));
     // ... while another machine joins, and the host never stopped hosting.
     auto joiner = NewPeer(host->Port());
     EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&

@@ -72,6 +72,9 @@ TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
         EXPECT_FALSE(joiner.TakeSession());
     }
     EXPECT_EQ(host.result(), QDialog::Rejected) << "the host stopped waiting";
+    // The host's player sees the wrong code, and where it came from.
+    EXPECT_TRUE(Until([&] { return host.WrongCodes().contains(QStringLiteral("a wrong code from 127.0.0.1")); }))
+        << host.WrongCodes().toStdString();
 
     TOnlineDialog joiner(Joining(port, "k7m qx2"), 42);
     joiner.open();
