@@ -75,8 +75,13 @@ tsan: deps-test
 screenshot: build
 	@PRESET=$(PRESET) scripts/update-screenshot
 
+# Every benchmark, then what the program costs the machine in play, paused
+# and minimised on a private X server (tools/idle_cost.py; skipped without
+# Xvfb, openbox and xdotool). How long a key takes to reach the screen is
+# tools/latency.py's.
 bench: build
 	@for b in build/$(PRESET)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@python3 tools/idle_cost.py --program build/$(PRESET)/bin/zarnok; rc=$$?; [ $$rc = 0 ] || [ $$rc = 77 ]
 
 # The frame, sprite and timer benchmarks' results as docs/performance.png and
 # the tables in docs/performance.md (about two minutes).

@@ -33,8 +33,10 @@ public:
     // driver with a period of its own may round it to that.
     static constexpr int DefaultBufferFrames = 256;
     // On the dummy driver nobody hears the mix, so nothing is gained by
-    // short periods: 93 ms, about eleven wake-ups a second instead of 172.
-    static constexpr int SilentBufferFrames = 4096;
+    // short periods: 186 ms, between five and six wake-ups a second instead
+    // of 172 (longer still, a busy frame's requests could outrun the
+    // mixer's queue before a period takes them).
+    static constexpr int SilentBufferFrames = 8192;
 
     explicit TAudioOutput(TMixer& mixer);
     ~TAudioOutput();

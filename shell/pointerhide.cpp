@@ -34,13 +34,15 @@ void TPointerHider::Check()
     const qint64 still = still_.elapsed();
     const bool playing = playing_ && playing_();
     SetHidden(playing && still >= idle_);
-    // Looks again as soon as the pointer is due to go; once gone, often
-    // enough that it is back soon after play stops; between games seldom,
-    // and not at all while the window is not shown.
+    // Looks again as soon as the pointer is due to go; once gone, at what
+    // stops play that the window hears of (a box over it, the keyboard gone
+    // elsewhere, a movement, which shows the pointer at once) and otherwise
+    // once a second, so that a game in play wakes for it no more than that;
+    // between games seldom, and not at all while the window is not shown.
     if (!window_->isVisible() || window_->isMinimized())
         look_.stop();
     else if (hidden_)
-        look_.start(250);
+        look_.start(1000);
     else if (playing)
         look_.start(int(std::clamp<qint64>(idle_ - still, 0, idle_)) + 10);
     else
@@ -64,6 +66,8 @@ bool TPointerHider::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Show:
     case QEvent::WinIdChange:
     case QEvent::WindowStateChange:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
         if (Watched == window_) {
             Watch();
             look_.start(0);

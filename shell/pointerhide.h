@@ -28,8 +28,9 @@ public:
 
     bool Hidden() const { return hidden_; }
     // Looks again: hides the pointer or brings it back. Its own timer calls
-    // it when the pointer is due to go, a few times a second while it is
-    // gone, once a second between games; a test may call it at once.
+    // it when the pointer is due to go, when a box blocks the window or it
+    // loses the keyboard, and otherwise once a second; a test may call it
+    // at once.
     void Check();
 
 protected:

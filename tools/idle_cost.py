@@ -11,7 +11,10 @@ Each build plays the first wave in its window (no keys, and then both
 players firing), is paused with P, minimised, and then shown full screen
 (F11) in each view (Stretch, Keep the shape, Whole pixels) with no keys.
 A wake-up is a voluntary context switch (the thread slept and was woken);
-the time is what the scheduler counted for the process's threads.
+the time is what the scheduler counted for the process's threads. Each
+build's figures are then held to its targets: paused and minimised at most
+0.05 % of a core and 5 wake-ups a second, in play in the window at most 150
+wake-ups a second, full screen Stretch at most 1.5 times the window's CPU.
 """
 
 import argparse
@@ -187,6 +190,30 @@ def report(results):
             if "full screen" in what and window > 0:
                 print("%s: %s costs %.2fx the window's CPU" % (label, what[len("in play, full screen, "):],
                                                               cpu / window))
+    missed = 0
+    for label, rows in results.items():
+        print("\n%s: targets" % label)
+        for what, value, limit, unit in targets(dict(rows)):
+            met = value <= limit
+            missed += not met
+            print("  %-44s %9.3f%s  <= %g%s  %s" % (what, value, unit, limit, unit, "met" if met else "not met"))
+    return missed
+
+
+def targets(rows):
+    """(what, measured, limit, unit) for each target a build is held to."""
+    found = []
+    for state in ("paused", "minimised"):
+        per, cpu = rows[state]
+        found.append((state + ", CPU", cpu, 0.05, " %"))
+        found.append((state + ", wake-ups a second", sum(per.values()), 5, "/s"))
+    per, _ = rows["in play, window"]
+    found.append(("in play (window, no keys), wake-ups a second", sum(per.values()), 150, "/s"))
+    window = rows["in play, window"][1]
+    stretch = rows.get("in play, full screen, Stretch")
+    if stretch and window > 0:
+        found.append(("full screen Stretch / the window, CPU", stretch[1] / window, 1.5, "x"))
+    return found
 
 
 def main():
@@ -205,7 +232,8 @@ def main():
             log("measuring %s" % label)
             results[label] = run_build(procs, os.path.abspath(program), work, label.replace("/", "_"), display,
                                        args.seconds)
-        report(results)
+        missed = report(results)
+        print("\n%s" % ("Some targets are not met." if missed else "All targets met."))
         return 0
     except Skipped as skipped:
         print("SKIPPED: %s" % skipped)

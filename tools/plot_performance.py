@@ -314,6 +314,11 @@ def fmt_us(v):
     return f"{v:,.1f}" if v < 1000 else f"{v:,.0f}"
 
 
+def fmt_us2(v):
+    """Microseconds with two decimals where a tenth would hide the difference."""
+    return fmt_us(v) if v >= 100 else f"{v:.2f}"
+
+
 def table(context, rows, best):
     out = []
     out.append("| scene | sprites | frame (us) | of 20 ms | draw | move | pump | other rules | collision pass | present "
@@ -344,18 +349,42 @@ def table(context, rows, best):
     out.append("")
     out.append("The collision pass on its own (microseconds): on the still scenes above, and on mixed scenes where "
                "everything is scattered over the field and hits happen (the pass then also makes the explosions "
-               "and fragments).")
+               "and fragments). \"As played\" is the pass the game runs: the plain pass below 40 sprites, the "
+               "grid from there; beside it the grid on every board, as before the plain pass, and the direct "
+               "pass.")
     out.append("")
-    out.append("| scene | broad phase | direct | direct / broad | mixed, broad phase | mixed, direct "
-               "| direct / broad | sprites created |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---:|")
+    out.append("| scene | as played | grid | direct | direct / as played | mixed, as played | mixed, grid "
+               "| mixed, direct | direct / as played | sprites created |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for scene in SCENES:
         g = lambda part: best.get((part, scene), (None, {}))
-        a, b, c, e = g("Pass"), g("PassDirect"), g("PassMixed"), g("PassMixedDirect")
-        if None in (a[0], b[0], c[0], e[0]):
+        a, h, b = g("Pass"), g("PassGrid"), g("PassDirect")
+        c, k, e = g("PassMixed"), g("PassMixedGrid"), g("PassMixedDirect")
+        if None in (a[0], h[0], b[0], c[0], k[0], e[0]):
             continue
-        out.append(f"| {scene} | {fmt_us(a[0])} | {fmt_us(b[0])} | {b[0] / a[0]:.1f} | {fmt_us(c[0])} | "
-                   f"{fmt_us(e[0])} | {e[0] / c[0]:.1f} | {int(c[1].get('created', 0))} |")
+        out.append(f"| {scene} | {fmt_us2(a[0])} | {fmt_us2(h[0])} | {fmt_us2(b[0])} | {b[0] / a[0]:.1f} | "
+                   f"{fmt_us2(c[0])} | {fmt_us2(k[0])} | {fmt_us2(e[0])} | {e[0] / c[0]:.1f} | "
+                   f"{int(c[1].get('created', 0))} |")
+    passes = {s: best[("Pass", s)][0] for s in ("1000", "10000") if ("Pass", s) in best}
+    sprites = {s: best[("Pass", s)][1].get("sprites", 0) for s in passes}
+    if len(passes) == 2 and sprites["1000"] and sprites["10000"]:
+        growth = math.log(passes["10000"] / passes["1000"]) / math.log(sprites["10000"] / sprites["1000"])
+        out.append("")
+        out.append(f"From 1,000 to 10,000 sprites the still pass grows with an exponent of {growth:.2f} "
+                   "(the target is 1.1 at most).")
+    ahead = [(scene, sprites_, p["frame"], best.get(("FrameAhead", scene), (None, {}))[0])
+             for scene, sprites_, p in rows]
+    ahead = [a for a in ahead if a[3] is not None]
+    if ahead:
+        out.append("")
+        out.append("A frame with run-ahead (the game saved, the next frame's sprites drawn and moved, the game put "
+                   "back), beside the frame without it (microseconds):")
+        out.append("")
+        out.append("| scene | frame | frame with run-ahead | of 20 ms | news per frame with run-ahead |")
+        out.append("|---|---:|---:|---:|---:|")
+        for scene, count, f, fa in ahead:
+            news = best[("FrameAhead", scene)][1].get("news", 0)
+            out.append(f"| {scene} | {fmt_us(f)} | {fmt_us(fa)} | {100 * fa / 20000:.2f} % | {news:.1f} |")
     out.append("")
     out.append("Allocations per frame, the most of any scene (counted by the benchmark's own `operator new` "
                "and `malloc`; every `new` is also a `malloc`):")
