@@ -68,28 +68,35 @@ def both_ships_on(screen, main, palette, deadline):
         time.sleep(0.05)
 
 
+def start_desktop(procs, work, deadline):
+    """An X server of our own with openbox on it: the environment for the
+    programs shown there."""
+    display = pg.start_xserver(procs, work, deadline)
+    pg.log("X server on %s" % display)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
+    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
+    procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+    # The window manager first: a window mapped while it starts up may be
+    # left unmanaged and unseen.
+    limit = pg.Deadline(min(20, deadline.left()))
+    while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                            capture_output=True, text=True).stdout:
+        if limit.left() <= 0:
+            raise pg.Failure("the window manager (openbox) did not start")
+        time.sleep(0.05)
+    pg.log("openbox is up")
+    return env
+
+
 def run(args):
     deadline = pg.Deadline(args.timeout)
     procs = pg.Processes()
     work = tempfile.mkdtemp(prefix="zarnok-online-")
     host = joiner = None
     try:
-        display = pg.start_xserver(procs, work, deadline)
-        pg.log("X server on %s" % display)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
-        procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-        # The window manager first: a window mapped while it starts up may be
-        # left unmanaged and unseen.
-        limit = pg.Deadline(min(20, deadline.left()))
-        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                                capture_output=True, text=True).stdout:
-            if limit.left() <= 0:
-                raise pg.Failure("the window manager (openbox) did not start")
-            time.sleep(0.05)
-        pg.log("openbox is up")
+        env = start_desktop(procs, work, deadline)
         palette = pg.Palette(args.palette)
         port = str(free_udp_port())
 

@@ -25,7 +25,6 @@ import argparse
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -53,18 +52,7 @@ def run(args, net, router, work):
     deadline = pg.Deadline(args.timeout)
     procs = pg.Processes()
     try:
-        display = pg.start_xserver(procs, work, deadline)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
-        procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-        limit = pg.Deadline(min(20, deadline.left()))
-        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                                capture_output=True, text=True).stdout:
-            if limit.left() <= 0:
-                raise pg.Failure("the window manager (openbox) did not start")
-            time.sleep(0.05)
+        env = play_online.start_desktop(procs, work, deadline)
 
         host = start(procs, net, "a", args.program, work, "host", env, ["--host", str(PORT), "--code", CODE])
         play_online.answer_about(host, deadline)
