@@ -55,10 +55,9 @@ std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
 void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
 {
     const std::uint32_t confirmed = std::min(at, rollback.ConfirmedFrames());
-    // The state before frame `confirmed` was saved when that frame was run,
-    // and is kept until SlotCount frames later.
-    if (confirmed < rollback.Frame() && rollback.Frame() - confirmed < std::uint32_t(SlotCount))
-        LoadState(int(confirmed % SlotCount));
+    // The state before frame `confirmed` was saved when that frame was run.
+    if (const auto slot = rollback.SlotBefore(confirmed))
+        LoadState(*slot);
     // What was heard of the frames past the end did not happen.
     if (replayed_ || book_.Settling())
         Reconcile();

@@ -10,7 +10,7 @@ namespace net {
 
 namespace {
 
-enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7, tRematch = 10 };
+enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7, tAway = 8, tRematch = 10 };
 
 class TOut {
 public:
@@ -108,6 +108,9 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
             } else if constexpr (std::is_same_v<T, TReady>) {
                 o.U8(tReady);
                 o.U8(m.InputDelay);
+            } else if constexpr (std::is_same_v<T, TAway>) {
+                o.U8(tAway);
+                o.U8(std::uint8_t(m.Reason));
             } else {
                 static_assert(std::is_same_v<T, TRematch>);
                 o.U8(tRematch);
@@ -227,6 +230,14 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         r.Seed = in.U32();
         r.Frames = in.U32();
         return r;
+    }
+    case tAway: {
+        if (in.Left() != 1)
+            return Drop(why, "away of the wrong size");
+        const auto r = in.U8();
+        if (r > std::uint8_t(TAwayReason::Box))
+            return Drop(why, "unknown reason for being away");
+        return TAway{TAwayReason(r)};
     }
     default:
         return Drop(why, "unknown message type");

@@ -123,7 +123,18 @@ struct TRematch {
     friend bool operator==(const TRematch&, const TRematch&) = default;
 };
 
-using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady, TRematch>;
+// Why a side's player has stopped playing for a while: a box is up over
+// its game (Back: it has gone). The other side tells its player why it
+// waits, and how long until the game goes on without them.
+enum class TAwayReason : std::uint8_t { Back = 0, Controls = 1, Gallery = 2, Leaving = 3, Box = 4 };
+
+struct TAway {
+    TAwayReason Reason = TAwayReason::Back;
+    friend bool operator==(const TAway&, const TAway&) = default;
+};
+
+using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady, TRematch, TAway>;
+
 
 std::vector<std::uint8_t> Encode(const TMessage& message);
 // The message, or nullopt when the bytes are not one (why, in *why, for the

@@ -20,6 +20,15 @@ void TNetPlay::Exchange()
         } else if (auto* c = std::get_if<TCheck>(&m)) {
             if (!rollback.AddRemoteCheck(*c))
                 session.CountBad("checksum outside the window");
+        } else if (auto* a = std::get_if<TAway>(&m)) {
+            if (a->Reason == TAwayReason::Back)
+                otherAway.reset();
+            else {
+                // Counted from the first box, as the other side counts.
+                if (!otherAway)
+                    otherAwaySince = TClock::now();
+                otherAway = a->Reason;
+            }
         }
     }
     if (auto in = rollback.TakeOutgoingInput())
@@ -50,8 +59,39 @@ TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
 
 int TNetPlay::HoldMs(int frameMs) const
 {
-    // Half a frame of lead is within what the two leads can tell.
-    return ahead > 0.5 ? std::max(1, frameMs / 8) : 0;
+    // Half a frame of lead is given back quickly, a quarter slowly: below
+    // that the two leads cannot tell. On a line of 30 ms a quarter of a
+    // frame is all the room the delay leaves, so one side held a quarter
+    // ahead guesses wrong where the other never does; a stronger hold for
+    // small leads makes both sides chase each other round (and the game
+    // slower).
+    if (ahead > 0.5)
+        return std::max(1, frameMs / 8);
+    return ahead > 0.25 ? 1 : 0;
+}
+
+void TNetPlay::SetAway(TAwayReason reason)
+{
+    const std::optional<TAwayReason> now =
+        reason == TAwayReason::Back ? std::nullopt : std::optional<TAwayReason>(reason);
+    if (now == away)
+        return;
+    // The time runs from the first box; another over it only says more.
+    if (!away)
+        awaySince = TClock::now();
+    away = now;
+    session.Send(TAway{reason});
+}
+
+bool TNetPlay::IdlesNow() const
+{
+    return away && TClock::now() - awaySince >= std::chrono::milliseconds(AwayLimitMs);
+}
+
+int TNetPlay::OtherAwayMs() const
+{
+    return otherAway ? int(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - otherAwaySince).count())
+                     : 0;
 }
 
 void TNetPlay::Quit() { session.Quit(TQuit{TQuitReason::Quit, rollback.CommonFrames()}); }
@@ -65,7 +105,8 @@ std::uint32_t TNetPlay::EndFrame()
         rollback.CatchUp(end.Frame);
         return std::min(end.Frame, rollback.ConfirmedFrames());
     }
-    return rollback.CommonFrames();
+    // Nothing more can be agreed: a cut both sides make alike.
+    return rollback.LostEndFrame();
 }
 
 } // namespace net

@@ -9,6 +9,9 @@
 #include "net/rollback.h"
 #include "net/session.h"
 
+#include <chrono>
+#include <optional>
+
 
 namespace net {
 
@@ -25,6 +28,21 @@ public:
     void Quit();
 
     const TRollback& Rollback() const { return rollback; }
+
+    // A box is up over this side's game (Back: it has gone): the other side
+    // is told why its player waits. Once the box has been up for AwayLimit,
+    // the window runs this side's frames behind it with no keys pressed
+    // (IdlesNow), so that the other player's game goes on with this ship
+    // idling; both sides' records stay one game, as the keys are sent as
+    // ever.
+    void SetAway(TAwayReason reason);
+    bool IdlesNow() const;
+    // Why the other side's player is away (nullopt: they play), and how
+    // long ago that was heard.
+    std::optional<TAwayReason> OtherAway() const { return otherAway; }
+    int OtherAwayMs() const;
+    // Milliseconds the game waits on a player's box before it goes on.
+    int AwayLimitMs = 30000;
     // How much longer than frameMs to wait before the next tick: while this
     // side runs ahead of the other, each frame waits a little, so that the
     // lead is given back over several frames, never in one visible stall,
@@ -38,6 +56,8 @@ public:
     // whose keys both sides are known to have. When the other side quit,
     // this side first runs up to the frame it named (it has the keys for
     // it), so that both end on the same frame and keep the same record.
+    // When the connection was lost nothing more can be agreed: each side
+    // cuts at the last whole second before that frame (LostEndFrame).
     std::uint32_t EndFrame();
 
 private:
@@ -46,6 +66,9 @@ private:
     TNetSession& session;
     TRollback rollback;
     double ahead = 0;
+    using TClock = std::chrono::steady_clock;
+    std::optional<TAwayReason> away, otherAway;
+    TClock::time_point awaySince, otherAwaySince;
 };
 
 } // namespace net

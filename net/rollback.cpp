@@ -98,7 +98,11 @@ TFrameKeys TRollback::KeysFor(std::uint32_t f) const
 
 void TRollback::RunFrame(std::uint32_t f, bool replaying)
 {
-    game.SaveState(int(f % TSimulation::SlotCount));
+    game.SaveState(int(f % TSimulation::RingSlots));
+    // Saved again when the frame is run again, so that by the time f is
+    // confirmed the slot holds the state the real keys made.
+    if (f % CheckEvery == 0)
+        game.SaveState(TSimulation::RingSlots + int(f / CheckEvery % 2));
     if (used.size() <= f)
         used.resize(f + 1, 0);
     used[f] = RemoteGuess(f);
@@ -128,7 +132,7 @@ void TRollback::Replay()
         return;
     const std::uint32_t from = *rollbackFrom;
     rollbackFrom.reset();
-    game.LoadState(int(from % TSimulation::SlotCount));
+    game.LoadState(int(from % TSimulation::RingSlots));
     for (std::uint32_t f = from; f < frame; ++f)
         RunFrame(f, true);
     ++rollbacks;
@@ -143,6 +147,18 @@ void TRollback::CatchUp(std::uint32_t upTo)
         ++frame;
         Compare();
     }
+}
+
+std::optional<int> TRollback::SlotBefore(std::uint32_t f) const
+{
+    if (f >= frame)
+        return std::nullopt;
+    if (frame - f < std::uint32_t(TSimulation::RingSlots))
+        return int(f % TSimulation::RingSlots);
+    // Overwritten when the frame two checks on is run.
+    if (f % CheckEvery == 0 && frame <= f + 2 * CheckEvery)
+        return TSimulation::RingSlots + int(f / CheckEvery % 2);
+    return std::nullopt;
 }
 
 TFrameKeys TRollback::ConfirmedKeys(std::uint32_t f) const

@@ -42,7 +42,10 @@ public:
     // Beyond the rollback's own, room to go back to the frame both sides
     // end on, which the other side may name from as far as its keys, sent
     // the delay ahead, can reach past ours.
-    static constexpr int SlotCount = 2 * MaxRollback + 2 * MaxInputDelay + 2;
+    static constexpr int RingSlots = 2 * MaxRollback + 2 * MaxInputDelay + 2;
+    // And the states before the last two check frames (multiples of
+    // CheckEvery), where a game whose connection was lost ends.
+    static constexpr int SlotCount = RingSlots + 2;
     virtual ~TSimulation() = default;
     virtual void SaveState(int slot) = 0;
     virtual void LoadState(int slot) = 0;
@@ -113,6 +116,15 @@ public:
     // where a game ended early ends, the same on both when both know the
     // same.
     std::uint32_t CommonFrames() const { return std::min(ConfirmedFrames(), remoteAck); }
+    // Where a game whose connection was lost ends: CommonFrames down to a
+    // multiple of CheckEvery. The two sides' CommonFrames differ by the
+    // keys that were on their way when the line died, a few frames; cut at
+    // whole seconds the two cuts fall on the same frame unless those few
+    // frames straddle one (see docs/online.md).
+    std::uint32_t LostEndFrame() const { return CommonFrames() / CheckEvery * CheckEvery; }
+    // The slot that holds the state before frame f (f < Frame()), while one
+    // does: a recent frame's, or a check frame's up to two checks back.
+    std::optional<int> SlotBefore(std::uint32_t f) const;
     // Runs again now the frames late keys changed, and runs on, with the
     // keys already given, up to frame `upTo` as far as both players' keys
     // allow; no new frame of the local player's is asked for.

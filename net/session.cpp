@@ -188,6 +188,27 @@ void TNetSession::Service()
     if (!isHost && state == TState::Connecting && !answered &&
         enet_time_get() - attemptSince > (patient ? InvitationPatienceMs : RetryMs))
         Retry();
+    if (peer && state == TState::Playing) {
+        unansweredSince = peer->earliestTimeout;
+        // Nothing at all, not even ENet's pings, for longer than the limit:
+        // this machine was stopped (or starved) past it, and the other
+        // side has given up and cut its game where it stood. What waits in
+        // the socket came after that and is not taken, so that this side
+        // cuts where it stood too.
+        // (ENet marks the time of the last acknowledgement, as of its pings,
+        // and nothing before the first; the game's messages mark theirs.)
+        const std::uint32_t now = enet_time_get();
+        const std::uint32_t silent = std::min(now - lastHeard, peer->lastReceiveTime != 0 ? now - peer->lastReceiveTime
+                                                                                          : now - lastHeard);
+        if (silent > LostAfterMs) {
+            TEnd end{TSessionEnd::ConnectionLost};
+            end.SilentMs = silent;
+            end.UnansweredMs = unansweredSince != 0 ? enet_time_get() - unansweredSince : 0;
+            enet_peer_disconnect_now(peer, 0);
+            peer = nullptr;
+            End(end);
+        }
+    }
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0) {
         if (state == TState::Ended) {
@@ -349,7 +370,8 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         return;
     }
     PeerHeard();
-    const bool ofPlay = std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m);
+    const bool ofPlay = std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m) ||
+                        std::holds_alternative<TAway>(*m);
     if (state == TState::Connecting && isHost) {
         // The welcomed peer's keys may overtake its ready: they wait for it.
         if (ofPlay) {
@@ -370,6 +392,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
                                    ? std::uint8_t(AutoDelayFor(enet_time_get() - helloSent))
                                    : w->InputDelay;
             state = TState::Playing;
+            enet_peer_timeout(p, 0, LostAfterMs, LostAfterMs);
             SendTo(p, TReady{setup.InputDelay});
         } else if (auto* r = std::get_if<TRefuse>(&*m)) {
             TEnd end{TSessionEnd::Refused};
@@ -439,6 +462,7 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
     } else {
         // Playing once the peer says the welcome arrived.
         peer = p;
+        enet_peer_timeout(p, 0, LostAfterMs, LostAfterMs);
         PeerHeard();
         SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});
     }
@@ -478,6 +502,7 @@ void TNetSession::OnDisconnect(ENetPeer* p)
     }
     TEnd end{TSessionEnd::ConnectionLost};
     end.SilentMs = SilentMs();
+    end.UnansweredMs = unansweredSince != 0 ? enet_time_get() - unansweredSince : 0;
     End(end);
 }
 

@@ -117,6 +117,9 @@ struct TEnd {
     TSessionEnd Kind = TSessionEnd::None;
     TRefusal Refusal = TRefusal::WrongCode;      // Refused
     std::uint32_t SilentMs = 0;                  // ConnectionLost: since last heard
+    // ConnectionLost: since what this side sent last got through (on a line
+    // dead one way only, the other side may still be heard).
+    std::uint32_t UnansweredMs = 0;
     // LeftHere, OtherLeft: the frame the game ends on; Desync,
     // ChecksumMismatch: the first checked frame that differed.
     std::uint32_t Frame = 0;
@@ -200,7 +203,7 @@ public:
     // session wants servicing, whatever else the window shows.
     bool Settled() const;
 
-    // The game's messages (TInput, TCheck) that arrived, in order.
+    // The game's messages (TInput, TCheck, TAway) that arrived, in order.
     std::vector<TMessage> TakeReceived();
     void Send(const TMessage& message);
     // The game found something wrong in a message that parsed (keys outside
@@ -216,6 +219,11 @@ public:
     int Attempts() const { return attempts; }
     bool Answered() const { return answered; }
     static constexpr std::uint32_t RetryMs = 5000;
+    // Once playing, a connection that has had nothing back for this long is
+    // lost (ENet's own limit lies anywhere from 5 to 30 seconds, by its
+    // round trip): a blackout of a few seconds, or a machine stopped for
+    // five, is waited out; one gone for longer ends the game on both sides.
+    static constexpr std::uint32_t LostAfterMs = 10000;
     // Host only: wrong join codes to tell the player of, as few as
     // THostLimits allows. Count: wrong codes from that address so far;
     // Others: wrong codes (from any address) since the last notice that
@@ -299,6 +307,7 @@ private:
     std::vector<std::shared_ptr<void>> companions;
     TEnd endReason;
     std::uint32_t lastHeard = 0;
+    std::uint32_t unansweredSince = 0; // ENet's oldest send still unacknowledged
     // Joiner only: where the host may be (ENet's address, port), and the
     // tries at it.
     std::vector<std::pair<std::uint32_t, std::uint16_t>> targets;

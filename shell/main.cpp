@@ -519,7 +519,7 @@ void TfrmMain::ShowGallery()
 {
     if (BeforeRules())
         return AfterFrame([this] { ShowGallery(); });
-    TPlayBreak hold(*this);
+    TPlayBreak hold(*this, net::TAwayReason::Gallery);
     ExecGuarded(*Scores);
 }
 

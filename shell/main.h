@@ -363,12 +363,21 @@ private:
     // Closing the window asks whether to leave; the game ends at the next
     // frame, outside the frame that may be running now.
     void OnlineClose(QCloseEvent* Event);
+    // A box went up over the game online (Back: the last went): the other
+    // side is told why its player waits; after a while this side's frames
+    // run on behind the box, its ship idling (OnlineIdle, from the service
+    // timer).
+    void OnlineAway(net::TAwayReason Why);
+    void OnlineIdle();
+    // The banner that tells this player why the other one waits, if they do.
+    void ShowOtherAway(bool Waiting);
     TFrameKeys onlineKeys_;
     // The other side's or this side's end: the record cut back to the frames
     // both had, the local player's score offered, a desync's record kept
     // for diagnosis, and a local game begun again.
     void FinishOnline();
-    void ShowBanner(const QString& Text, int Ms);
+    // Low: along the board's bottom edge rather than across its middle.
+    void ShowBanner(const QString& Text, int Ms, bool Low = false);
     // Online, the boxes of a game are banners over the board: the other
     // machine's frames don't wait for this one's boxes.
     bool OnlineBanners() const { return online_ != nullptr; }
@@ -381,7 +390,8 @@ private:
     // pause, as it does however else play stopped.
     class TPlayBreak {
     public:
-        explicit TPlayBreak(TfrmMain& Window);
+        // Why: what the box is, for the other player online.
+        explicit TPlayBreak(TfrmMain& Window, net::TAwayReason Why = net::TAwayReason::Box);
         ~TPlayBreak();
         // The game ended under the box: there is nothing to go on with.
         void GameOver()

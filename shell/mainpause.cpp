@@ -115,7 +115,7 @@ void TfrmMain::ApplicationStateChanged(Qt::ApplicationState State)
 
 bool TfrmMain::BoxUp() { return QApplication::activeModalWidget() != nullptr; }
 
-TfrmMain::TPlayBreak::TPlayBreak(TfrmMain& Window)
+TfrmMain::TPlayBreak::TPlayBreak(TfrmMain& Window, net::TAwayReason Why)
     : window_(Window),
       resume_(Window.Game.InPlay && !Window.playback_ && !Window.online_ &&
               (Window.Timer1->Enabled() || Window.GamePaused()))
@@ -123,6 +123,7 @@ TfrmMain::TPlayBreak::TPlayBreak(TfrmMain& Window)
     hold_.emplace(*Window.Timer1);
     // The box would hide half of what the board says.
     window_.pauseOverlay_->hide();
+    window_.OnlineAway(Why);
 }
 
 TfrmMain::TPlayBreak::~TPlayBreak()
@@ -130,6 +131,7 @@ TfrmMain::TPlayBreak::~TPlayBreak()
     // The pause holds the frames from here on, and must find them as play
     // had them.
     hold_.reset();
+    window_.OnlineAway(net::TAwayReason::Back);
     if (resume_ && window_.Game.InPlay)
         window_.PauseGame();
 }

@@ -40,7 +40,7 @@ void TfrmMain::ShowControlsDialog()
     // Once the dialog is closed the players say ready with their (perhaps
     // new) fire keys, and have their hands back on the keys before play
     // goes on.
-    TPlayBreak pause(*this);
+    TPlayBreak pause(*this, net::TAwayReason::Controls);
     if (ShowControls(this, Bindings, &Pads->Input()))
         UpdateLegends();
 }

@@ -174,6 +174,11 @@ QString OnlineEndText(const net::TEnd& End)
     case K::NoRematch:
         return QCoreApplication::translate("TNetSession", "The other player does not want to play again.");
     case K::ConnectionLost:
+        // A line dead one way: the other game was heard, but nothing of
+        // this one's got through.
+        if (End.UnansweredMs > End.SilentMs)
+            return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing this game sent got through for %1 seconds.")
+                .arg(End.UnansweredMs / 1000.0, 0, 'f', 1);
         return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing came from it for %1 seconds.")
             .arg(End.SilentMs / 1000.0, 0, 'f', 1);
     case K::Desync:

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -189,7 +190,11 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
         Game, [this](TFrameKeys keys, bool present) { OnlineFrame(keys, present); });
     online_->Play = std::make_unique<net::TNetPlay>(*online_->Session, *online_->Sim);
     connect(&online_->Service, &QTimer::timeout, this, [this] {
-        if (online_ && !InTick && !Timer1->Enabled())
+        if (!online_ || InTick || Timer1->Enabled())
+            return;
+        if (online_->Play && online_->Play->IdlesNow())
+            OnlineIdle();
+        else
             online_->Session->Service();
     });
     online_->Service.start(50);
@@ -247,17 +252,80 @@ void TfrmMain::OnlineTick()
     UpdateNetOverlay(false);
     if (const int interval = o.FrameMs + o.Play->HoldMs(o.FrameMs); Timer1->Interval() != interval)
         Timer1->SetInterval(Word(interval));
-    if (tick == net::TNetPlay::TTick::Waiting) {
-        if (++o.Waits == WaitsBeforeBanner)
-            ShowBanner(tr("Waiting for the other player..."), 0);
-    } else if (o.Waits != 0) {
-        if (o.Waits >= WaitsBeforeBanner)
-            ShowBanner(QString(), 0);
-        o.Waits = 0;
-    }
+    o.Waits = tick == net::TNetPlay::TTick::Waiting ? o.Waits + 1 : 0;
+    ShowOtherAway(o.Waits >= WaitsBeforeBanner);
     const bool over = !Game.InPlay && o.Play->Rollback().AgreedFrames() >= Game.Record.FrameCount();
     if (over || tick == net::TNetPlay::TTick::Ended)
         FinishOnline();
+}
+
+void TfrmMain::ShowOtherAway(bool Waiting)
+{
+    TOnline& o = *online_;
+    QString text;
+    if (const auto why = o.Play->OtherAway()) {
+        const int other = 3 - o.Session->LocalPlayer();
+        QString who;
+        switch (*why) {
+        case net::TAwayReason::Controls:
+            who = tr("Player %1 is setting the controls").arg(other);
+            break;
+        case net::TAwayReason::Gallery:
+            who = tr("Player %1 is looking at the gallery").arg(other);
+            break;
+        case net::TAwayReason::Leaving:
+            who = tr("Player %1 is asked whether to leave the game").arg(other);
+            break;
+        default:
+            who = tr("Player %1 has a box open").arg(other);
+            break;
+        }
+        // Counted from when the word came: the other side counts from its
+        // box, a one-way trip earlier, and then runs its frames on.
+        const int left = (o.Play->AwayLimitMs - o.Play->OtherAwayMs() + 999) / 1000;
+        text = Waiting && left > 0 ? tr("%1. The game goes on without them in %2 s.").arg(who).arg(left)
+                                   : tr("%1. Their ship idles until they are back.").arg(who);
+    } else if (Waiting) {
+        text = tr("Waiting for the other player...");
+    }
+    if (text != o.Banner) {
+        // While the game goes on, along the bottom, out of the way of play
+        // (and of the network overlay in the top corner).
+        ShowBanner(text, 0, !Waiting);
+        o.Banner = text;
+    }
+}
+
+void TfrmMain::OnlineAway(net::TAwayReason Why)
+{
+    if (!online_ || !online_->Play)
+        return;
+    TOnline& o = *online_;
+    if (Why != net::TAwayReason::Back)
+        o.Away.push_back(Why);
+    else if (!o.Away.empty())
+        o.Away.pop_back();
+    if (o.Away.empty())
+        o.IdleFrames = 0;
+    o.Play->SetAway(o.Away.empty() ? net::TAwayReason::Back : o.Away.back());
+}
+
+void TfrmMain::OnlineIdle()
+{
+    // Behind the box, at the game's pace: the frames due since the idling
+    // began, a few at most at once. The end, should it come, waits for the
+    // box to go (the next tick finds it).
+    TOnline& o = *online_;
+    if (o.IdleFrames == 0)
+        o.IdleClock.start();
+    const qint64 due = o.IdleClock.elapsed() / std::max(1, o.FrameMs) + 1;
+    InTick = true;
+    const auto done = qScopeGuard([this] { InTick = false; });
+    for (int i = 0; i < 3 && o.IdleFrames < due; ++i) {
+        ++o.IdleFrames;
+        if (o.Play->Tick(0) == net::TNetPlay::TTick::Ended)
+            break;
+    }
 }
 
 void TfrmMain::OnlineClose(QCloseEvent* Event)
@@ -266,6 +334,8 @@ void TfrmMain::OnlineClose(QCloseEvent* Event)
     if (online_->Leaving)
         return;
     TFrameHold hold(*Timer1);
+    OnlineAway(net::TAwayReason::Leaving);
+    const auto back = qScopeGuard([this] { OnlineAway(net::TAwayReason::Back); });
     if (!AskGameQuestion(this, tr("Leave the game with the other player?")))
         return;
     online_->Leaving = true;
@@ -365,7 +435,7 @@ void TfrmMain::FinishOnline()
     Game.NewGame();
 }
 
-void TfrmMain::ShowBanner(const QString& Text, int Ms)
+void TfrmMain::ShowBanner(const QString& Text, int Ms, bool Low)
 {
     auto* banner = findChild<QLabel*>(QStringLiteral("lblBanner"));
     if (!banner) {
@@ -381,7 +451,10 @@ void TfrmMain::ShowBanner(const QString& Text, int Ms)
         return;
     }
     banner->setText(Text);
-    banner->setGeometry(0, board->height() / 2 - 20, board->width(), 40);
+    // A longer text takes two lines rather than running off the board.
+    banner->setWordWrap(true);
+    const int height = std::max(40, banner->heightForWidth(board->width()) + 8);
+    banner->setGeometry(0, Low ? board->height() - height : board->height() / 2 - height / 2, board->width(), height);
     banner->show();
     banner->raise();
     if (Ms > 0)

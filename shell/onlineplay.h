@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 struct TfrmMain::TOnline {
     std::unique_ptr<net::TNetSession> Session;
@@ -36,6 +37,14 @@ struct TfrmMain::TOnline {
     TRollbackWindow Rollbacks;
     qint64 OverlayAt = 0;
     std::unique_ptr<TNetOverlay> Overlay;
+    // The boxes up over the game, innermost last: the other side is told of
+    // the innermost.
+    std::vector<net::TAwayReason> Away;
+    // Frames run behind a box (its ship idling), and since when.
+    QElapsedTimer IdleClock;
+    qint64 IdleFrames = 0;
+    // What the banner says for the online game (empty: nothing).
+    QString Banner;
     bool Leaving = false;      // the player asked to leave
     bool CloseAfter = false;   // ... by closing the window
 };

@@ -603,6 +603,10 @@
         <translation>Die Verbindung zum anderen Spiel ist verloren: %1 Sekunden lang kam nichts von ihm.</translation>
     </message>
     <message>
+        <source>The connection to the other game was lost: nothing this game sent got through for %1 seconds.</source>
+        <translation>Die Verbindung zum anderen Spiel ist verloren: nichts, was dieses Spiel sandte, kam %1 Sekunden lang an.</translation>
+    </message>
+    <message>
         <source>The other player does not want to play again.</source>
         <translation>Der andere Spieler möchte nicht noch einmal spielen.</translation>
     </message>
@@ -1423,6 +1427,30 @@ Aufzeichnungen der Spiele:
     <message>
         <source>Leave the game with the other player?</source>
         <translation>Das Spiel mit dem anderen Spieler verlassen?</translation>
+    </message>
+    <message>
+        <source>Player %1 is setting the controls</source>
+        <translation>Spieler %1 stellt die Steuerung ein</translation>
+    </message>
+    <message>
+        <source>Player %1 is looking at the gallery</source>
+        <translation>Spieler %1 sieht sich die Bestenliste an</translation>
+    </message>
+    <message>
+        <source>Player %1 is asked whether to leave the game</source>
+        <translation>Spieler %1 wird gefragt, ob er das Spiel verlässt</translation>
+    </message>
+    <message>
+        <source>Player %1 has a box open</source>
+        <translation>Bei Spieler %1 ist ein Fenster offen</translation>
+    </message>
+    <message>
+        <source>%1. The game goes on without them in %2 s.</source>
+        <translation>%1. Das Spiel geht in %2 s ohne ihn weiter.</translation>
+    </message>
+    <message>
+        <source>%1. Their ship idles until they are back.</source>
+        <translation>%1. Sein Schiff treibt, bis er zurück ist.</translation>
     </message>
     <message>
         <source>Player %1 (online)</source>

@@ -603,6 +603,10 @@
         <translation>La connexion avec l&apos;autre jeu est perdue : rien n&apos;en est venu pendant %1 secondes.</translation>
     </message>
     <message>
+        <source>The connection to the other game was lost: nothing this game sent got through for %1 seconds.</source>
+        <translation>La connexion avec l&apos;autre jeu est perdue : rien de ce que ce jeu a envoyé n&apos;est passé pendant %1 secondes.</translation>
+    </message>
+    <message>
         <source>The other player does not want to play again.</source>
         <translation>L&apos;autre joueur ne veut pas rejouer.</translation>
     </message>
@@ -1423,6 +1427,30 @@ Enregistrements des parties :
     <message>
         <source>Leave the game with the other player?</source>
         <translation>Quitter la partie avec l&apos;autre joueur ?</translation>
+    </message>
+    <message>
+        <source>Player %1 is setting the controls</source>
+        <translation>Le joueur %1 règle les commandes</translation>
+    </message>
+    <message>
+        <source>Player %1 is looking at the gallery</source>
+        <translation>Le joueur %1 regarde le tableau des scores</translation>
+    </message>
+    <message>
+        <source>Player %1 is asked whether to leave the game</source>
+        <translation>On demande au joueur %1 s&apos;il quitte la partie</translation>
+    </message>
+    <message>
+        <source>Player %1 has a box open</source>
+        <translation>Le joueur %1 a une fenêtre ouverte</translation>
+    </message>
+    <message>
+        <source>%1. The game goes on without them in %2 s.</source>
+        <translation>%1. La partie continue sans lui dans %2 s.</translation>
+    </message>
+    <message>
+        <source>%1. Their ship idles until they are back.</source>
+        <translation>%1. Son vaisseau reste inerte jusqu&apos;à son retour.</translation>
     </message>
     <message>
         <source>Player %1 (online)</source>

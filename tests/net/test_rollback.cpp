@@ -174,6 +174,7 @@ TEST(NetMessages, EveryMessageReadsBack)
         hello, TWelcome{ProtocolVersion, 99, 3}, TRefuse{TRefusal::WrongRules},
         TInput{70, {0, 31, 5}, 66, -3}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync, 149, 7, 0xFFFFFFFFu}, TReady{4}, TWelcome{ProtocolVersion, 1, AutoInputDelay},
         TRematch{true, 0xC0FFEEu, 12345}, TRematch{},
+        TAway{TAwayReason::Gallery}, TAway{TAwayReason::Back},
     };
     for (const auto& m : messages) {
         auto back = ParseMessage(Encode(m));
@@ -210,6 +211,7 @@ TEST(NetMessages, HostileFieldsAreDropped)
         {"unknown refusal", {3, 9}},
         {"rematch neither yes nor no", {10, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown quit", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"unknown reason for being away", {8, 5}},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -739,4 +739,45 @@ TEST(Session, AnotherGameNotWantedEndsBothSidesCleanly)
     }
 }
 
+// A box on one side: the other side hears why its player waits, and
+// that the box has gone; the side with the box up idles once the limit has
+// passed, and ticking with no keys behind its box keeps both games going
+// as one.
+TEST(Session, ABoxOnOneSideIsToldAndThenWaitedOutWithItsShipIdling)
+{
+    std::vector<std::unique_ptr<TPair>> pairs;
+    pairs.push_back(std::make_unique<TPair>(TUdpProxy::TLine{20, 40, 10, 0}, 41));
+    TPair& p = *pairs[0];
+    ASSERT_TRUE(PlayUntil(pairs, [](TPair& q) { return q.Confirmed() >= 50; }));
+    struct Case {
+        TAwayReason why;
+        int limitMs;
+    } const cases[] = {{TAwayReason::Gallery, 60000}, {TAwayReason::Controls, 0}};
+    for (const auto& c : cases) {
+        p.peerPlay->AwayLimitMs = c.limitMs;
+        p.peerPlay->SetAway(c.why);
+        EXPECT_EQ(p.peerPlay->IdlesNow(), c.limitMs == 0);
+        // The host plays on as far as the peer's keys let it, then waits,
+        // with the reason to show; the peer runs only when it idles.
+        const std::uint32_t from = p.hostPlay->Rollback().Frame();
+        ASSERT_TRUE(Until(
+            [&] {
+                p.hostPlay->Tick(0);
+                if (p.peerPlay->IdlesNow())
+                    p.peerPlay->Tick(0);
+                return p.hostPlay->OtherAway() == c.why &&
+                       (c.limitMs == 0 ? p.hostPlay->Rollback().Frame() > from + 100
+                                       : p.hostPlay->Tick(0) == TNetPlay::TTick::Waiting);
+            },
+            {}, 20000))
+            << int(c.why);
+        EXPECT_LE(p.hostPlay->OtherAwayMs(), 20000);
+        p.peerPlay->SetAway(TAwayReason::Back);
+        EXPECT_FALSE(p.peerPlay->IdlesNow());
+        ASSERT_TRUE(PlayUntil(pairs, [&](TPair& q) { return !q.hostPlay->OtherAway() && q.Confirmed() >= from + 150; }));
+    }
+    EXPECT_FALSE(p.hostPlay->Rollback().Desynced());
+    EXPECT_FALSE(p.peerPlay->Rollback().Desynced());
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 // A UDP relay for tests of online play: the joining game sends to the
 // relay's port, the relay passes each datagram on to the host and back,
 // late by a random time, now and then not at all, twice, or after the one
-// sent behind it. Loopback only; runs on a thread of its own until it goes.
+// sent behind it; each way may be shaped on its own, and cut (a blackout,
+// or for good) while the test runs. Loopback only; runs on a thread of its
+// own until it goes.
 #pragma once
 
 #include <arpa/inet.h>
@@ -30,7 +32,9 @@ public:
         int DuplicatePercent = 0;
     };
 
-    TUdpProxy(std::uint16_t hostPort, TLine line, std::uint32_t seed) : line(line), hand(seed)
+    TUdpProxy(std::uint16_t hostPort, TLine line, std::uint32_t seed) : TUdpProxy(hostPort, line, line, seed) {}
+    TUdpProxy(std::uint16_t hostPort, TLine toHost, TLine toJoiner, std::uint32_t seed)
+        : lines{toJoiner, toHost}, hand(seed)
     {
         front = Bound(0);
         back = Bound(0);
@@ -52,6 +56,14 @@ public:
         return ntohs(a.sin_port);
     }
     int Dropped() const { return dropped; }
+    // From now on nothing gets through that way (datagrams already on their
+    // way still arrive), until Mend.
+    void Cut(bool toHost, bool toJoiner)
+    {
+        cut[1] = cut[1] || toHost;
+        cut[0] = cut[0] || toJoiner;
+    }
+    void Mend() { cut[0] = cut[1] = false; }
 
 private:
     using TClock = std::chrono::steady_clock;
@@ -87,7 +99,8 @@ private:
             return;
         if (toHost)
             clientAddress = from, haveClient = true;
-        if (int(hand() % 100) < line.DropPercent) {
+        const TLine& line = lines[toHost];
+        if (cut[toHost] || int(hand() % 100) < line.DropPercent) {
             ++dropped;
             return;
         }
@@ -123,7 +136,8 @@ private:
         }
     }
 
-    TLine line;
+    TLine lines[2]; // to the joiner, to the host
+    std::atomic<bool> cut[2] = {false, false};
     std::mt19937 hand;
     int front = -1, back = -1;
     sockaddr_in hostAddress{}, clientAddress{};
