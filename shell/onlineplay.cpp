@@ -30,6 +30,7 @@
 #include "shell/onlinedialog.h"
 #include "shell/onlinerematch.h"
 #include "shell/padhost.h"
+#include "shell/playershortcut.h"
 #include "shell/records.h"
 #include "shell/score.h"
 #include "surface/wingpnt.h"
@@ -81,7 +82,7 @@ void TfrmMain::AddOnlineEntry()
 {
     auto* online = new QAction(tr("Play online..."), this);
     online->setObjectName(QStringLiteral("actOnline"));
-    online->setShortcut(QKeySequence(Qt::Key_F3));
+    online->setShortcuts(WithPlayersModifiers(QKeyCombination(Qt::Key_F3)));
     online->setShortcutContext(Qt::WindowShortcut);
     connect(online, &QAction::triggered, this, [this] {
         AfterFrame([this] {

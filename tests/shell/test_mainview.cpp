@@ -372,6 +372,30 @@ TEST_F(MainView, F2OpensTheGalleryWhileThePlayersHoldShiftOrControl)
     }
 }
 
+// Whatever a key of the window does, it does it while player 2 thrusts or
+// fires (Shift, Control): Qt sees Shift+F3, not F3.
+TEST_F(MainView, EveryKeyOfTheWindowTakesThePlayersShiftAndControl)
+{
+    NewMain();
+    int keys = 0;
+    for (QAction* action : Main().actions()) {
+        const QList<QKeySequence> all = action->shortcuts();
+        for (const QKeySequence& key : all) {
+            const QKeyCombination plain = key[0];
+            if (plain.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+                continue;
+            ++keys;
+            for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                               Qt::KeyboardModifiers(Qt::ControlModifier),
+                                               Qt::ShiftModifier | Qt::ControlModifier})
+                EXPECT_TRUE(all.contains(QKeySequence(QKeyCombination(plain.keyboardModifiers() | held, plain.key()))))
+                    << action->objectName().toStdString() << ": " << key.toString().toStdString() << " with "
+                    << int(held);
+        }
+    }
+    EXPECT_GE(keys, 6) << "F1, F2, F3, F4, F11 and P at least";
+}
+
 TEST_F(MainView, PPausesWhileThePlayersHoldShiftOrControl)
 {
     NewMain();
