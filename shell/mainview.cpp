@@ -206,9 +206,29 @@ void TfrmMain::AddPlayerCommands()
 
     for (QAction* action : {controls, full, view}) {
         action->setShortcutContext(Qt::WindowShortcut);
+        // A key held down does it once: F11's repeats switched the window
+        // in and out of full screen for as long as it was held.
+        action->setAutoRepeat(false);
         addAction(action);
     }
     setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // Qt flags most repeats, but the X server sends one as a release and a
+    // press at the same moment, and now and then (the window going full
+    // screen, say) Qt passes such a press on unflagged, as if the key had
+    // been let go and pressed again. Its shortcut is not let fire: the press
+    // goes on as a plain key.
+    TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, this,
+                               [this, released = std::pair<int, quint64>()](QObject* watched, QEvent* event) mutable {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+            released = {key->key(), key->timestamp()};
+        if (event->type() != QEvent::ShortcutOverride || !KeyGoesTo(watched, this) || key->timestamp() == 0 ||
+            released != std::pair<int, quint64>(key->key(), key->timestamp()))
+            return false;
+        event->accept();
+        return true;
+    });
 
     // The same keys while one of the game's boxes is up (the wave's "Get
     // Ready", a question), where the window's shortcuts do not reach: the

@@ -326,6 +326,16 @@ TEST_F(MainView, F11AndAltEnterSwitchFullScreen)
     QTest::keyClick(&Main(), Qt::Key_F11);
     EXPECT_TRUE(Main().windowState() & Qt::WindowFullScreen);
     EXPECT_TRUE(full->isChecked());
+    // Held: its repeats leave it as it is, flagged or as a release and a
+    // press at one moment.
+    for (ulong at = 1000; at < 1003; ++at) {
+        qt_sendShortcutOverrideEvent(&Main(), at, Qt::Key_F11, Qt::NoModifier, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
+        release.setTimestamp(at + 40);
+        QApplication::sendEvent(&Main(), &release);
+        qt_sendShortcutOverrideEvent(&Main(), at + 40, Qt::Key_F11, Qt::NoModifier);
+    }
+    EXPECT_TRUE(Main().windowState() & Qt::WindowFullScreen);
     QTest::keyClick(&Main(), Qt::Key_Return, Qt::AltModifier);
     EXPECT_FALSE(Main().windowState() & Qt::WindowFullScreen);
     EXPECT_FALSE(full->isChecked());
