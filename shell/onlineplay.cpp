@@ -96,8 +96,9 @@ void TfrmMain::AddOnlineEntry()
     // is nothing to show and nothing runs for it.
     auto* overlay = new QAction(tr("Network overlay"), this);
     overlay->setObjectName(QStringLiteral("actNetOverlay"));
-    overlay->setShortcut(QKeySequence(Qt::Key_F8));
+    overlay->setShortcuts(WithPlayersModifiers(QKeyCombination(Qt::Key_F8)));
     overlay->setShortcutContext(Qt::WindowShortcut);
+    overlay->setAutoRepeat(false); // held, it shows or hides once
     overlay->setCheckable(true);
     overlay->setChecked(LoadNetOverlay());
     connect(overlay, &QAction::toggled, this, [this](bool on) {

@@ -383,13 +383,17 @@ TEST_F(MainView, F2OpensTheGalleryWhileThePlayersHoldShiftOrControl)
 }
 
 // Whatever a key of the window does, it does it while player 2 thrusts or
-// fires (Shift, Control): Qt sees Shift+F3, not F3.
+// fires (Shift, Control): Qt sees Shift+F3, not F3. And a key that switches
+// something on and off does it once however long it is held.
 TEST_F(MainView, EveryKeyOfTheWindowTakesThePlayersShiftAndControl)
 {
     NewMain();
     int keys = 0;
     for (QAction* action : Main().actions()) {
         const QList<QKeySequence> all = action->shortcuts();
+        if (action->isCheckable() && !all.isEmpty()) {
+            EXPECT_FALSE(action->autoRepeat()) << action->objectName().toStdString() << " flips while held";
+        }
         for (const QKeySequence& key : all) {
             const QKeyCombination plain = key[0];
             if (plain.keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
@@ -403,7 +407,7 @@ TEST_F(MainView, EveryKeyOfTheWindowTakesThePlayersShiftAndControl)
                     << int(held);
         }
     }
-    EXPECT_GE(keys, 6) << "F1, F2, F3, F4, F11 and P at least";
+    EXPECT_GE(keys, 7) << "F1, F2, F3, F4, F8, F11 and P at least";
 }
 
 TEST_F(MainView, PPausesWhileThePlayersHoldShiftOrControl)
