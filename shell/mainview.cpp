@@ -220,10 +220,15 @@ void TfrmMain::AddPlayerCommands()
     // goes on as a plain key.
     TKeyRouter::Instance().Add(TKeyRouter::TStage::ReservedKeys, this,
                                [this, released = std::pair<int, quint64>()](QObject* watched, QEvent* event) mutable {
+        if (event->type() != QEvent::KeyRelease && event->type() != QEvent::ShortcutOverride)
+            return false; // only releases and a press's shortcut look matter here
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-            released = {key->key(), key->timestamp()};
-        if (event->type() != QEvent::ShortcutOverride || !KeyGoesTo(watched, this) || key->timestamp() == 0 ||
+        if (event->type() == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat())
+                released = {key->key(), key->timestamp()};
+            return false;
+        }
+        if (!KeyGoesTo(watched, this) || key->timestamp() == 0 ||
             released != std::pair<int, quint64>(key->key(), key->timestamp()))
             return false;
         event->accept();
