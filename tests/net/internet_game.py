@@ -98,20 +98,28 @@ def main():
     p.add_argument("--program", required=True)
     p.add_argument("--timeout", type=float, default=120)
     args = p.parse_args()
-    try:
-        with tempfile.TemporaryDirectory(prefix="zk-internet-game-") as work, \
-                internet.Internet(public_net=internet.MAPPING_NET,
-                                  let_in={"a": "ct status dnat accept;"}) as net, \
+    def game(work):
+        with internet.Internet(public_net=internet.MAPPING_NET, let_in={"a": "ct status dnat accept;"}) as net, \
                 internet.Miniupnpd(net, "a", "upnp", work) as router:
             run(args, net, router, work)
+    return outcome("internet_game", game,
+                   "the host's router opened port %d, the joiner came in by it, the host's title said so, "
+                   "and the port was closed after SIGTERM" % PORT)
+
+
+def outcome(name, game, ok):
+    """Runs game(work) in a temporary folder of its own and gives the exit
+    status the test reports, saying why."""
+    try:
+        with tempfile.TemporaryDirectory(prefix="zk-%s-" % name) as work:
+            game(work)
     except (internet.Unavailable, pg.Skipped) as e:
-        print("internet_game: skipped: %s" % e, file=sys.stderr)
+        print("%s: skipped: %s" % (name, e), file=sys.stderr)
         return 1 if os.environ.get("CI") else internet.SKIP
     except pg.Failure as e:
         print("FAIL: %s" % e)
         return 1
-    print("ok: the host's router opened port %d, the joiner came in by it, the host's title said so, "
-          "and the port was closed after SIGTERM" % PORT)
+    print("ok: " + ok)
     return 0
 
 

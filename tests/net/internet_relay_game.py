@@ -22,7 +22,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -101,26 +100,19 @@ def main():
     p.add_argument("--program", required=True)
     p.add_argument("--timeout", type=float, default=120)
     args = p.parse_args()
-    try:
+    def game(work):
         if not shutil.which("xclip"):
             raise internet.Unavailable("xclip is not installed (scripts/install-deps test installs it)")
-        with tempfile.TemporaryDirectory(prefix="zk-relay-game-") as work, \
-                internet.Internet(nat_a="random", nat_b="random") as net:
+        with internet.Internet(nat_a="random", nat_b="random") as net:
             server, options = internet.coturn(net, work)
             try:
                 run(args, net, work, options)
             finally:
                 server.kill()
                 server.wait()
-    except (internet.Unavailable, pg.Skipped) as e:
-        print("internet_relay_game: skipped: %s" % e, file=sys.stderr)
-        return 1 if os.environ.get("CI") else internet.SKIP
-    except pg.Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok: both games relayed through coturn from one copied invitation, both titles said so, and both "
-          "allocations were let go at the end")
-    return 0
+    return internet_game.outcome("internet_relay_game", game,
+                                 "both games relayed through coturn from one copied invitation, both titles "
+                                 "said so, and both allocations were let go at the end")
 
 
 if __name__ == "__main__":
