@@ -583,7 +583,7 @@ class Miniupnpd:
 
     TABLE = "zkupnp"
 
-    def __init__(self, net, side, protocols, tmpdir):
+    def __init__(self, net, side, protocols, tmpdir, lease=None):
         self.net, self.router, self.side = net, "router-" + side, side
         self.conf = os.path.join(tmpdir, "miniupnpd-%s.conf" % protocols)
         upnp = protocols == "upnp"
@@ -598,6 +598,9 @@ class Miniupnpd:
                     "deny 0-65535 0.0.0.0/0 0-65535\n"
                     % ("yes" if upnp else "no", "no" if upnp else "yes", self.TABLE, self.TABLE,
                        os.path.join(tmpdir, "no-minissdpd"), ROUTER_INSIDE[side].rsplit(".", 1)[0] + ".0"))
+            if lease:
+                # The longest lease PCP and NAT-PMP grant, in seconds.
+                f.write("min_lifetime=1\nmax_lifetime=%d\n" % lease)
         self.pidfile = os.path.join(tmpdir, "miniupnpd.pid")
         self.process = None
         self.no_pcp = protocols == "natpmp"
@@ -658,8 +661,10 @@ def portmap(program):
             Internet(nat_a="same", nat_b="same", public_net=MAPPING_NET,
                      let_in={"a": "ct status dnat accept;"}) as net:
         outside = net.outside["a"]
-        for protocols, method in (("upnp", "UPnP"), ("pmp", "PCP"), ("natpmp", "NAT-PMP")):
-            with Miniupnpd(net, "a", protocols, tmpdir) as router:
+        # PCP's router grants leases of 4 seconds: the host renews them
+        # while it hosts, and the mapping outlives the first.
+        for protocols, method, lease in (("upnp", "UPnP", None), ("pmp", "PCP", 4), ("natpmp", "NAT-PMP", None)):
+            with Miniupnpd(net, "a", protocols, tmpdir, lease) as router:
                 deadline = time.monotonic() + 60
                 # Hosting until the game is played and over: the joiner comes
                 # in by the router's mapping (no STUN, no answer, nothing
@@ -704,6 +709,11 @@ def portmap(program):
                     hosted = Lines("the host", host)
                     hosted.until("mapped", deadline)
                     router.wait_forwards(27961, True, deadline)
+                    if lease:
+                        hosted.until("renewed", deadline)
+                        hosted.until("renewed", deadline)
+                        if not router.forwards(27961):
+                            failures.append("%s: the mapping is gone although its lease was renewed" % protocols)
                     host.terminate()
                     hosted.until("removed", deadline)
                     host.wait()
@@ -717,7 +727,7 @@ def portmap(program):
     if failures:
         return 1
     print("ok: router a opened UDP port 27960 by UPnP, by PCP and by NAT-PMP, player b joined through it, "
-          "and the mapping was gone after the game and after SIGTERM")
+          "a short lease was renewed, and the mapping was gone after the game and after SIGTERM")
     return 0
 
 

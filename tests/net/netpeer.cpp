@@ -20,7 +20,8 @@
 //                                  with the mapping first
 //
 // A host ends on SIGTERM or a "stop" line as well; with --portmap it then
-// prints "removed" once the mapping is removed from the router.
+// prints "removed" once the mapping is removed from the router, and before
+// that "renewed N" after each renewal of its lease.
 //
 // Either side with no server at all says "note TEXT", what it needs. Once
 // connected both print "playing ENDPOINT HOW" (where the other's datagrams
@@ -212,6 +213,7 @@ int main(int argc, char** argv)
     int heard = 0;
     const auto service = [&] { session->Service(); };
     const auto deadline = TClock::now() + std::chrono::seconds(120);
+    int renewals = 0;
     while (TClock::now() < deadline) {
         if (terminated) {
             Say("terminated");
@@ -246,6 +248,10 @@ int main(int argc, char** argv)
                 relayedAt = relayed()->Client().Relayed();
             Say("invitation " +
                 ToText(HostInvitation(setup.JoinCode, session->Port(), mapped, LocalAddresses(), relayedAt)));
+        }
+        if (mapping && mapping->Status().Renewals != renewals) {
+            renewals = mapping->Status().Renewals;
+            Say("renewed " + std::to_string(renewals));
         }
         const auto line = LineFromInput();
         if (line && *line == "stop")
