@@ -231,3 +231,36 @@ TEST(OnlineInvitation, NoRouterIsAskedWhenPortMappingIsOff)
 }
 
 } // namespace
+
+namespace {
+
+// With no server at all, the host is told what each would do; a joiner
+// given a host's relay without one of its own is told to name it.
+TEST(OnlineRelay, WithoutServersThePlayersAreToldWhatIsNeeded)
+{
+    QTemporaryDir dir;
+    SetAppSettingsFileName(dir.filePath(QStringLiteral("zarnok.ini")));
+    OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
+    net::stun::TTestStunServer unused;
+
+    TOnlineRequest hosting;
+    hosting.Port = FreeUdpPort();
+    hosting.StartAtOnce = true;
+    TOnlineDialog host(hosting, 42);
+    host.open();
+    auto* note = host.findChild<QLabel*>(QStringLiteral("lblInvitationNote"));
+    ASSERT_TRUE(note);
+    ASSERT_TRUE(Until([&] { return !host.ShownInvitation().isEmpty(); }, unused));
+    for (const char* named : {"STUN server", "TURN server", "StunServer", "TurnServer", "--turn-password-file"})
+        EXPECT_TRUE(note->text().contains(QLatin1String(named))) << named << " in " << note->text().toStdString();
+    EXPECT_FALSE(host.ShownInvitation().contains(QStringLiteral(";relay=")));
+
+    TOnlineDialog joiner(Joining(QStringLiteral("zarnok:K7MQX2@192.0.2.1:9;relay=192.0.2.2:49152")), 42);
+    joiner.open();
+    auto* relayNote = joiner.findChild<QLabel*>(QStringLiteral("lblRelayNote"));
+    ASSERT_TRUE(relayNote);
+    ASSERT_TRUE(Until([&] { return !relayNote->text().isEmpty(); }, unused));
+    EXPECT_TRUE(relayNote->text().contains(QStringLiteral("none is set here"))) << relayNote->text().toStdString();
+}
+
+} // namespace
