@@ -43,11 +43,19 @@ TFrameKeys TSeatPilots::Keys(const TGame& Game, TFrameKeys Players)
     const TSeats& seats = Game.Record.Seats;
     if (game_ != Game.GamesBegun) {
         game_ = Game.GamesBegun;
-        for (int p = 1; p <= PlayerCount; ++p) {
-            pilots_[p - 1].reset();
-            if (seats[p - 1].IsComputer())
-                pilots_[p - 1].emplace(p, seats[p - 1].Level, Game.Record.Seed ^ (0x9E3779B9u * std::uint32_t(p)));
-        }
+        for (auto& pilot : pilots_)
+            pilot.reset();
+    }
+    // Made at the game's first frame, or at the frame the computer stood in
+    // for a player (the frame in the seed, so that a stand-in is no copy of
+    // the pilot a game begun with it would have had).
+    for (int p = 1; p <= PlayerCount; ++p) {
+        auto& pilot = pilots_[p - 1];
+        if (!seats[p - 1].IsComputer())
+            pilot.reset();
+        else if (!pilot || pilot->Level() != seats[p - 1].Level)
+            pilot.emplace(p, seats[p - 1].Level,
+                          Game.Record.Seed ^ (0x9E3779B9u * std::uint32_t(p)) ^ Game.Record.FrameCount());
     }
     std::uint16_t bits = 0;
     for (int p = 1; p <= PlayerCount; ++p) {
@@ -57,6 +65,12 @@ TFrameKeys TSeatPilots::Keys(const TGame& Game, TFrameKeys Players)
             bits |= pilots_[p - 1]->Decide(Game).Bits & SeatBits(p);
     }
     return TFrameKeys{bits};
+}
+
+void StandIn(TGame& Game, int Player, TPilotLevel Level)
+{
+    Game.Record.Seats[std::size_t(Player - 1)] = TSeat::Computer(Level);
+    Game.Record.StandIn = {std::uint8_t(Player), Game.Record.FrameCount()};
 }
 
 TGameRecord RunSeatedGame(THeadlessGame& Game, std::uint32_t Seed, const TSeats& Seats, std::uint32_t PlayerSeed,

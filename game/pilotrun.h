@@ -59,6 +59,12 @@ private:
     std::optional<TPilot> pilots_[PlayerCount];
 };
 
+// The computer at Level flies Player's seat (1 or 2) from the game's next
+// frame on, standing in for a player whose machine is gone for the rest of
+// a game online: the record says who flew it when, and TSeatPilots flies
+// it.
+void StandIn(TGame& Game, int Player, TPilotLevel Level);
+
 // The keys of one seat (1 or 2) in a frame's ten bits.
 constexpr std::uint16_t SeatBits(int Player)
 {

@@ -257,6 +257,8 @@ std::vector<std::uint8_t> TGameRecord::Serialize() const
         w.U8(std::uint8_t(seat.Kind));
         w.U8(std::uint8_t(seat.Level));
     }
+    w.U8(StandIn.Seat);
+    w.U32(StandIn.Frame);
     w.U32(frameCount);
     w.U32(FinalCheck);
     w.U32(std::uint32_t(Checks.size()));
@@ -317,6 +319,10 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
                 return Fail(error, Damaged("its seats are not seats"));
             seat = *read;
         }
+    if (version >= 3) {
+        rec.StandIn.Seat = b.U8();
+        rec.StandIn.Frame = b.U32();
+    }
     const std::uint32_t frames = b.U32();
     rec.FinalCheck = b.U32();
     const std::uint32_t checks = b.U32();
@@ -324,6 +330,11 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
         return Fail(error, Damaged("it ends too early"));
     if (checks != frames / CheckInterval)
         return Fail(error, Damaged("its checksums do not fit its length"));
+    // Only the computer stands in, and within the game.
+    if (const TStandIn& s = rec.StandIn;
+        s.Seat > PlayerCount || (s.Seat == 0 && s.Frame != 0) ||
+        (s.Seat != 0 && (!rec.Seats[s.Seat - 1u].IsComputer() || s.Frame > frames)))
+        return Fail(error, Damaged("its stand-in is no seat the computer took over"));
     if (std::uint64_t(checks) * 4 > b.Left())
         return Fail(error, Damaged("it ends too early"));
     rec.Checks.reserve(checks);
@@ -350,6 +361,13 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
     if (rec.frameCount != frames)
         return Fail(error, Damaged("it holds fewer frames than it says"));
     return rec;
+}
+
+TSeat TGameRecord::SeatAt(int Player, std::uint32_t Frame) const
+{
+    if (StandIn.Seat == Player && Frame < StandIn.Frame)
+        return TSeat{};
+    return Seats[std::size_t(Player - 1)];
 }
 
 std::uint16_t TGameRecord::FormatOf(std::span<const std::uint8_t> bytes)

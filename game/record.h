@@ -34,8 +34,9 @@ struct TKeyRun {
 class TGameRecord {
 public:
     // Format 2 added the seats; a format-1 record is two players at the
-    // keyboard, which is all that format 1 could hold.
-    static constexpr std::uint16_t FormatVersion = 2;
+    // keyboard, which is all that format 1 could hold. Format 3 added the
+    // stand-in; a record before it has none.
+    static constexpr std::uint16_t FormatVersion = 3;
     static constexpr std::uint32_t CheckInterval = 250;
     // The longest name kept, in bytes of UTF-8 (the gallery's own limit is
     // shorter).
@@ -49,8 +50,22 @@ public:
     std::int64_t StartDate = 0;
     std::string Names[PlayerCount];
     std::int32_t Scores[PlayerCount] = {0, 0};
-    // Who flew each ship.
+    // Who flew each ship (at the end of the game, when the computer stood
+    // in for a player).
     TSeats Seats{};
+    // The seat the computer took over in the middle of a game online, once
+    // the connection to the machine of the player flying it was lost for
+    // good: that player flew it up to Frame, the computer (the seat's own
+    // level in Seats) from Frame on. Seat 0: nobody stood in (Frame 0).
+    struct TStandIn {
+        std::uint8_t Seat = 0;
+        std::uint32_t Frame = 0;
+        friend bool operator==(const TStandIn&, const TStandIn&) = default;
+    };
+    TStandIn StandIn;
+    // Who flies Player's seat (1 or 2) in Frame: as Seats says, but a
+    // player's before a stand-in's frame.
+    TSeat SeatAt(int Player, std::uint32_t Frame) const;
 
     // While recording: the keys of the frame about to run. A checksum is due
     // after every CheckInterval-th frame (CheckDue()).

@@ -64,6 +64,16 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
                          .arg(SeatDescription(r.Seats[0]), SeatDescription(r.Seats[1]))
                          .toLocal8Bit()
                          .constData());
+        if (const auto& in = r.StandIn; in.Seat != 0)
+            std::fprintf(out, "%s\n",
+                         QCoreApplication::translate("Verify", "          ship %1 played online up to frame %2 (%3:%4), "
+                                                               "the computer standing in from there")
+                             .arg(in.Seat)
+                             .arg(in.Frame)
+                             .arg(in.Frame / 50 / 60)
+                             .arg(in.Frame / 50 % 60, 2, 10, QLatin1Char('0'))
+                             .toLocal8Bit()
+                             .constData());
         std::fprintf(out, "Players:  %s %d, %s %d\n", Printable(r.Names[0]).c_str(), int(r.Scores[0]),
                      Printable(r.Names[1]).c_str(), int(r.Scores[1]));
         std::fprintf(out, "Frames:   %u (%u:%02u of play)\n", frames, frames / 50 / 60, frames / 50 % 60);

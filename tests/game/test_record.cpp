@@ -124,13 +124,13 @@ TEST(GameRecord, DamageIsRefusedWithASentence)
         const char* says;
     };
     auto future = good;
-    future[4] = 3;
+    future[4] = 4;
     auto longer = good;
     longer.push_back(0);
     const Case cases[] = {
         {"empty", {}, "not a Zarnok game record"},
         {"another kind of file", {'B', 'M', 0, 0, 0, 0, 0, 0}, "not a Zarnok game record"},
-        {"a newer format", future, "format 3"},
+        {"a newer format", future, "format 4"},
         {"a byte too many", longer, "damaged"},
         {"too large", std::vector<std::uint8_t>(TGameRecord::MaxFileBytes + 1, 'Z'), "too large"},
     };
@@ -208,6 +208,7 @@ TEST(GameRecord, Format2KeepsTheSeatsAndRefusesOthers)
     ASSERT_TRUE(rec) << error;
     EXPECT_EQ(TGameRecord::FormatOf(bytes), 2);
     EXPECT_EQ(rec->Seats, (TSeats{TSeat::Computer(TPilotLevel::Hard), TSeat::Nobody()}));
+    EXPECT_EQ(rec->StandIn, TGameRecord::TStandIn{});
     EXPECT_EQ(rec->Runs(), TGameRecord::Parse(FileOf("short-game"), &error)->Runs());
     EXPECT_EQ(TGameRecord::Parse(rec->Serialize(), &error), rec);
 
@@ -223,6 +224,41 @@ TEST(GameRecord, Format2KeepsTheSeatsAndRefusesOthers)
         Reseal(bad);
         EXPECT_FALSE(TGameRecord::Parse(bad, &error));
         EXPECT_NE(error.find("seats"), std::string::npos) << error;
+    }
+}
+
+// Format 3 says which seat the computer took over online and from which
+// frame; a stand-in that is no computer's seat, or outside the game, is
+// damage.
+TEST(GameRecord, Format3KeepsTheStandInAndRefusesOthers)
+{
+    TGameRecord rec;
+    rec.Seats = {TSeat{}, TSeat::Computer(TPilotLevel::Medium)};
+    for (std::uint16_t k : {0, 1, 1, 0x20, 0x20})
+        rec.AddFrame(TFrameKeys{k});
+    rec.StandIn = {2, 3};
+    auto bytes = rec.Serialize();
+    std::string error;
+    auto back = TGameRecord::Parse(bytes, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(TGameRecord::FormatOf(bytes), 3);
+    EXPECT_EQ(*back, rec);
+    EXPECT_EQ(back->SeatAt(2, 2), TSeat{});
+    EXPECT_EQ(back->SeatAt(2, 3), TSeat::Computer(TPilotLevel::Medium));
+    EXPECT_EQ(back->SeatAt(1, 4), TSeat{});
+
+    // magic, format, "", seed, start, "", "", two scores, two seats.
+    const std::size_t standIn = 4 + 2 + 1 + 4 + 8 + 1 + 1 + 8 + 4;
+    ASSERT_EQ(bytes[standIn], 2);
+    const std::pair<std::uint8_t, std::uint8_t> wrong[] = {{3, 0}, {0, 1}, {1, 0}, {2, 6}, {255, 3}};
+    for (const auto& [seat, frame] : wrong) {
+        SCOPED_TRACE(testing::Message() << int(seat) << "," << int(frame));
+        auto bad = bytes;
+        bad[standIn] = seat;
+        bad[standIn + 1] = frame;
+        Reseal(bad);
+        EXPECT_FALSE(TGameRecord::Parse(bad, &error));
+        EXPECT_NE(error.find("stand-in"), std::string::npos) << error;
     }
 }
 

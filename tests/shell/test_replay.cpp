@@ -98,7 +98,8 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
 }
 
 // A game the computer flew, ship 2 nobody's: --verify says who flew each
-// ship, and the record (format 2) plays to its end without a pilot; the
+// ship (and from which frame, when the computer stood in for a player
+// online), and the record (format 3) plays to its end without a pilot; the
 // committed format-1 record reads as two players.
 TEST(Verify, SaysWhoFlewEachShip)
 {
@@ -113,10 +114,22 @@ TEST(Verify, SaysWhoFlewEachShip)
     ASSERT_FALSE(name.isEmpty()) << error.toStdString();
     const TVerified flown = Verify(dir.filePath(name));
     EXPECT_EQ(flown.rc, 0) << flown.out << flown.err;
-    EXPECT_NE(flown.out.find("(format 2,"), std::string::npos) << flown.out;
+    EXPECT_NE(flown.out.find("(format 3,"), std::string::npos) << flown.out;
     EXPECT_NE(flown.out.find("Seats:    ship 1 the computer (medium), ship 2 nobody\n"), std::string::npos)
         << flown.out;
     EXPECT_NE(flown.out.find("every one matched"), std::string::npos) << flown.out;
+
+    TGameRecord stoodIn = record;
+    stoodIn.StandIn = {1, 500};
+    records::SetFolder(dir.path());
+    const QString stoodName = records::Save(stoodIn, &error);
+    records::SetFolder({});
+    const TVerified standIn = Verify(dir.filePath(stoodName));
+    EXPECT_EQ(standIn.rc, 0) << standIn.out << standIn.err;
+    EXPECT_NE(standIn.out.find("\n          ship 1 played online up to frame 500 (0:10), the computer standing in "
+                               "from there\n"),
+              std::string::npos)
+        << standIn.out;
 
     const TVerified old = Verify(Committed);
     EXPECT_NE(old.out.find("(format 1,"), std::string::npos) << old.out;
