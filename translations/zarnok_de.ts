@@ -1571,6 +1571,10 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <source>Seats:    ship 1 %1, ship 2 %2</source>
         <translation>Besetzung: Schiff 1 %1, Schiff 2 %2</translation>
     </message>
+    <message>
+        <source>          ship %1 played online up to frame %2 (%3:%4), the computer standing in from there</source>
+        <translation>          Schiff %1 bis Bild %2 (%3:%4) online gespielt, von da an fliegt es der Computer</translation>
+    </message>
 </context>
 <context>
     <name>records</name>

@@ -1571,6 +1571,10 @@ H ou F1 affiche de nouveau ces touches</translation>
         <source>Seats:    ship 1 %1, ship 2 %2</source>
         <translation>Places :   vaisseau 1 %1, vaisseau 2 %2</translation>
     </message>
+    <message>
+        <source>          ship %1 played online up to frame %2 (%3:%4), the computer standing in from there</source>
+        <translation>          vaisseau %1 joué en ligne jusqu&apos;à l&apos;image %2 (%3:%4), l&apos;ordinateur le pilote ensuite</translation>
+    </message>
 </context>
 <context>
     <name>records</name>
