@@ -628,9 +628,14 @@ class Miniupnpd:
             raise RuntimeError("nft in %s: %s" % (self.net.ns(self.router), r.stderr.strip()))
         self.process = self.net.popen(self.router, ["miniupnpd", "-f", self.conf, "-d", "-P", self.pidfile],
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        Lines("miniupnpd", self.process).until_text(
-            "Listening for NAT-PMP/PCP traffic" if "enable_natpmp=yes" in open(self.conf).read()
-            else "HTTP listening on port", time.monotonic() + 20)
+        try:
+            Lines("miniupnpd", self.process).until_text(
+                "Listening for NAT-PMP/PCP traffic" if "enable_natpmp=yes" in open(self.conf).read()
+                else "HTTP listening on port", time.monotonic() + 20)
+        except BaseException:
+            # Not left running with nobody to end it.
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *exc):
