@@ -49,6 +49,8 @@
 namespace {
 // Ticks without a frame before the players are told the game waits.
 constexpr int WaitsBeforeBanner = 5;
+// Silence from the other machine before the banner counts it.
+constexpr std::uint32_t SilenceShownMs = 2000;
 
 // A finished session, serviced on until the other side has what this side
 // sent last (its checksums, its quit) and the connection has closed,
@@ -289,6 +291,12 @@ void TfrmMain::ShowOtherAway(bool Waiting)
                                    : tr("%1. Their ship idles until they are back.").arg(who);
     } else if (Waiting) {
         text = tr("Waiting for the other player...");
+        // A silence past a few round trips is a line in trouble or a
+        // machine stopped: the players see how long until it is given up.
+        if (const auto silent = o.Session->SilentMs(); silent >= SilenceShownMs)
+            text += QLatin1Char('\n') + tr("Nothing has come from it for %1 s; the game ends after %2 s of that.")
+                                             .arg(silent / 1000)
+                                             .arg(net::TNetSession::LostAfterMs / 1000);
     }
     if (text != o.Banner) {
         // While the game goes on, along the bottom, out of the way of play

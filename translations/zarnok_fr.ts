@@ -1425,6 +1425,10 @@ Enregistrements des parties :
         <translation>En attente de l&apos;autre joueur...</translation>
     </message>
     <message>
+        <source>Nothing has come from it for %1 s; the game ends after %2 s of that.</source>
+        <translation>Rien n&apos;en est venu depuis %1 s ; la partie s&apos;arrête après %2 s.</translation>
+    </message>
+    <message>
         <source>Leave the game with the other player?</source>
         <translation>Quitter la partie avec l&apos;autre joueur ?</translation>
     </message>
