@@ -54,6 +54,13 @@ std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
 
 void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
 {
+    GoBackTo(rollback, at);
+    if (game_.InPlay)
+        game_.EndOfGame();
+}
+
+void TGameSimulation::GoBackTo(const TRollback& rollback, std::uint32_t at)
+{
     const std::uint32_t confirmed = std::min(at, rollback.ConfirmedFrames());
     // The state before frame `confirmed` was saved when that frame was run.
     if (const auto slot = rollback.SlotBefore(confirmed))
@@ -61,8 +68,6 @@ void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
     // What was heard of the frames past the end did not happen.
     if (replayed_ || book_.Settling())
         Reconcile();
-    if (game_.InPlay)
-        game_.EndOfGame();
 }
 
 void TGameSimulation::Reconcile()

@@ -54,6 +54,10 @@ public:
     // The same at an earlier frame, the one both sides end on (at most the
     // confirmed frames).
     void EndAt(const TRollback& Rollback, std::uint32_t Frame);
+    // Only takes the game back there, for a game that goes on at this
+    // machine alone (the computer standing in for the player whose machine
+    // is gone).
+    void GoBackTo(const TRollback& Rollback, std::uint32_t Frame);
 
     // The listener the game's events go on to (null: none).
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }

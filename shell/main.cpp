@@ -314,7 +314,15 @@ TFrameKeys TfrmMain::FrameKeys()
         return onlineKeys_;
     if (playback_)
         return playback_->NextKeys();
-    return SeatKeys(Pads->Read(ReadKeyboard()));
+    TFrameKeys keys = Pads->Read(ReadKeyboard());
+    // A game online whose other machine is gone goes on with one player
+    // here, who flew with either player's keys: they still do.
+    if (const int gone = Game.Record.StandIn.Seat; gone != 0) {
+        const int here = 3 - gone;
+        const auto five = std::uint16_t((keys.Bits | keys.Bits >> PlayerActionCount) & ((1u << PlayerActionCount) - 1));
+        keys.Bits = std::uint16_t(five << (PlayerActionCount * (here - 1)));
+    }
+    return SeatKeys(keys);
 }
 
 bool TfrmMain::BetweenSprites()

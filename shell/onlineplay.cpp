@@ -51,6 +51,8 @@ namespace {
 constexpr int WaitsBeforeBanner = 5;
 // Silence from the other machine before the banner counts it.
 constexpr std::uint32_t SilenceShownMs = 2000;
+// How long the players read that the computer took over.
+constexpr int StandInBannerMs = 6000;
 
 // A finished session, serviced on until the other side has what this side
 // sent last (its checksums, its quit) and the connection has closed,
@@ -370,6 +372,27 @@ void TfrmMain::FinishOnline()
     const bool desync = rollback.Desynced() || end.Kind == net::TSessionEnd::Desync ||
                         end.Kind == net::TSessionEnd::ChecksumMismatch;
     QString why = over ? tr("* * G A M E   O V E R * *") : OnlineEndText(end);
+    // The connection lost for good in the middle of the game: the game goes
+    // on here from the frame both had, the computer flying the other
+    // player's ship (as the other machine's does this player's). The
+    // record says from which frame.
+    if (!over && !desync && !o.CloseAfter && end.Kind == net::TSessionEnd::ConnectionLost) {
+        o.Sim->GoBackTo(rollback, o.Play->EndFrame());
+        if (Game.InPlay) {
+            const int other = 3 - o.Session->LocalPlayer();
+            ShowBanner(QString(), 0);
+            o.Play.reset();
+            o.Sim.reset();
+            new TSessionLinger(std::move(o.Session), this);
+            online_.reset();
+            StandIn(Game, other, TPilotLevel::Medium);
+            setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
+            ShowBanner(why + QLatin1Char('\n') + tr("The computer flies player %1's ship from here on.").arg(other),
+                       StandInBannerMs);
+            Timer1->SetEnabled(true);
+            return;
+        }
+    }
     // The frames since the last both sides had were run on a guess: the
     // game goes back to the frame both end on, and ends there.
     if (!over)

@@ -1425,6 +1425,10 @@ Aufzeichnungen der Spiele:
         <translation>Warte auf den anderen Spieler...</translation>
     </message>
     <message>
+        <source>The computer flies player %1&apos;s ship from here on.</source>
+        <translation>Der Computer fliegt von hier an das Schiff von Spieler %1.</translation>
+    </message>
+    <message>
         <source>Nothing has come from it for %1 s; the game ends after %2 s of that.</source>
         <translation>Seit %1 s kam nichts von ihm; nach %2 s endet das Spiel.</translation>
     </message>

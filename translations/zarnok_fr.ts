@@ -1425,6 +1425,10 @@ Enregistrements des parties :
         <translation>En attente de l&apos;autre joueur...</translation>
     </message>
     <message>
+        <source>The computer flies player %1&apos;s ship from here on.</source>
+        <translation>L&apos;ordinateur pilote désormais le vaisseau du joueur %1.</translation>
+    </message>
+    <message>
         <source>Nothing has come from it for %1 s; the game ends after %2 s of that.</source>
         <translation>Rien n&apos;en est venu depuis %1 s ; la partie s&apos;arrête après %2 s.</translation>
     </message>
