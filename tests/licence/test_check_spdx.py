@@ -10,7 +10,10 @@ import sys
 import tempfile
 import unittest
 
-CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_spdx.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(HERE, "check_spdx.py")
+# The step the update_translations target runs after lupdate.
+KEEP_SPDX = os.path.join(HERE, "..", "..", "translations", "keep_spdx.cmake")
 TAG = "SPDX-License-Identifier: MIT"
 
 # (file, content, carries the line where it must)
@@ -51,6 +54,26 @@ class CheckSpdx(unittest.TestCase):
                 self.assertTrue(f.read().startswith('<?xml version="1.0"?>\n<!-- ' + TAG))
             with open(os.path.join(root, "zarnok.6.in")) as f:
                 self.assertEqual(f.read().splitlines()[1], '.\\" ' + TAG)
+
+
+    @unittest.skipUnless(os.environ.get("CMAKE_COMMAND"), "CMAKE_COMMAND not given")
+    def test_the_translations_update_puts_the_line_back_once(self):
+        body = '<!DOCTYPE TS>\n<TS version="2.1" language="de_DE">\n</TS>\n'
+        as_lupdate_writes = '<?xml version="1.0" encoding="utf-8"?>\n' + body
+        kept = '<?xml version="1.0" encoding="utf-8"?>\n<!-- ' + TAG + ' -->\n' + body
+        with tempfile.TemporaryDirectory() as root:
+            paths = [os.path.join(root, "a.ts"), os.path.join(root, "b.ts")]
+            for path, text in zip(paths, (as_lupdate_writes, kept)):
+                with open(path, "w") as f:
+                    f.write(text)
+            for _ in range(2):
+                step = subprocess.run([os.environ["CMAKE_COMMAND"], "-DTS_FILES=" + ";".join(paths),
+                                       "-P", KEEP_SPDX], capture_output=True, text=True)
+                self.assertEqual(step.returncode, 0, step.stderr)
+            for path in paths:
+                with open(path) as f:
+                    self.assertEqual(f.read(), kept)
+            self.assertEqual(run(root).returncode, 0, run(root).stdout)
 
 
 if __name__ == "__main__":
