@@ -124,6 +124,15 @@ void TfrmMain::AddOnlineEntry()
     });
 }
 
+void TfrmMain::EnableOfflineEntries(bool On)
+{
+    // F4 and F3 do nothing online (the seats and the session are the two
+    // machines'); the menu shows it rather than offering what cannot be had.
+    for (const char* name : {"actNewGame", "actOnline"})
+        if (auto* entry = findChild<QAction*>(QLatin1String(name)))
+            entry->setEnabled(On);
+}
+
 void TfrmMain::UpdateNetOverlay(bool Now)
 {
     if (!online_ || !online_->Play)
@@ -189,6 +198,7 @@ void TfrmMain::StartOnline(std::unique_ptr<net::TNetSession> Session)
     // Both sides begin the same game from the host's seed.
     const std::uint32_t seed = o->Session->Seed();
     online_ = std::move(o);
+    EnableOfflineEntries(false);
     // One player at each machine, whatever seats the games here have.
     Game.Seats = {};
     Game.NewGame(seed);
@@ -441,6 +451,7 @@ void TfrmMain::FinishOnline()
         KeepRecord(lines, names);
     }
     online_.reset();
+    EnableOfflineEntries(true);
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
     if (closeAfter) {
         QTimer::singleShot(0, this, [this] { close(); });
