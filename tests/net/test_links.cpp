@@ -7,6 +7,7 @@
 // taken back there. Every case starts, never parts, ends for the reason it
 // ended on both sides, and leaves two records of one game, the game played
 // offline from the keys both agreed on.
+#include "game/pilotrun.h"
 #include "game/playback.h"
 #include "game/rulesdata.h"
 #include "net/netplay.h"
@@ -111,7 +112,12 @@ struct TRun {
         side.ended = true;
         if (side.play) {
             side.endFrame = side.play->EndFrame();
-            side.game->Game->EndAt(side.play->Rollback(), side.endFrame);
+            // As a window does after a lost connection: the game goes on
+            // here, the computer standing in for the other player.
+            if (standIn && side.session->EndKind() == TSessionEnd::ConnectionLost)
+                side.game->Game->GoBackTo(side.play->Rollback(), side.endFrame);
+            else
+                side.game->Game->EndAt(side.play->Rollback(), side.endFrame);
         }
     }
 
@@ -147,7 +153,7 @@ struct TRun {
     std::mt19937 hands;
     std::unique_ptr<TUdpProxy> relay;
     TSideOf sides[2];
-    bool eventDone = false, mended = false, quitSent = false, quitByHost = false;
+    bool eventDone = false, mended = false, quitSent = false, quitByHost = false, standIn = false;
     std::uint32_t eventFrame = 0;
     TClock::time_point eventTime;
 };
@@ -315,6 +321,57 @@ TEST(Links, ALineDownForGoodEndsBothOnOneFrame)
     // Straddling a second takes the few frames in flight landing across
     // one: rare, never most.
     EXPECT_GE(same, int(runs.size()) * 3 / 4);
+}
+
+// After a lost connection each side goes back to the frame it cut at and
+// plays on with the computer in the other player's seat: the record says
+// who flew that ship when, and plays back to its end, the online part the
+// same keys as the other side's, the rest the computer's.
+TEST(Links, AfterALostConnectionTheComputerFliesTheOtherShipAndTheRecordVerifies)
+{
+    const THeadlessAssets assets = SourceAssets();
+    TLinkCase c{"30ms, both ways", Near, Near, TEvent::Down};
+    c.eventAt = 260;
+    std::vector<std::unique_ptr<TRun>> runs;
+    runs.push_back(std::make_unique<TRun>(c, assets, RulesOfTheShippedGame(), 77));
+    TRun& r = *runs[0];
+    r.standIn = true;
+    ASSERT_TRUE(RunAll(runs, std::chrono::seconds(60)));
+    for (int s = 0; s < 2; ++s) {
+        TSideOf& side = r.sides[s];
+        ASSERT_EQ(side.session->EndKind(), TSessionEnd::ConnectionLost);
+        TGame& game = side.game->Headless.Game;
+        ASSERT_TRUE(game.InPlay);
+        ASSERT_EQ(game.Record.FrameCount(), side.endFrame);
+        const int here = s + 1, other = 2 - s;
+        StandIn(game, other, TPilotLevel::Medium);
+        TSeatPilots pilots;
+        std::mt19937 hands(9);
+        for (int f = 0; f < 400 && game.InPlay; ++f)
+            side.game->Headless.Frame(pilots.Keys(game, TFrameKeys{std::uint16_t(hands() % 1024)}));
+        if (game.InPlay)
+            game.EndOfGame();
+        const TGameRecord& record = game.Record;
+        EXPECT_EQ(record.StandIn.Seat, other);
+        EXPECT_EQ(record.StandIn.Frame, side.endFrame);
+        EXPECT_TRUE(record.SeatAt(other, side.endFrame - 1).IsPlayer());
+        EXPECT_TRUE(record.SeatAt(other, side.endFrame).IsComputer());
+        EXPECT_TRUE(record.SeatAt(here, side.endFrame).IsPlayer());
+        EXPECT_GT(record.FrameCount(), side.endFrame);
+
+        TRecordCursor cursor(record);
+        for (std::uint32_t f = 0; f < side.endFrame; ++f)
+            ASSERT_EQ(cursor.Next(), r.sides[1 - s].play->Rollback().ConfirmedKeys(f)) << "frame " << f;
+        THeadlessGame replay(assets);
+        replay.PlayOn = false;
+        TPlayback playback(record);
+        playback.Begin(replay.Game);
+        while (playback.State() == TPlayback::TState::Playing && playback.Frame() < record.FrameCount()) {
+            replay.Frame(playback.NextKeys());
+            ASSERT_NE(playback.AfterFrame(replay.Game), TPlayback::TState::Mismatch) << playback.Problem();
+        }
+        EXPECT_EQ(replay.Game.Record.FinalCheck, record.FinalCheck);
+    }
 }
 
 } // namespace
