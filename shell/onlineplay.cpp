@@ -395,6 +395,7 @@ void TfrmMain::FinishOnline()
             o.Sim.reset();
             new TSessionLinger(std::move(o.Session), this);
             online_.reset();
+            EnableOfflineEntries(true);
             StandIn(Game, other, TPilotLevel::Medium);
             setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
             ShowBanner(why + QLatin1Char('\n') + tr("The computer flies player %1's ship from here on.").arg(other),
