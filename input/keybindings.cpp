@@ -85,6 +85,9 @@ QString ReservedKeyPurpose(int virtualKey)
     case reservedkey::FullScreen: return QCoreApplication::translate("TKeyBindings", "switches full screen");
     case reservedkey::Alt: return QCoreApplication::translate("TKeyBindings", "with Enter switches full screen");
     case reservedkey::Controls: return QCoreApplication::translate("TKeyBindings", "opens the Controls dialog");
+    case reservedkey::Gallery: return QCoreApplication::translate("TKeyBindings", "shows the high scores");
+    case reservedkey::Online: return QCoreApplication::translate("TKeyBindings", "opens Play online");
+    case reservedkey::NewGame: return QCoreApplication::translate("TKeyBindings", "opens the New game dialog");
     case reservedkey::Mute: return QCoreApplication::translate("TKeyBindings", "mutes the sound");
     case reservedkey::NetOverlay: return QCoreApplication::translate("TKeyBindings", "shows the network overlay");
     default: return {};
@@ -195,7 +198,7 @@ QString TKeyBindings::Refusal(int player, TPlayerAction action, int virtualKey) 
     if (name.isEmpty())
         return QCoreApplication::translate("TKeyBindings", "That key cannot be used: the game cannot tell when it is held.");
     if (const QString purpose = ReservedKeyPurpose(virtualKey); !purpose.isEmpty())
-        return QStringLiteral("%1 %2, so it cannot be a player's key.").arg(name, purpose);
+        return QCoreApplication::translate("TKeyBindings", "%1 %2, so it cannot be a player's key.").arg(name, purpose);
     int owner = 0;
     TPlayerAction ownerAction{};
     if (Owner(virtualKey, &owner, &ownerAction))
@@ -267,9 +270,9 @@ TKeyBindings TKeyBindings::Load(QSettings& settings, QStringList* warnings)
             if (code == 0)
                 warn(where + QCoreApplication::translate("TKeyBindings", " names no key; the default is used."));
             else if (!ReservedKeyPurpose(code).isEmpty())
-                warn(where + QStringLiteral(": %1 %2; the default is used.").arg(KeyName(code), ReservedKeyPurpose(code)));
+                warn(where + QCoreApplication::translate("TKeyBindings", ": %1 %2; the default is used.").arg(KeyName(code), ReservedKeyPurpose(code)));
             else if (int p = 0; read.Owner(code, &p, nullptr))
-                warn(where + QStringLiteral(": %1 is on another action already; the default is used.").arg(KeyName(code)));
+                warn(where + QCoreApplication::translate("TKeyBindings", ": %1 is on another action already; the default is used.").arg(KeyName(code)));
             else
                 read.keys_[player - 1][a] = code;
         }

@@ -69,6 +69,11 @@ TEST(KeyBindings, RefusalsSayWhoHasTheKey)
         {2, A::Fire, vk::Pause, "Pause pauses the game, so it cannot be a player's key."},
         {1, A::Thrust, 0x7A, "F11 switches full screen, so it cannot be a player's key."},
         {1, A::Thrust, vk::F1, "F1 opens the Controls dialog, so it cannot be a player's key."},
+        {2, A::Fire, vk::F1 + 1, "F2 shows the high scores, so it cannot be a player's key."},
+        {1, A::Fire, vk::F1 + 2, "F3 opens Play online, so it cannot be a player's key."},
+        {2, A::Left, vk::F1 + 3, "F4 opens the New game dialog, so it cannot be a player's key."},
+        {1, A::Right, vk::F1 + 7, "F8 shows the network overlay, so it cannot be a player's key."},
+        {1, A::Right, vk::F1 + 4, ""},                                // F5 is free
         {2, A::Thrust, vk::Menu, "Alt with Enter switches full screen, so it cannot be a player's key."},
         {2, A::Thrust, 'M', "M mutes the sound, so it cannot be a player's key."},
         {1, A::Left, 0xE5, "That key cannot be used: the game cannot tell when it is held."},
@@ -152,6 +157,7 @@ TEST_F(SettingsFile, WhatIsWrongTakesItsDefaultWithAWarningAndTheFileIsUntouched
         {"[Player1Keys]\nFire=Q\nLeft=Hyperdrive\n", 1, A::Left, 'A', "names no key"},
         {"[Player1Keys]\nFire=Q\nLeft=P\n", 1, A::Left, 'A', "pauses the game"},
         {"[Player1Keys]\nFire=Q\nLeft=F11\n", 1, A::Left, 'A', "full screen"},
+        {"[Player1Keys]\nFire=Q\nLeft=F3\n", 1, A::Left, 'A', "Play online"},
         {"[Player2Keys]\nFire=Q\n[Player1Keys]\nFire=Q\n", 2, A::Fire, vk::Control, "on another action"},
         {"[Player1Keys]\nFire=Q\nJump=W\n", 1, A::Fire, 'Q', "Jump is not an action"},
         // A kept key whose default is now taken: every key back to its default.
