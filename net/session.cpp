@@ -306,13 +306,7 @@ void TNetSession::OnConnect(ENetPeer* p)
         Refuse(p, TRefusal::WrongCode);
 }
 
-bool TNetSession::LockedOut(std::uint32_t address) const
-{
-    for (const auto& w : wrongCodes)
-        if (w.Address == address)
-            return w.Count >= THostLimits::WrongCodesPerAddress;
-    return false;
-}
+bool TNetSession::LockedOut(std::uint32_t address) const { return wrongCodes.LockedOutMs(address, enet_time_get()) > 0; }
 
 void TNetSession::SweepStrangers()
 {
@@ -449,16 +443,7 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
     } else if (hello.JoinCode != setup.JoinCode) {
         Refuse(p, TRefusal::WrongCode);
         // Counted for the address it came from; others still get in.
-        auto it = std::find_if(wrongCodes.begin(), wrongCodes.end(),
-                               [&](const auto& entry) { return entry.Address == p->address.host; });
-        if (it == wrongCodes.end()) {
-            if (wrongCodes.size() >= THostLimits::RememberedAddresses)
-                wrongCodes.erase(wrongCodes.begin());
-            wrongCodes.push_back({p->address.host, 0, std::nullopt});
-            it = wrongCodes.end() - 1;
-        }
-        ++it->Count;
-        NoteWrongCode(*it);
+        NoteWrongCode(wrongCodes.Wrong(p->address.host, enet_time_get()));
     } else {
         // Playing once the peer says the welcome arrived.
         peer = p;
@@ -468,19 +453,19 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
     }
 }
 
-void TNetSession::NoteWrongCode(TWrongCodes& entry)
+void TNetSession::NoteWrongCode(TWrongCodeBook::TEntry& entry)
 {
     const std::uint32_t now = enet_time_get();
     std::erase_if(noticesGiven, [now](std::uint32_t at) { return now - at >= THostLimits::WrongCodeNoticeMs; });
-    const bool lockedOut = entry.Count >= THostLimits::WrongCodesPerAddress;
-    const bool addressDue = !entry.ToldAt || now - *entry.ToldAt >= THostLimits::WrongCodeNoticeMs || lockedOut;
+    const std::uint32_t lockedOutMs = TWrongCodeBook::BegunLockOutMs(entry);
+    const bool addressDue = !entry.ToldAt || now - *entry.ToldAt >= THostLimits::WrongCodeNoticeMs || lockedOutMs;
     if (!addressDue || int(noticesGiven.size()) >= THostLimits::NoticesPerWhile) {
         ++untold;
         return;
     }
     entry.ToldAt = now;
     noticesGiven.push_back(now);
-    notices.push_back({ntohl(entry.Address), entry.Count, lockedOut, untold});
+    notices.push_back({ntohl(entry.Address), entry.Count, lockedOutMs, untold});
     untold = 0;
 }
 

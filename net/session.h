@@ -18,8 +18,8 @@
 // Everything that arrives is checked (ParseMessage, then whether it is a
 // message this side expects now); what fails is dropped and counted, and a
 // peer that goes on sending such things is disconnected. A host refuses a
-// second peer while it has one, and refuses an address that has tried a few
-// wrong codes, so the code cannot be guessed by trying.
+// second peer while it has one, and for a while an address that has tried a
+// few wrong codes, so the code cannot be guessed by trying.
 //
 // Strangers cannot keep a joiner out (THostLimits): the host has more
 // connections than a game needs, takes only a few from one address, drops
@@ -39,6 +39,7 @@
 
 #include "net/endpoint.h"
 #include "net/netmessages.h"
+#include "net/wrongcodes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,9 +78,14 @@ struct THostLimits {
     static constexpr std::uint32_t HelloMs = 8000;
     // A refused connection is dropped by then, whether or not it went.
     static constexpr std::uint32_t RefusedMs = 3000;
-    // Wrong join codes from one address; then that address is refused for
-    // as long as the host hosts.
+    // Wrong join codes from one address before it is refused for a while
+    // (TWrongCodeBook): LockOutMs the first time, each time after twice the
+    // last, at most LongestLockOutMs; an address without a wrong code for
+    // ForgiveMs starts afresh.
     static constexpr int WrongCodesPerAddress = 5;
+    static constexpr std::uint32_t LockOutMs = 30000;
+    static constexpr std::uint32_t LongestLockOutMs = 8 * 60000;
+    static constexpr std::uint32_t ForgiveMs = 15 * 60000;
     // The host's player is told of wrong codes, but no stranger can flood
     // the window or the terminal with them: of one address at most once a
     // while (and when it is shut out), and of all at most a few a while.
@@ -226,12 +232,13 @@ public:
     static constexpr std::uint32_t LostAfterMs = 10000;
     // Host only: wrong join codes to tell the player of, as few as
     // THostLimits allows. Count: wrong codes from that address so far;
-    // Others: wrong codes (from any address) since the last notice that
-    // were not told of.
+    // LockedOutMs: how long the address is shut out from now, when this
+    // code shut it out; Others: wrong codes (from any address) since the
+    // last notice that were not told of.
     struct TWrongCodeNotice {
         std::uint32_t Address = 0; // host order
         int Count = 0;
-        bool LockedOut = false;
+        std::uint32_t LockedOutMs = 0;
         int Others = 0;
         friend bool operator==(const TWrongCodeNotice&, const TWrongCodeNotice&) = default;
     };
@@ -282,19 +289,13 @@ private:
     ENetPeer* peer = nullptr;     // the other game, once it is the one
     std::vector<TMessage> received;
     int bad = 0;
-    // Host only: wrong codes by address (ENet's order), oldest first, with
-    // when the player was last told of it; the notices not yet taken, when
-    // the last few were given and the wrong codes not told of.
-    struct TWrongCodes {
-        std::uint32_t Address;
-        int Count;
-        std::optional<std::uint32_t> ToldAt;
-    };
-    std::vector<TWrongCodes> wrongCodes;
+    // Host only: wrong codes by address (ENet's order); the notices not yet
+    // taken, when the last few were given and the wrong codes not told of.
+    TWrongCodeBook wrongCodes;
     std::vector<TWrongCodeNotice> notices;
     std::vector<std::uint32_t> noticesGiven;
     int untold = 0;
-    void NoteWrongCode(TWrongCodes& entry);
+    void NoteWrongCode(TWrongCodeBook::TEntry& entry);
     // Host only: when each stranger's connection was first seen.
     struct TStranger {
         ENetPeer* peer;

@@ -223,8 +223,8 @@ void TOnlineDialog::TellWrongCodes()
         QString line = tr("a wrong code from %1").arg(address);
         if (n.Count > 1)
             line += tr(" (%1 from there so far)").arg(n.Count);
-        if (n.LockedOut)
-            line += tr(", no longer let in while you host");
+        if (n.LockedOutMs > 0)
+            line += tr(", not let in for %1 s").arg((n.LockedOutMs + 999) / 1000);
         if (n.Others > 0)
             line += tr("; %1 more not shown").arg(n.Others);
         PrintToTerminal(stderr, line);

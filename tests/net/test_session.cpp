@@ -185,31 +185,37 @@ private:
     ENetPeer* peer = nullptr;
 };
 
+std::vector<std::uint8_t> HelloWith(TJoinCode code) { return Encode(THello{ProtocolVersion, "1.0", 77, code}); }
+
+bool Refused(const TRawClient& c) { return !c.received.empty() && std::holds_alternative<TRefuse>(c.received.front()); }
+
+// From 127.0.0.2, as many wrong codes as shut that address out.
+void ShutOut(TNetSession& host)
+{
+    for (int i = 0; i < THostLimits::WrongCodesPerAddress; ++i) {
+        TRawClient guesser(host.Port(), "127.0.0.2");
+        ASSERT_TRUE(Until([&] { return guesser.Service(), guesser.connected; }, {&host}));
+        guesser.Send(HelloWith({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
+        ASSERT_TRUE(Until([&] { return guesser.Service(), Refused(guesser); }, {&host}));
+    }
+}
+
 TEST(Session, WrongCodesLockOutTheirAddressOnly)
 {
     auto host = NewHost();
     ASSERT_TRUE(host);
-    const auto hello = [](TJoinCode code) { return Encode(THello{ProtocolVersion, "1.0", 77, code}); };
-    const auto refused = [](const TRawClient& c) {
-        return !c.received.empty() && std::holds_alternative<TRefuse>(c.received.front());
-    };
-    for (int i = 0; i < THostLimits::WrongCodesPerAddress; ++i) {
-        TRawClient guesser(host->Port(), "127.0.0.2");
-        ASSERT_TRUE(Until([&] { return guesser.Service(), guesser.connected; }, {host.get()}));
-        guesser.Send(hello({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
-        ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser); }, {host.get()}));
-    }
+    ASSERT_NO_FATAL_FAILURE(ShutOut(*host));
     // The host's player was told of the first and of the one that shut the
     // address out, with how many came between.
     using N = TNetSession::TWrongCodeNotice;
     const std::uint32_t guesserAddress = 0x7F000002;
     EXPECT_EQ(host->TakeWrongCodeNotices(),
-              (std::vector<N>{{guesserAddress, 1, false, 0},
-                              {guesserAddress, THostLimits::WrongCodesPerAddress, true,
+              (std::vector<N>{{guesserAddress, 1, 0, 0},
+                              {guesserAddress, THostLimits::WrongCodesPerAddress, THostLimits::LockOutMs,
                                THostLimits::WrongCodesPerAddress - 2}}));
     // The right code from that address is refused now ...
     TRawClient guesser(host->Port(), "127.0.0.2");
-    ASSERT_TRUE(Until([&] { return guesser.Service(), refused(guesser) || guesser.gone; }, {host.get()}));
+    ASSERT_TRUE(Until([&] { return guesser.Service(), Refused(guesser) || guesser.gone; }, {host.get()}));
     EXPECT_TRUE(host->TakeWrongCodeNotices().empty());
     // ... and a wrong code from each of many machines cannot flood the host's
     // window: a few are told of a while, the rest counted.
@@ -219,8 +225,8 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
         const std::string from = "127.0.1." + std::to_string(i + 1);
         TRawClient stranger(host->Port(), from.c_str());
         ASSERT_TRUE(Until([&] { return stranger.Service(), stranger.connected; }, {host.get()}));
-        stranger.Send(hello({'A', 'B', 'C', 'D', 'E', 'F'}));
-        ASSERT_TRUE(Until([&] { return stranger.Service(), refused(stranger); }, {host.get()}));
+        stranger.Send(HelloWith({'A', 'B', 'C', 'D', 'E', 'F'}));
+        ASSERT_TRUE(Until([&] { return stranger.Service(), Refused(stranger); }, {host.get()}));
     }
     const auto whiles = 1 + std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start).count() /
                                 THostLimits::WrongCodeNoticeMs;
@@ -232,6 +238,21 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
     EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&
                                    host->State() == TNetSession::TState::Playing; },
                       {host.get(), joiner.get()}));
+}
+
+TEST(Session, AShutOutAddressJoinsOnceItsWaitIsOver)
+{
+    auto host = NewHost();
+    ASSERT_TRUE(host);
+    ASSERT_NO_FATAL_FAILURE(ShutOut(*host));
+    // ENet's clock, the host's, moved on past the lock-out: the right code
+    // from that address is welcome.
+    enet_time_set(enet_time_get() + THostLimits::LockOutMs);
+    TRawClient joiner(host->Port(), "127.0.0.2");
+    ASSERT_TRUE(Until([&] { return joiner.Service(), joiner.connected; }, {host.get()}));
+    joiner.Send(HelloWith(Code));
+    ASSERT_TRUE(Until([&] { return joiner.Service(), !joiner.received.empty(); }, {host.get()}));
+    EXPECT_TRUE(std::holds_alternative<TWelcome>(joiner.received.front()));
 }
 
 TEST(Session, SilentStrangersCannotKeepAJoinerOut)
