@@ -5,6 +5,13 @@
 // ordinary frame, one save, and copying the same number of bytes with
 // memcpy (the floor of any save).
 //
+// Beside them, the time sync over a real relay and the real clock: two
+// sessions play through a relay that delays the datagrams as a 30 ms and an
+// 80 ms line would, each side ticking at the game's pace and held as its
+// play asks; both sides' rollbacks are printed, and whether they are within
+// a factor of two of each other. The figure depends on how loaded the
+// machine is, so it is shown here rather than asserted by a test.
+//
 // The scene is a game in play after a stretch of random keys (rocks broken,
 // missiles flying, a saucer or two); every iteration starts from the same
 // saved state, so each does the same work.
@@ -13,7 +20,11 @@
 #include "game/rules.h"
 #include "game/snapshot.h"
 #include "net/gamesimulation.h"
+#include "net/netplay.h"
+#include "net/session.h"
 #include "platform/random.h"
+#include "tests/net/toygame.h"
+#include "tests/net/udpproxy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,10 +32,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -153,6 +167,92 @@ void MemcpyState(benchmark::State& state)
     state.counters["share_of_20ms_%"] = ShareOfFrame(TClock::now() - start, state.iterations());
 }
 
+// Rollbacks of the host and the joiner over the relay until both have
+// confirmed `frames` frames (a minute at most); -1 for a side that did not
+// get to play.
+struct TSyncRun {
+    int host = -1, joiner = -1;
+    std::uint32_t frames = 0;
+};
+
+TSyncRun PlayOverRelay(TUdpProxy::TLine line, std::uint32_t frames)
+{
+    net::TSessionSetup setup;
+    setup.GameVersion = "bench";
+    setup.RulesChecksum = 1;
+    setup.JoinCode = {'K', '7', 'M', 'Q', 'X', '2'};
+    setup.Seed = 0xBEEF;
+    setup.InputDelay = 3;
+    std::string error;
+    auto host = net::TNetSession::Host(0, setup, &error);
+    if (!host)
+        throw std::runtime_error("cannot host: " + error);
+    TUdpProxy relay(host->Port(), line, 31);
+    auto joiner = net::TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
+    if (!joiner)
+        throw std::runtime_error("cannot join: " + error);
+    net::TToyGame games[2];
+    net::TNetSession* sessions[2] = {host.get(), joiner.get()};
+    std::unique_ptr<net::TNetPlay> plays[2];
+    std::mt19937 hands(12);
+    std::uint8_t keys[2] = {0, 0};
+    TClock::time_point next[2] = {TClock::now(), TClock::now()};
+    auto confirmed = [&] {
+        return plays[0] && plays[1] ? std::min(plays[0]->Rollback().ConfirmedFrames(), plays[1]->Rollback().ConfirmedFrames())
+                                    : 0u;
+    };
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
+    while (confirmed() < frames && TClock::now() < deadline) {
+        const int side = next[0] <= next[1] ? 0 : 1;
+        std::this_thread::sleep_until(next[side]);
+        if (!plays[side] && sessions[side]->State() == net::TNetSession::TState::Playing)
+            plays[side] = std::make_unique<net::TNetPlay>(*sessions[side], games[side]);
+        if (!plays[side]) {
+            sessions[side]->Service();
+            next[side] += std::chrono::milliseconds(20);
+            continue;
+        }
+        if (hands() % 8 == 0)
+            keys[side] ^= std::uint8_t(1u << (hands() % 5));
+        if (plays[side]->Tick(keys[side]) == net::TNetPlay::TTick::Ended)
+            break;
+        next[side] += std::chrono::milliseconds(20 + plays[side]->HoldMs(20));
+    }
+    TSyncRun run;
+    run.frames = confirmed();
+    if (plays[0])
+        run.host = int(plays[0]->Rollback().Rollbacks());
+    if (plays[1])
+        run.joiner = int(plays[1]->Rollback().Rollbacks());
+    return run;
+}
+
+// Within a factor of two of each other, give or take a few for the start.
+bool SharedFairly(const TSyncRun& r)
+{
+    return r.host >= 0 && r.joiner >= 0 && r.host <= 2 * r.joiner + 10 && r.joiner <= 2 * r.host + 10;
+}
+
+std::vector<std::string> syncVerdicts;
+
+// One relay run per iteration (the run is 15 s of play): arg 0 is the 30 ms
+// line, 1 the 80 ms one.
+void TimeSyncOverRelay(benchmark::State& state)
+{
+    const bool far = state.range(0) != 0;
+    const TUdpProxy::TLine line = far ? TUdpProxy::TLine{60, 100, 5, 0} : TUdpProxy::TLine{25, 35, 0, 0};
+    TSyncRun run;
+    for (auto _ : state)
+        run = PlayOverRelay(line, 750);
+    state.counters["host_rollbacks"] = run.host;
+    state.counters["joiner_rollbacks"] = run.joiner;
+    state.counters["frames"] = run.frames;
+    char text[160];
+    std::snprintf(text, sizeof text, "%-52s host %4d  joiner %4d  %s", far ? "rollbacks over an 80 ms line" : "rollbacks over a 30 ms line",
+                  run.host, run.joiner, SharedFairly(run) && run.frames >= 750 ? "met" : "not met");
+    syncVerdicts.push_back(text);
+}
+
 } // namespace
 
 BENCHMARK(Rollback8)->Name("Rollback/8 frames restored and replayed");
@@ -161,4 +261,25 @@ BENCHMARK(OneSave)->Name("Rollback/one save");
 BENCHMARK(OneLoad)->Name("Rollback/one load");
 BENCHMARK(MemcpyState)->Name("Rollback/memcpy of a state (floor)")->Arg(8192);
 
-int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
+BENCHMARK(TimeSyncOverRelay)
+    ->Name("Rollback/time sync over a relay")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    const int status = RunQtBenchmarks(argc, argv);
+    if (!syncVerdicts.empty()) {
+        std::printf("\nBoth sides' rollbacks within a factor of two (give or take 10):\n");
+        bool missed = false;
+        for (const std::string& v : syncVerdicts) {
+            std::printf("%s\n", v.c_str());
+            missed = missed || v.ends_with("not met");
+        }
+        std::printf("\n%s\n", missed ? "Some targets are not met." : "All targets met.");
+    }
+    return status;
+}

@@ -48,16 +48,14 @@ TNetPlay::TTick TNetPlay::Tick(std::uint8_t localKeys)
         return TTick::Ended;
     rollback.AddLocalKeys(localKeys);
     const bool ran = rollback.Step();
-    // Jitter moves both leads a frame or two: averaged over about ten
-    // ticks.
-    ahead += ((rollback.Lead() - rollback.RemoteLead()) / 2.0 - ahead) / 10.0;
+    sync.Feed(rollback.Lead(), rollback.RemoteLead());
     Exchange();
     if (session.State() != TNetSession::TState::Playing)
         return TTick::Ended;
     return ran ? TTick::Ran : TTick::Waiting;
 }
 
-int TNetPlay::HoldMs(int frameMs) const
+int TTimeSync::HoldMs(int frameMs) const
 {
     // Half a frame of lead is given back quickly, a quarter slowly: below
     // that the two leads cannot tell. On a line of 30 ms a quarter of a

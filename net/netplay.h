@@ -15,6 +15,25 @@
 
 namespace net {
 
+// How far this side runs ahead of the other, from the two sides' leads each
+// frame, and how long it holds its next frame to give that lead back. Apart
+// from the clock, so that the rule can be followed frame by frame on a
+// line of a test's own.
+class TTimeSync {
+public:
+    void Feed(int lead, int remoteLead)
+    {
+        // Jitter moves both leads a frame or two: averaged over about ten
+        // ticks.
+        ahead += ((lead - remoteLead) / 2.0 - ahead) / 10.0;
+    }
+    double Ahead() const { return ahead; }
+    int HoldMs(int frameMs) const;
+
+private:
+    double ahead = 0;
+};
+
 class TNetPlay {
 public:
     enum class TTick { Ran, Waiting, Ended };
@@ -47,9 +66,9 @@ public:
     // side runs ahead of the other, each frame waits a little, so that the
     // lead is given back over several frames, never in one visible stall,
     // and both sides guess about as often.
-    int HoldMs(int frameMs) const;
+    int HoldMs(int frameMs) const { return sync.HoldMs(frameMs); }
     // Frames this side is ahead of the other, smoothed over a few frames.
-    double Ahead() const { return ahead; }
+    double Ahead() const { return sync.Ahead(); }
     // Why the game ended.
     const TEnd& Ending() const { return session.Ending(); }
     // The frame a game that did not reach its own end ends on: the last
@@ -65,7 +84,7 @@ private:
 
     TNetSession& session;
     TRollback rollback;
-    double ahead = 0;
+    TTimeSync sync;
     using TClock = std::chrono::steady_clock;
     std::optional<TAwayReason> away, otherAway;
     TClock::time_point awaySince, otherAwaySince;

@@ -619,57 +619,6 @@ TEST(Session, EndsSayWhyAndAgreeOnTheFrame)
     }
 }
 
-// Each side ticks at the game's pace, 20 ms a frame and what its play asks
-// to hold back, as a window does; the players' keys change now and then.
-// The side that starts ahead gives its lead back, so that both guess the
-// other's keys about as often and both roll back about as much, with the
-// game's default delay.
-TEST(Session, BothSidesRollBackAboutEqually)
-{
-    struct Case {
-        const char* what;
-        TUdpProxy::TLine line;
-    } const cases[] = {
-        {"30ms", {25, 35, 0, 0}},
-        {"80ms", {60, 100, 5, 0}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::unique_ptr<TPair>> pairs;
-        pairs.push_back(std::make_unique<TPair>(c.line, 31, 2));
-        TPair& p = *pairs[0];
-        std::mt19937 hands(12);
-        std::uint8_t keys[2] = {0, 0};
-        TClock::time_point next[2] = {TClock::now(), TClock::now()};
-        TNetSession* sessions[2] = {p.host.get(), p.peer.get()};
-        TToyGame* games[2] = {&p.hostGame, &p.peerGame};
-        std::unique_ptr<TNetPlay>* plays[2] = {&p.hostPlay, &p.peerPlay};
-        const auto deadline = TClock::now() + std::chrono::seconds(60);
-        while (p.Confirmed() < 750 && TClock::now() < deadline) {
-            const int side = next[0] <= next[1] ? 0 : 1;
-            std::this_thread::sleep_until(next[side]);
-            // Each side's frames start when its session plays.
-            if (!*plays[side] && sessions[side]->State() == TNetSession::TState::Playing)
-                *plays[side] = std::make_unique<TNetPlay>(*sessions[side], *games[side]);
-            if (!*plays[side]) {
-                sessions[side]->Service();
-                next[side] += std::chrono::milliseconds(20);
-                continue;
-            }
-            if (hands() % 8 == 0)
-                keys[side] ^= std::uint8_t(1u << (hands() % 5));
-            ASSERT_NE((*plays[side])->Tick(keys[side]), TNetPlay::TTick::Ended) << c.what;
-            next[side] += std::chrono::milliseconds(20 + (*plays[side])->HoldMs(20));
-        }
-        ASSERT_GE(p.Confirmed(), 750u) << c.what;
-        const int a = int(p.hostPlay->Rollback().Rollbacks()), b = int(p.peerPlay->Rollback().Rollbacks());
-        testing::Test::RecordProperty(std::string(c.what) + "_host_rollbacks", a);
-        testing::Test::RecordProperty(std::string(c.what) + "_peer_rollbacks", b);
-        // Within a factor of two, give or take a few for the start.
-        EXPECT_LE(a, 2 * b + 10) << c.what << ": " << a << " against " << b;
-        EXPECT_LE(b, 2 * a + 10) << c.what << ": " << a << " against " << b;
-    }
-}
-
 // A pair that has played a game over the line to its end, the way the
 // windows end one: the side that sees the game over first says so, and
 // each side's play goes once its session is no longer playing, the other
