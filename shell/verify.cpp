@@ -12,18 +12,22 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+QString Tr(const char* Text) { return QCoreApplication::translate("Verify", Text); }
+
 // Names come from the file: a hostile one must not drive the terminal.
-std::string Printable(const std::string& text)
+QString Printable(const std::string& text)
 {
     // Whole code points: an emoji is two UTF-16 halves, neither printable
     // by itself.
     QString shown;
     for (const char32_t c : QString::fromUtf8(text).toUcs4())
         shown += QChar::isPrint(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("?");
-    return shown.isEmpty() ? std::string("(no name)") : shown.toLocal8Bit().toStdString();
+    return shown.isEmpty() ? Tr(QT_TRANSLATE_NOOP("Verify", "(no name)")) : shown;
 }
 
 // The format the file was written in (the record read from it is the same
@@ -55,31 +59,38 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
 
         const auto& r = playback.Record();
         const std::uint32_t frames = r.FrameCount();
-        // The path is a name the player was given: it may hold escapes too.
-        std::fprintf(out, "Record:   %s (format %u, game version %s)\n",
-                     ForTerminal(path, 200).toLocal8Bit().constData(),
-                     unsigned(FileFormat(path)), Printable(r.GameVersion).c_str());
-        std::fprintf(out, "%s\n",
-                     QCoreApplication::translate("Verify", "Seats:    ship 1 %1, ship 2 %2")
-                         .arg(SeatDescription(r.Seats[0]), SeatDescription(r.Seats[1]))
-                         .toLocal8Bit()
-                         .constData());
-        if (const auto& in = r.StandIn; in.Seat != 0)
-            std::fprintf(out, "%s\n",
-                         QCoreApplication::translate("Verify", "          ship %1 played online up to frame %2 (%3:%4), "
-                                                               "the computer standing in from there")
-                             .arg(in.Seat)
-                             .arg(in.Frame)
-                             .arg(in.Frame / 50 / 60)
-                             .arg(in.Frame / 50 % 60, 2, 10, QLatin1Char('0'))
-                             .toLocal8Bit()
-                             .constData());
-        std::fprintf(out, "Players:  %s %d, %s %d\n", Printable(r.Names[0]).c_str(), int(r.Scores[0]),
-                     Printable(r.Names[1]).c_str(), int(r.Scores[1]));
-        std::fprintf(out, "Frames:   %u (%u:%02u of play)\n", frames, frames / 50 / 60, frames / 50 % 60);
-        std::fprintf(out, "Replayed: %d, %d\n", int(table.Game.Record.Scores[0]), int(table.Game.Record.Scores[1]));
         const bool ok = playback.State() == TPlayback::TState::Finished;
-        std::fprintf(out, "Checksums: %s\n", ok ? "every one matched" : playback.Problem().c_str());
+        // A ship nobody flew has no player to name.
+        const auto who = [&](int seat) {
+            return r.Seats[seat].Kind == TSeatKind::Nobody ? SeatDescription(r.Seats[seat]) : Printable(r.Names[seat]);
+        };
+        const auto n = [](long long value) { return QString::number(value); };
+        const auto clock = [&](std::uint32_t frame) {
+            return std::pair(n(frame / 50 / 60), QStringLiteral("%1").arg(frame / 50 % 60, 2, 10, QLatin1Char('0')));
+        };
+        // The path is a name the player was given: it may hold escapes too.
+        // (One arg() of several strings: a name holding "%2" stays a name.)
+        std::vector<QString> lines;
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Record:   %1 (format %2, game version %3)"))
+                            .arg(ForTerminal(path, 200), n(FileFormat(path)), Printable(r.GameVersion)));
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Seats:    ship 1 %1, ship 2 %2"))
+                            .arg(SeatDescription(r.Seats[0]), SeatDescription(r.Seats[1])));
+        if (const auto& in = r.StandIn; in.Seat != 0) {
+            const auto [minutes, seconds] = clock(in.Frame);
+            lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "          ship %1 played online up to frame %2 (%3:%4), "
+                                                           "the computer standing in from there"))
+                                .arg(n(in.Seat), n(in.Frame), minutes, seconds));
+        }
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Players:  %1 %2, %3 %4"))
+                            .arg(who(0), n(r.Scores[0]), who(1), n(r.Scores[1])));
+        const auto [minutes, seconds] = clock(frames);
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Frames:   %1 (%2:%3 of play)")).arg(n(frames), minutes, seconds));
+        lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Replayed: %1, %2"))
+                            .arg(n(table.Game.Record.Scores[0]), n(table.Game.Record.Scores[1])));
+        lines.push_back(ok ? Tr(QT_TRANSLATE_NOOP("Verify", "Checksums: every one matched"))
+                           : Tr(QT_TRANSLATE_NOOP("Verify", "Checksums: %1")).arg(QString::fromStdString(playback.Problem())));
+        for (const QString& line : lines)
+            std::fprintf(out, "%s\n", line.toLocal8Bit().constData());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(err, "zarnok: %s\n", e.what());

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     // own process may be running beside this one, and it keeps the files.
     if (!commandLine.Verify.isEmpty()) {
         QCoreApplication app(argc, argv);
+        InstallTranslations();
         TPrivateSettings privateSettings;
         return VerifyRecordFile(commandLine.Verify, stdout, stderr);
     }

@@ -1577,11 +1577,39 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <name>Verify</name>
     <message>
         <source>Seats:    ship 1 %1, ship 2 %2</source>
-        <translation>Besetzung: Schiff 1 %1, Schiff 2 %2</translation>
+        <translation>Besetzung:    Schiff 1 %1, Schiff 2 %2</translation>
     </message>
     <message>
         <source>          ship %1 played online up to frame %2 (%3:%4), the computer standing in from there</source>
-        <translation>          Schiff %1 bis Bild %2 (%3:%4) online gespielt, von da an fliegt es der Computer</translation>
+        <translation>              Schiff %1 bis Bild %2 (%3:%4) online gespielt, von da an fliegt es der Computer</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(kein Name)</translation>
+    </message>
+    <message>
+        <source>Record:   %1 (format %2, game version %3)</source>
+        <translation>Aufzeichnung: %1 (Format %2, Spielversion %3)</translation>
+    </message>
+    <message>
+        <source>Players:  %1 %2, %3 %4</source>
+        <translation>Spieler:      %1 %2, %3 %4</translation>
+    </message>
+    <message>
+        <source>Frames:   %1 (%2:%3 of play)</source>
+        <translation>Bilder:       %1 (%2:%3 Spielzeit)</translation>
+    </message>
+    <message>
+        <source>Replayed: %1, %2</source>
+        <translation>Nachgespielt: %1, %2</translation>
+    </message>
+    <message>
+        <source>Checksums: every one matched</source>
+        <translation>Prüfsummen:   alle stimmten</translation>
+    </message>
+    <message>
+        <source>Checksums: %1</source>
+        <translation>Prüfsummen:   %1</translation>
     </message>
 </context>
 <context>

@@ -1577,11 +1577,39 @@ H ou F1 affiche de nouveau ces touches</translation>
     <name>Verify</name>
     <message>
         <source>Seats:    ship 1 %1, ship 2 %2</source>
-        <translation>Places :   vaisseau 1 %1, vaisseau 2 %2</translation>
+        <translation>Places :             vaisseau 1 %1, vaisseau 2 %2</translation>
     </message>
     <message>
         <source>          ship %1 played online up to frame %2 (%3:%4), the computer standing in from there</source>
-        <translation>          vaisseau %1 joué en ligne jusqu&apos;à l&apos;image %2 (%3:%4), l&apos;ordinateur le pilote ensuite</translation>
+        <translation>                     vaisseau %1 joué en ligne jusqu&apos;à l&apos;image %2 (%3:%4), l&apos;ordinateur le pilote ensuite</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(sans nom)</translation>
+    </message>
+    <message>
+        <source>Record:   %1 (format %2, game version %3)</source>
+        <translation>Enregistrement :     %1 (format %2, version du jeu %3)</translation>
+    </message>
+    <message>
+        <source>Players:  %1 %2, %3 %4</source>
+        <translation>Joueurs :            %1 %2, %3 %4</translation>
+    </message>
+    <message>
+        <source>Frames:   %1 (%2:%3 of play)</source>
+        <translation>Images :             %1 (%2:%3 de jeu)</translation>
+    </message>
+    <message>
+        <source>Replayed: %1, %2</source>
+        <translation>Rejoué :             %1, %2</translation>
+    </message>
+    <message>
+        <source>Checksums: every one matched</source>
+        <translation>Sommes de contrôle : toutes concordent</translation>
+    </message>
+    <message>
+        <source>Checksums: %1</source>
+        <translation>Sommes de contrôle : %1</translation>
     </message>
 </context>
 <context>
