@@ -352,7 +352,7 @@ private:
     std::unique_ptr<TOnlineRequest> onlineAtStart_;
     void AddOnlineEntry();
     void StartOnline(std::unique_ptr<net::TNetSession> Session);
-    // New game and Play online, greyed while a game online is played.
+    // New game, Play online and Pause, greyed while a game online is played.
     void EnableOfflineEntries(bool On);
     void OnlineTick();
     void OnlineFrame(TFrameKeys Keys, bool Present);

@@ -126,9 +126,9 @@ void TfrmMain::AddOnlineEntry()
 
 void TfrmMain::EnableOfflineEntries(bool On)
 {
-    // F4 and F3 do nothing online (the seats and the session are the two
-    // machines'); the menu shows it rather than offering what cannot be had.
-    for (const char* name : {"actNewGame", "actOnline"})
+    // F4, F3 and P do nothing online (the seats, the session and the pace
+    // are the two machines'); the menu shows it rather than offering them.
+    for (const char* name : {"actNewGame", "actOnline", "actPause"})
         if (auto* entry = findChild<QAction*>(QLatin1String(name)))
             entry->setEnabled(On);
 }

@@ -21,20 +21,27 @@
 void TfrmMain::StartReplay(TGameRecord Record)
 {
     playback_ = std::make_unique<TPlayback>(std::move(Record));
+    // Also the context menu's entries, so each is named there.
     const struct {
         const char* name;
+        const char* text;
         Qt::Key key;
         std::function<void()> run;
     } keys[] = {
-        {"actReplayNormal", Qt::Key_1, [this] { SetReplaySpeed(1); }},
-        {"actReplayDouble", Qt::Key_2, [this] { SetReplaySpeed(2); }},
-        {"actReplayFour", Qt::Key_4, [this] { SetReplaySpeed(4); }},
-        {"actReplayPause", Qt::Key_Space, [this] { ToggleReplayPause(); }},
-        {"actReplayStep", Qt::Key_Period, [this] { StepReplay(); }},
-        {"actReplayKeys", Qt::Key_H, [this] { ShowReplayKeys(); }},
+        {"actReplayNormal", QT_TR_NOOP("Normal speed"), Qt::Key_1, [this] { SetReplaySpeed(1); }},
+        {"actReplayDouble", QT_TR_NOOP("Twice as fast"), Qt::Key_2, [this] { SetReplaySpeed(2); }},
+        {"actReplayFour", QT_TR_NOOP("Four times as fast"), Qt::Key_4, [this] { SetReplaySpeed(4); }},
+        {"actReplayPause", QT_TR_NOOP("Pause and go on"), Qt::Key_Space, [this] { ToggleReplayPause(); }},
+        {"actReplayStep", QT_TR_NOOP("One frame while paused"), Qt::Key_Period, [this] { StepReplay(); }},
+        {"actReplayKeys", QT_TR_NOOP("The replay's keys"), Qt::Key_H, [this] { ShowReplayKeys(); }},
     };
+    // What a record being played has no use for (a game of the players'
+    // own, online or not, and its figures) is greyed.
+    for (const char* name : {"actNewGame", "actOnline", "actNetOverlay", "actPause"})
+        if (auto* entry = findChild<QAction*>(QLatin1String(name)))
+            entry->setEnabled(false);
     for (const auto& k : keys) {
-        auto* action = new QAction(this);
+        auto* action = new QAction(tr(k.text), this);
         action->setObjectName(QString::fromLatin1(k.name));
         action->setShortcut(QKeySequence(k.key));
         action->setShortcutContext(Qt::WindowShortcut);

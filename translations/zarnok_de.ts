@@ -1546,6 +1546,30 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <source>, relayed</source>
         <translation>, weitergeleitet</translation>
     </message>
+    <message>
+        <source>Normal speed</source>
+        <translation>Normale Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Twice as fast</source>
+        <translation>Doppelt so schnell</translation>
+    </message>
+    <message>
+        <source>Four times as fast</source>
+        <translation>Viermal so schnell</translation>
+    </message>
+    <message>
+        <source>Pause and go on</source>
+        <translation>Anhalten und weiter</translation>
+    </message>
+    <message>
+        <source>One frame while paused</source>
+        <translation>Ein Bild in der Pause</translation>
+    </message>
+    <message>
+        <source>The replay&apos;s keys</source>
+        <translation>Die Tasten der Wiedergabe</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>

@@ -1546,6 +1546,30 @@ H ou F1 affiche de nouveau ces touches</translation>
         <source>, relayed</source>
         <translation>, relayé</translation>
     </message>
+    <message>
+        <source>Normal speed</source>
+        <translation>Vitesse normale</translation>
+    </message>
+    <message>
+        <source>Twice as fast</source>
+        <translation>Deux fois plus vite</translation>
+    </message>
+    <message>
+        <source>Four times as fast</source>
+        <translation>Quatre fois plus vite</translation>
+    </message>
+    <message>
+        <source>Pause and go on</source>
+        <translation>Pause et reprise</translation>
+    </message>
+    <message>
+        <source>One frame while paused</source>
+        <translation>Une image en pause</translation>
+    </message>
+    <message>
+        <source>The replay&apos;s keys</source>
+        <translation>Les touches de la rediffusion</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>
