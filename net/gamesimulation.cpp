@@ -70,6 +70,23 @@ void TGameSimulation::GoBackTo(const TRollback& rollback, std::uint32_t at)
         Reconcile();
 }
 
+std::optional<TGameRecord> TGameSimulation::PlayOnFrom(const TRollback& rollback, std::uint32_t at)
+{
+    GoBackTo(rollback, at);
+    if (!game_.InPlay)
+        return std::nullopt;
+    // The game ended as EndAt ends it, for its record alone, then put back
+    // as it was: nobody hears that end, nor the window nor the sound.
+    TGameSnapshots before(game_, 1);
+    before.Save(0);
+    game_.SetEvents(nullptr);
+    game_.EndOfGame();
+    TGameRecord online = game_.Record;
+    before.Load(0);
+    game_.SetEvents(this);
+    return online;
+}
+
 void TGameSimulation::Reconcile()
 {
     replayed_ = false;

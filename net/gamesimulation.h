@@ -23,11 +23,13 @@
 
 #include "game/gameevents.h"
 #include "game/playerkeys.h"
+#include "game/record.h"
 #include "game/snapshot.h"
 #include "net/oneoffbook.h"
 #include "net/rollback.h"
 
 #include <functional>
+#include <optional>
 
 class TGame;
 
@@ -58,6 +60,11 @@ public:
     // machine alone (the computer standing in for the player whose machine
     // is gone).
     void GoBackTo(const TRollback& Rollback, std::uint32_t Frame);
+    // For a game played on once the other machine is gone: the game taken
+    // back to that frame as EndAt takes it, but left in play there. Gives
+    // the record EndAt would have left, the part both sides played; nullopt
+    // when the game was over by then (and it stays over).
+    std::optional<TGameRecord> PlayOnFrom(const TRollback& Rollback, std::uint32_t Frame);
 
     // The listener the game's events go on to (null: none).
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }

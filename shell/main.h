@@ -378,6 +378,15 @@ private:
     // both had, the local player's score offered, a desync's record kept
     // for diagnosis, and a local game begun again.
     void FinishOnline();
+    // The connection lost for good (standin.cpp): the player is asked
+    // whether to play on, and at what level the computer flies the other
+    // ship (nullopt: no); the record of the part both played is kept with
+    // no gallery line; the game goes on here, this machine's Player against
+    // the computer (FrameKeys gives this player's seat either player's
+    // keys, as online).
+    std::optional<TPilotLevel> AskToPlayOn(const QString& Why);
+    void KeepOnlinePart(TGameRecord Part, const QString (&Names)[2]);
+    void PlayOnAgainstComputer(int Player, TPilotLevel Level);
     // Low: along the board's bottom edge rather than across its middle.
     void ShowBanner(const QString& Text, int Ms, bool Low = false);
     // Online, the boxes of a game are banners over the board: the other

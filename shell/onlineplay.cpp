@@ -15,12 +15,14 @@
 // Either way each side offers its own player's score to its own gallery and
 // keeps the record of the whole game, both players' keys as they were
 // played for good, so that it verifies like any other; a desync's record is
-// kept and named for diagnosis.
+// kept and named for diagnosis. A connection lost for good may instead
+// leave the game to be played on here against the computer (standin.cpp).
 #include "shell/onlineplay.h"
 
 #include "components/chronome.h"
 #include "components/stringhl.h"
 #include "game/rulesdata.h"
+#include "game/ship.h"
 #include "input/keyrouter.h"
 #include "pictures/lkuptabl.h"
 #include "platform/random.h"
@@ -382,31 +384,27 @@ void TfrmMain::FinishOnline()
     const bool desync = rollback.Desynced() || end.Kind == net::TSessionEnd::Desync ||
                         end.Kind == net::TSessionEnd::ChecksumMismatch;
     QString why = over ? tr("* * G A M E   O V E R * *") : OnlineEndText(end);
-    // The connection lost for good in the middle of the game: the game goes
-    // on here from the frame both had, the computer flying the other
-    // player's ship (as the other machine's does this player's). The
-    // record says from which frame.
-    if (!over && !desync && !o.CloseAfter && end.Kind == net::TSessionEnd::ConnectionLost) {
-        o.Sim->GoBackTo(rollback, o.Play->EndFrame());
-        if (Game.InPlay) {
-            const int other = 3 - o.Session->LocalPlayer();
+    // A connection lost for good leaves this player a game in play, if
+    // their ship is still in it: they may play it on against the computer
+    // (standin.cpp), from the frame both sides end on. Either way the part
+    // both played is the record the end below would have kept.
+    bool backToEnd = over;
+    std::optional<TGameRecord> part;
+    std::optional<TPilotLevel> standIn;
+    if (!over && !desync && end.Kind == net::TSessionEnd::ConnectionLost && !o.CloseAfter) {
+        backToEnd = true;
+        if ((part = o.Sim->PlayOnFrom(rollback, o.Play->EndFrame()))) {
+            const TShip* mine = o.Session->LocalPlayer() == 1 ? Game.Ship1 : Game.Ship2;
             ShowBanner(QString(), 0);
-            o.Play.reset();
-            o.Sim.reset();
-            new TSessionLinger(std::move(o.Session), this);
-            online_.reset();
-            EnableOfflineEntries(true);
-            StandIn(Game, other, TPilotLevel::Medium);
-            setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
-            ShowBanner(why + QLatin1Char('\n') + tr("The computer flies player %1's ship from here on.").arg(other),
-                       StandInBannerMs);
-            Timer1->SetEnabled(true);
-            return;
+            if (!mine || mine->OutOfPlay || !(standIn = AskToPlayOn(why))) {
+                Game.EndOfGame();
+                part.reset();
+            }
         }
     }
     // The frames since the last both sides had were run on a guess: the
     // game goes back to the frame both end on, and ends there.
-    if (!over)
+    if (!backToEnd)
         o.Sim->EndAt(rollback, o.Play->EndFrame());
     const int player = o.Session->LocalPlayer();
     const bool closeAfter = o.CloseAfter;
@@ -436,6 +434,10 @@ void TfrmMain::FinishOnline()
                              "was kept for diagnosis as %1; the other machine kept its own.")
                   .arg(file.isEmpty() ? error : file) +
               QLatin1Char(' ') + OnlineDesyncDetail(end);
+    } else if (standIn) {
+        names[player - 1] = QCoreApplication::translate("TfrmScores", "Player %1").arg(player);
+        names[2 - player] = tr("Player %1 (online)").arg(3 - player);
+        KeepOnlinePart(*part, names);
     } else {
         // Both scores of the game reach this machine's gallery; only this
         // machine's player is asked for a name here (the other one is asked
@@ -454,6 +456,11 @@ void TfrmMain::FinishOnline()
     online_.reset();
     EnableOfflineEntries(true);
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
+    if (standIn) {
+        PlayOnAgainstComputer(player, *standIn);
+        ShowBanner(tr("The computer flies player %1's ship from here on.").arg(3 - player), StandInBannerMs);
+        return;
+    }
     if (closeAfter) {
         QTimer::singleShot(0, this, [this] { close(); });
         return;

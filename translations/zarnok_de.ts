@@ -216,6 +216,13 @@
     </message>
 </context>
 <context>
+    <name>StandIn</name>
+    <message>
+        <source>[Online] StandIn=%1 is not a computer&apos;s level; the box offers the medium one first.</source>
+        <translation>[Online] StandIn=%1 ist keine Stufe des Computers; die Frage bietet zuerst die mittlere an.</translation>
+    </message>
+</context>
+<context>
     <name>TAttract</name>
     <message>
         <source>Press any key</source>
@@ -1569,6 +1576,14 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>The replay&apos;s keys</source>
         <translation>Die Tasten der Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Play on against the computer?</source>
+        <translation>Gegen den Computer weiterspielen?</translation>
+    </message>
+    <message>
+        <source>The computer&apos;s level for a game played on was not kept in %1.</source>
+        <translation>Die Stufe des Computers für ein weitergespieltes Spiel ließ sich nicht in %1 speichern.</translation>
     </message>
 </context>
 <context>

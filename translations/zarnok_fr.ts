@@ -216,6 +216,13 @@
     </message>
 </context>
 <context>
+    <name>StandIn</name>
+    <message>
+        <source>[Online] StandIn=%1 is not a computer&apos;s level; the box offers the medium one first.</source>
+        <translation>[Online] StandIn=%1 n&apos;est pas un niveau de l&apos;ordinateur ; la question propose d&apos;abord le niveau moyen.</translation>
+    </message>
+</context>
+<context>
     <name>TAttract</name>
     <message>
         <source>Press any key</source>
@@ -1569,6 +1576,14 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>The replay&apos;s keys</source>
         <translation>Les touches de la rediffusion</translation>
+    </message>
+    <message>
+        <source>Play on against the computer?</source>
+        <translation>Continuer la partie contre l&apos;ordinateur ?</translation>
+    </message>
+    <message>
+        <source>The computer&apos;s level for a game played on was not kept in %1.</source>
+        <translation>Le niveau de l&apos;ordinateur pour une partie continuée n&apos;a pas pu être enregistré dans %1.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,6 +50,8 @@ struct TSideOf {
     std::uint8_t keys = 0;
     bool ended = false;
     std::uint32_t endFrame = 0;
+    // Played on after a lost connection: the record of the part both played.
+    std::optional<TGameRecord> part;
 };
 
 // One case: its two sides, its relay and how far it has got.
@@ -115,7 +118,7 @@ struct TRun {
             // As a window does after a lost connection: the game goes on
             // here, the computer standing in for the other player.
             if (standIn && side.session->EndKind() == TSessionEnd::ConnectionLost)
-                side.game->Game->GoBackTo(side.play->Rollback(), side.endFrame);
+                side.part = side.game->Game->PlayOnFrom(side.play->Rollback(), side.endFrame);
             else
                 side.game->Game->EndAt(side.play->Rollback(), side.endFrame);
         }
@@ -324,9 +327,11 @@ TEST(Links, ALineDownForGoodEndsBothOnOneFrame)
 }
 
 // After a lost connection each side goes back to the frame it cut at and
-// plays on with the computer in the other player's seat: the record says
-// who flew that ship when, and plays back to its end, the online part the
-// same keys as the other side's, the rest the computer's.
+// plays on with the computer in the other player's seat, as a window does
+// when its player says yes: the part both played is kept as one record on
+// both sides; the game played on is recorded whole, says who flew that
+// ship when, and plays back to its end without the pilot, the online part
+// the same keys as the other side's, the rest the computer's.
 TEST(Links, AfterALostConnectionTheComputerFliesTheOtherShipAndTheRecordVerifies)
 {
     const THeadlessAssets assets = SourceAssets();
@@ -337,6 +342,25 @@ TEST(Links, AfterALostConnectionTheComputerFliesTheOtherShipAndTheRecordVerifies
     TRun& r = *runs[0];
     r.standIn = true;
     ASSERT_TRUE(RunAll(runs, std::chrono::seconds(60)));
+
+    // The part both played is one record on both sides, the game offline
+    // from the keys both agreed on, ended there (or, the cut straddling a
+    // second, one a second longer: docs/online.md).
+    ASSERT_TRUE(r.sides[0].part && r.sides[1].part);
+    const TGameRecord& a = *r.sides[0].part;
+    const TGameRecord& b = *r.sides[1].part;
+    if (a.FrameCount() == b.FrameCount())
+        EXPECT_EQ(a, b);
+    else
+        EXPECT_EQ(std::max(a.FrameCount(), b.FrameCount()) - std::min(a.FrameCount(), b.FrameCount()), CheckEvery);
+    for (const TSideOf& side : r.sides) {
+        TSide offline(assets, 77);
+        for (std::uint32_t f = 0; f < side.endFrame; ++f)
+            offline.Advance(side.play->Rollback().ConfirmedKeys(f), false);
+        offline.Headless.Game.EndOfGame();
+        EXPECT_EQ(*side.part, offline.Headless.Game.Record);
+    }
+
     for (int s = 0; s < 2; ++s) {
         TSideOf& side = r.sides[s];
         ASSERT_EQ(side.session->EndKind(), TSessionEnd::ConnectionLost);
@@ -351,26 +375,37 @@ TEST(Links, AfterALostConnectionTheComputerFliesTheOtherShipAndTheRecordVerifies
             side.game->Headless.Frame(pilots.Keys(game, TFrameKeys{std::uint16_t(hands() % 1024)}));
         if (game.InPlay)
             game.EndOfGame();
-        const TGameRecord& record = game.Record;
-        EXPECT_EQ(record.StandIn.Seat, other);
-        EXPECT_EQ(record.StandIn.Frame, side.endFrame);
-        EXPECT_TRUE(record.SeatAt(other, side.endFrame - 1).IsPlayer());
-        EXPECT_TRUE(record.SeatAt(other, side.endFrame).IsComputer());
-        EXPECT_TRUE(record.SeatAt(here, side.endFrame).IsPlayer());
-        EXPECT_GT(record.FrameCount(), side.endFrame);
+        std::string why;
+        const auto record = TGameRecord::Parse(game.Record.Serialize(), &why);
+        ASSERT_TRUE(record) << why;
+        EXPECT_EQ(record->StandIn.Seat, other);
+        EXPECT_EQ(record->StandIn.Frame, side.endFrame);
+        EXPECT_TRUE(record->SeatAt(other, side.endFrame - 1).IsPlayer());
+        EXPECT_TRUE(record->SeatAt(other, side.endFrame).IsComputer());
+        EXPECT_TRUE(record->SeatAt(here, side.endFrame).IsPlayer());
+        EXPECT_GT(record->FrameCount(), side.endFrame);
 
-        TRecordCursor cursor(record);
-        for (std::uint32_t f = 0; f < side.endFrame; ++f)
-            ASSERT_EQ(cursor.Next(), r.sides[1 - s].play->Rollback().ConfirmedKeys(f)) << "frame " << f;
+        // The part both played first, then the computer's keys.
+        TRecordCursor cursor(*record), part(*side.part);
+        std::uint16_t piloted = 0;
+        for (std::uint32_t f = 0; f < record->FrameCount(); ++f) {
+            const TFrameKeys k = cursor.Next();
+            if (f < side.endFrame) {
+                ASSERT_EQ(k, r.sides[1 - s].play->Rollback().ConfirmedKeys(f)) << "frame " << f;
+                ASSERT_EQ(k, part.Next()) << "frame " << f;
+            } else {
+                piloted |= k.Bits & SeatBits(other);
+            }
+        }
+        EXPECT_NE(piloted, 0) << "the computer pressed nothing";
+        // Without a pilot, every checksum matching, to the same scores.
         THeadlessGame replay(assets);
         replay.PlayOn = false;
-        TPlayback playback(record);
-        playback.Begin(replay.Game);
-        while (playback.State() == TPlayback::TState::Playing && playback.Frame() < record.FrameCount()) {
-            replay.Frame(playback.NextKeys());
-            ASSERT_NE(playback.AfterFrame(replay.Game), TPlayback::TState::Mismatch) << playback.Problem();
-        }
-        EXPECT_EQ(replay.Game.Record.FinalCheck, record.FinalCheck);
+        TPlayback playback(*record);
+        EXPECT_EQ(replay.PlayBack(playback), TPlayback::TState::Finished) << playback.Problem();
+        EXPECT_EQ(replay.Game.Record.FinalCheck, record->FinalCheck);
+        EXPECT_EQ(replay.Game.Record.Scores[0], record->Scores[0]);
+        EXPECT_EQ(replay.Game.Record.Scores[1], record->Scores[1]);
     }
 }
 
