@@ -503,6 +503,30 @@
         <source>shows the network overlay</source>
         <translation>zeigt die Netzanzeige</translation>
     </message>
+    <message>
+        <source>shows the high scores</source>
+        <translation>zeigt die Bestenliste</translation>
+    </message>
+    <message>
+        <source>opens Play online</source>
+        <translation>öffnet „Online spielen“</translation>
+    </message>
+    <message>
+        <source>opens the New game dialog</source>
+        <translation>öffnet den Dialog „Neues Spiel“</translation>
+    </message>
+    <message>
+        <source>%1 %2, so it cannot be a player&apos;s key.</source>
+        <translation>%1 %2 und kann daher keine Taste eines Spielers sein.</translation>
+    </message>
+    <message>
+        <source>: %1 %2; the default is used.</source>
+        <translation>: %1 %2; die Voreinstellung gilt.</translation>
+    </message>
+    <message>
+        <source>: %1 is on another action already; the default is used.</source>
+        <translation>: %1 liegt schon auf einer anderen Aktion; die Voreinstellung gilt.</translation>
+    </message>
 </context>
 <context>
     <name>TNetOverlay</name>
@@ -764,12 +788,12 @@
         <translation> (%1 von dort bisher)</translation>
     </message>
     <message>
-        <source>, no longer let in while you host</source>
-        <translation>, während du Gastgeber bist, nicht mehr eingelassen</translation>
-    </message>
-    <message>
         <source>; %1 more not shown</source>
         <translation>; %1 weitere nicht gezeigt</translation>
+    </message>
+    <message>
+        <source>, not let in for %1 s</source>
+        <translation>, %1 s lang nicht eingelassen</translation>
     </message>
 </context>
 <context>

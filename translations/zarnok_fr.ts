@@ -503,6 +503,30 @@
         <source>shows the network overlay</source>
         <translation>affiche l&apos;affichage réseau</translation>
     </message>
+    <message>
+        <source>shows the high scores</source>
+        <translation>affiche les meilleurs scores</translation>
+    </message>
+    <message>
+        <source>opens Play online</source>
+        <translation>ouvre « Jouer en ligne »</translation>
+    </message>
+    <message>
+        <source>opens the New game dialog</source>
+        <translation>ouvre la boîte « Nouvelle partie »</translation>
+    </message>
+    <message>
+        <source>%1 %2, so it cannot be a player&apos;s key.</source>
+        <translation>%1 %2 et ne peut donc pas être la touche d&apos;un joueur.</translation>
+    </message>
+    <message>
+        <source>: %1 %2; the default is used.</source>
+        <translation> : %1 %2 ; la valeur par défaut s&apos;applique.</translation>
+    </message>
+    <message>
+        <source>: %1 is on another action already; the default is used.</source>
+        <translation> : %1 est déjà attribuée à une autre action ; la valeur par défaut s&apos;applique.</translation>
+    </message>
 </context>
 <context>
     <name>TNetOverlay</name>
@@ -764,12 +788,12 @@
         <translation> (%1 de là jusqu’ici)</translation>
     </message>
     <message>
-        <source>, no longer let in while you host</source>
-        <translation>, refusé tant que vous hébergez</translation>
-    </message>
-    <message>
         <source>; %1 more not shown</source>
         <translation>; %1 autres non affichés</translation>
+    </message>
+    <message>
+        <source>, not let in for %1 s</source>
+        <translation>, refusé pendant %1 s</translation>
     </message>
 </context>
 <context>
