@@ -305,7 +305,8 @@ void TfrmControls::ShowTest()
         QStringList sets[2];
         for (int player = 1; player <= PlayerCount; ++player)
             sets[player - 1] = suggestion_->Legend(player);
-        suggested = QStringLiteral("\nA pair of key sets that avoids those keys together: player 1 %1; player 2 %2.")
+        suggested = QLatin1Char('\n') +
+                    tr("A pair of key sets that avoids those keys together: player 1 %1; player 2 %2.")
                         .arg(sets[0].join(QStringLiteral(", ")), sets[1].join(QStringLiteral(", ")));
     }
     if (test_ && test_->Finished())

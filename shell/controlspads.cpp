@@ -27,7 +27,7 @@ void TfrmControls::AddPadRows()
         choice.Bindings = pads_->Bindings(p);
 
         TPlayerControls* part = players_[p - 1];
-        auto* label = new QLabel(QStringLiteral("Input"), part);
+        auto* label = new QLabel(tr("Input"), part);
         auto* combo = new QComboBox(part);
         combo->setObjectName(QStringLiteral("Player%1Input").arg(p));
         label->setBuddy(combo);

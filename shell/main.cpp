@@ -562,7 +562,7 @@ void TfrmMain::KeepRecord(const QString (&Lines)[2], const QString (&Names)[2])
     if (name.isEmpty()) {
         // The game goes on without its record; the gallery keeps the scores.
         // The players are told where they look, and a log gets the reason.
-        PrintToTerminal(stderr, QStringLiteral("the record of this game was not kept: ") + error);
+        PrintToTerminal(stderr, tr("the record of this game was not kept: %1").arg(error));
         if (!closingGame_)
             ShowGameMessage(this, tr("The scores are in the gallery, but the record of this game was not kept:\n%1")
                                       .arg(error));

@@ -1286,6 +1286,14 @@ Aufzeichnungen der Spiele:
         <source>%1 pauses the game: press another button for player %2&apos;s %3 (Escape or a click cancels).</source>
         <translation>%1 hält das Spiel an: drück einen anderen Knopf für %3 von Spieler %2 (Escape oder ein Klick bricht ab).</translation>
     </message>
+    <message>
+        <source>A pair of key sets that avoids those keys together: player 1 %1; player 2 %2.</source>
+        <translation>Zwei Tastenbelegungen, die diese Tasten nicht zugleich brauchen: Spieler 1 %1; Spieler 2 %2.</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingabe</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -1608,6 +1616,10 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>The computer&apos;s level for a game played on was not kept in %1.</source>
         <translation>Die Stufe des Computers für ein weitergespieltes Spiel ließ sich nicht in %1 speichern.</translation>
+    </message>
+    <message>
+        <source>the record of this game was not kept: %1</source>
+        <translation>die Aufzeichnung dieses Spiels wurde nicht behalten: %1</translation>
     </message>
 </context>
 <context>

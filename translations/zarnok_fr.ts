@@ -1286,6 +1286,14 @@ Enregistrements des parties :
         <source>%1 pauses the game: press another button for player %2&apos;s %3 (Escape or a click cancels).</source>
         <translation>%1 met le jeu en pause : appuyez sur un autre bouton pour « %3 » du joueur %2 (Échap ou un clic annule).</translation>
     </message>
+    <message>
+        <source>A pair of key sets that avoids those keys together: player 1 %1; player 2 %2.</source>
+        <translation>Deux jeux de touches qui évitent d&apos;avoir ces touches ensemble : joueur 1 %1 ; joueur 2 %2.</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Périphérique</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -1608,6 +1616,10 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>The computer&apos;s level for a game played on was not kept in %1.</source>
         <translation>Le niveau de l&apos;ordinateur pour une partie continuée n&apos;a pas pu être enregistré dans %1.</translation>
+    </message>
+    <message>
+        <source>the record of this game was not kept: %1</source>
+        <translation>l&apos;enregistrement de cette partie n&apos;a pas été gardé : %1</translation>
     </message>
 </context>
 <context>
