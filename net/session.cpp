@@ -121,7 +121,10 @@ std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& end
 TNetSession::~TNetSession()
 {
     if (host) {
-        if (peer)
+        // A goodbye on its way (a quit, a No to another game) is the last
+        // word: a close sent behind it makes ENet at the other end drop
+        // what it has not handed on yet, the goodbye among it.
+        if (peer && peer->state != ENET_PEER_STATE_DISCONNECT_LATER)
             enet_peer_disconnect_now(peer, 0);
         enet_host_flush(host);
         // The goodbye goes on through the relay, then the allocation goes.

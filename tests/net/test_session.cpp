@@ -133,6 +133,28 @@ TEST(Session, EachSideKnowsHowTheGameEnded)
     }
 }
 
+// A window closed online quits and then ends the program at once: the
+// goodbye already sent must reach the other side as a leave, not be thrown
+// away by the connection's close behind it and read as a lost connection.
+TEST(Session, AQuitRightBeforeTheProgramEndsIsHeardAsALeave)
+{
+    for (const bool hostLeaves : {false, true}) {
+        auto host = NewHost();
+        ASSERT_TRUE(host);
+        auto peer = NewPeer(host->Port());
+        ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Playing &&
+                                       peer->State() == TNetSession::TState::Playing; },
+                          {host.get(), peer.get()}));
+        auto& leaving = hostLeaves ? host : peer;
+        auto& staying = hostLeaves ? peer : host;
+        leaving->Quit(TQuit{TQuitReason::Quit, 123});
+        leaving.reset();
+        ASSERT_TRUE(Until([&] { return staying->State() == TNetSession::TState::Ended; }, {staying.get()}))
+            << hostLeaves;
+        EXPECT_EQ(staying->EndKind(), TSessionEnd::OtherLeft) << hostLeaves;
+    }
+}
+
 // A raw ENet client of the test's own, to send what no game would.
 class TRawClient {
 public:
