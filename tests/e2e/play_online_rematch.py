@@ -148,28 +148,23 @@ def play_a_game(sides, game, deadline, answer):
     (or, with answer giving None, until that side's gallery has closed)."""
     for side in sides:
         side.gallery = side.answered = False
-    finished = set()
 
-    def done(side, wid, caption):
-        if side.answered:
-            return True
+    def done(side):
         # A side left to be asked is through with its game once its gallery
-        # has gone, for good: what comes up there after that (its question,
-        # then perhaps the words of the other's No) is the caller's, and is
-        # no box of the game's end however late the other side answers.
-        return answer(side) is None and side.gallery and (wid is None or caption == QUESTION_CAPTION)
+        # has gone: what comes up there after that (its question, or straight
+        # away the words of the other's No when that came first) is the
+        # caller's, and no box of the game's end, however the two machines'
+        # answers and boxes interleave.
+        return side.answered or (answer(side) is None and side.gallery)
 
     while True:
         deadline.check("playing game %d online" % game)
         waiting = 0
         for side in sides:
-            if side in finished:
+            if done(side):
                 continue
             side.screen.program_alive("playing game %d online" % game)
             wid, caption = side.box()
-            if done(side, wid, caption):
-                finished.add(side)
-                continue
             waiting += 1
             if wid is not None:
                 answer_end_boxes(side, game, wid, caption, deadline, answer)
