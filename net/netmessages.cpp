@@ -10,7 +10,7 @@ namespace net {
 
 namespace {
 
-enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7, tAway = 8, tRematch = 10 };
+enum TType : std::uint8_t { tHello = 1, tWelcome = 2, tRefuse = 3, tInput = 4, tCheck = 5, tQuit = 6, tReady = 7, tAway = 8, tRematch = 10, tKept = 11 };
 
 class TOut {
 public:
@@ -111,6 +111,11 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
             } else if constexpr (std::is_same_v<T, TAway>) {
                 o.U8(tAway);
                 o.U8(std::uint8_t(m.Reason));
+            } else if constexpr (std::is_same_v<T, TKept>) {
+                o.U8(tKept);
+                const std::size_t n = std::min(m.FileName.size(), MaxKeptNameLength);
+                o.U8(std::uint8_t(n));
+                o.Bytes.insert(o.Bytes.end(), m.FileName.begin(), m.FileName.begin() + std::ptrdiff_t(n));
             } else {
                 static_assert(std::is_same_v<T, TRematch>);
                 o.U8(tRematch);
@@ -238,6 +243,18 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         if (r > std::uint8_t(TAwayReason::Box))
             return Drop(why, "unknown reason for being away");
         return TAway{TAwayReason(r)};
+    }
+    case tKept: {
+        // Any bytes: the name is shown, cleaned, and used for nothing else.
+        if (in.Left() < 1)
+            return Drop(why, "kept record too short");
+        const std::size_t n = in.U8();
+        if (n > MaxKeptNameLength || in.Left() != n)
+            return Drop(why, "kept record of the wrong size");
+        TKept k;
+        for (std::size_t i = 0; i < n; ++i)
+            k.FileName.push_back(char(in.U8()));
+        return k;
     }
     default:
         return Drop(why, "unknown message type");

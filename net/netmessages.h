@@ -133,7 +133,16 @@ struct TAway {
     friend bool operator==(const TAway&, const TAway&) = default;
 };
 
-using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady, TRematch, TAway>;
+// After a desync: the name of the file the sender kept its record of the
+// game in, for the other side's player to find both. The receiver only
+// shows it (it is the other machine's, never a path here).
+inline constexpr std::size_t MaxKeptNameLength = 64;
+struct TKept {
+    std::string FileName;
+    friend bool operator==(const TKept&, const TKept&) = default;
+};
+
+using TMessage = std::variant<THello, TWelcome, TRefuse, TInput, TCheck, TQuit, TReady, TRematch, TAway, TKept>;
 
 
 std::vector<std::uint8_t> Encode(const TMessage& message);

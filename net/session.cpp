@@ -212,13 +212,20 @@ void TNetSession::Service()
             End(end);
         }
     }
+    CloseAfterDesync();
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0) {
         if (state == TState::Ended) {
             // Serviced only so that what this side sent last gets there
-            // and the connection closes in order.
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            // and the connection closes in order; after a desync, for the
+            // name of the other side's record too.
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (event.peer == peer && Desynced() && !otherKept)
+                    if (auto m = ParseMessage({event.packet->data, event.packet->dataLength}))
+                        if (auto* k = std::get_if<TKept>(&*m))
+                            otherKept = k->FileName;
                 enet_packet_destroy(event.packet);
+            }
             else if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer != peer)
                 enet_peer_disconnect_now(event.peer, 0);
             else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer)
@@ -422,6 +429,8 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         }
     } else if (auto* q = std::get_if<TQuit>(&*m)) {
         FromThisGame(*m);
+        if (q->Reason == TQuitReason::Desync)
+            keptUntil = enet_time_get() + KeptWaitMs;
         TEnd end;
         end.Kind = q->Reason == TQuitReason::GameOver ? TSessionEnd::GameOver
                    : q->Reason == TQuitReason::Desync ? TSessionEnd::Desync
@@ -615,7 +624,11 @@ void TNetSession::Quit(const TQuit& quit)
         }
         return;
     }
-    if (peer && state != TState::Ended) {
+    if (peer && state != TState::Ended && quit.Reason == TQuitReason::Desync) {
+        // Open a while yet, for the names of both records (CloseAfterDesync).
+        SendTo(peer, ToWire(quit));
+        keptUntil = enet_time_get() + KeptWaitMs;
+    } else if (peer && state != TState::Ended) {
         SendTo(peer, ToWire(quit));
         enet_peer_disconnect_later(peer, 0);
         enet_host_flush(host);
@@ -630,6 +643,42 @@ void TNetSession::Quit(const TQuit& quit)
     end.LocalChecksum = quit.Checksum;
     end.RemoteChecksum = quit.OtherChecksum;
     End(end);
+}
+
+bool TNetSession::Desynced() const
+{
+    return state == TState::Ended &&
+           (endReason.Kind == TSessionEnd::Desync || endReason.Kind == TSessionEnd::ChecksumMismatch);
+}
+
+void TNetSession::TellRecordKept(const std::string& fileName)
+{
+    if (!Desynced() || keptTold)
+        return;
+    keptTold = true;
+    if (peer && peer->state == ENET_PEER_STATE_CONNECTED)
+        SendTo(peer, TKept{fileName});
+    CloseAfterDesync();
+}
+
+bool TNetSession::AwaitingRecordKept() const
+{
+    return Desynced() && !otherKept && peer && peer->state == ENET_PEER_STATE_CONNECTED &&
+           std::int32_t(enet_time_get() - keptUntil) < 0;
+}
+
+void TNetSession::CloseAfterDesync()
+{
+    // Both names told, or no more time for them: the connection goes the
+    // way a quit's does, after what is on its way.
+    if (!Desynced() || !peer || peer->state != ENET_PEER_STATE_CONNECTED)
+        return;
+    if ((keptTold && otherKept) || std::int32_t(enet_time_get() - keptUntil) >= 0) {
+        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+        if (relay)
+            relay->Service();
+    }
 }
 
 void TNetSession::End(const TEnd& why)

@@ -257,6 +257,17 @@ public:
     bool WaitingForRematch() const { return rematchYes && state == TState::AfterGame; }
     // Games started on this connection, the one in play among them.
     int Games() const { return games; }
+    // After a desync (ChecksumMismatch or Desync): the file this side kept
+    // its record in, told to the other side; and the other side's, once
+    // told. The connection stays open for both until they have crossed, or
+    // for KeptWaitMs (a peer of an older version tells nothing and closes at
+    // once).
+    void TellRecordKept(const std::string& fileName);
+    const std::optional<std::string>& OtherRecordKept() const { return otherKept; }
+    // Whether a desync's names may still come: the other side is connected
+    // and the wait is not over.
+    bool AwaitingRecordKept() const;
+    static constexpr std::uint32_t KeptWaitMs = 3000;
     // Milliseconds since the other side was last heard.
     std::uint32_t SilentMs() const;
 
@@ -326,6 +337,12 @@ private:
     std::uint32_t rematchFramesSent = 0;
     std::optional<TRematch> otherRematch;
     int games = 1;
+    // After a desync: when the wait for the names ends, and the names.
+    std::uint32_t keptUntil = 0;
+    bool keptTold = false;
+    std::optional<std::string> otherKept;
+    bool Desynced() const;
+    void CloseAfterDesync();
 };
 
 } // namespace net

@@ -5,6 +5,7 @@
 #include "platform/safefile.h"
 #include "platform/terminaltext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 #include <QSet>
@@ -31,8 +32,8 @@ void WarnOnce(const QString& fileName, const QString& why)
     if (warned.contains(fileName))
         return;
     warned.insert(fileName);
-    PrintToTerminal(stderr, QStringLiteral("%1 cannot be read (%2); the game's own settings are the defaults, "
-                                           "and the file is left as it is.")
+    PrintToTerminal(stderr, QCoreApplication::translate("AppSettings", "%1 cannot be read (%2); the game's own settings "
+                                                                       "are the defaults, and the file is left as it is.")
                                 .arg(ForTerminal(QDir::toNativeSeparators(fileName), 200), why));
 }
 

@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -413,6 +414,27 @@ void TfrmMain::FinishOnline()
     // The play goes first, so that the sound has its listener back.
     o.Play.reset();
     o.Sim.reset();
+    // A desync's record is kept on each machine; each tells the other the
+    // name it kept it as, so that the players can bring both together.
+    QString keptAs, keptError;
+    std::optional<QString> otherKept;
+    if (desync) {
+        TGameRecord record = Game.Record;
+        record.GameVersion = records::GameVersion().toStdString();
+        keptAs = records::Save(record, &keptError);
+        o.Session->TellRecordKept(keptAs.toStdString());
+        // (Bounded by the session: a few seconds at most, and none with an
+        // older peer, which closes at once.)
+        while (o.Session->AwaitingRecordKept()) {
+            o.Session->Service();
+            if (o.Session->AwaitingRecordKept())
+                QThread::msleep(5);
+        }
+        // The other machine's word: shown, cleaned and cut, never a path.
+        if (const auto& other = o.Session->OtherRecordKept())
+            otherKept = ForTerminal(QString::fromUtf8(other->data(), qsizetype(other->size())),
+                                    qsizetype(net::MaxKeptNameLength));
+    }
     // A game over keeps the connection for the question of another game,
     // serviced through the boxes that come first.
     std::unique_ptr<net::TNetSession> kept;
@@ -426,14 +448,20 @@ void TfrmMain::FinishOnline()
 
     QString lines[2], names[2];
     if (desync) {
-        TGameRecord record = Game.Record;
-        record.GameVersion = records::GameVersion().toStdString();
-        QString error;
-        const QString file = records::Save(record, &error);
-        why = tr("The two games went different ways and were stopped. This machine's record of the game "
-                             "was kept for diagnosis as %1; the other machine kept its own.")
-                  .arg(file.isEmpty() ? error : file) +
-              QLatin1Char(' ') + OnlineDesyncDetail(end);
+        const QString here = keptAs.isEmpty() ? keptError : keptAs;
+        if (!otherKept)
+            why = tr("The two games went different ways and were stopped. This machine's record of the game "
+                     "was kept for diagnosis as %1; the other machine kept its own.")
+                      .arg(here);
+        else if (otherKept->isEmpty())
+            why = tr("The two games went different ways and were stopped. This machine's record of the game "
+                     "was kept for diagnosis as %1; the other machine could not keep its own.")
+                      .arg(here);
+        else
+            why = tr("The two games went different ways and were stopped. This machine's record of the game "
+                     "was kept for diagnosis as %1; the other machine kept its own as %2.")
+                      .arg(here, *otherKept);
+        why += QLatin1Char(' ') + OnlineDesyncDetail(end);
     } else if (standIn) {
         names[player - 1] = QCoreApplication::translate("TfrmScores", "Player %1").arg(player);
         names[2 - player] = tr("Player %1 (online)").arg(3 - player);

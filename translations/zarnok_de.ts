@@ -3,6 +3,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AppSettings</name>
+    <message>
+        <source>%1 cannot be read (%2); the game&apos;s own settings are the defaults, and the file is left as it is.</source>
+        <translation>%1 kann nicht gelesen werden (%2); es gelten die Voreinstellungen des Spiels, und die Datei bleibt, wie sie ist.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Never ask the router to open the hosting game&apos;s port (UPnP, NAT-PMP, PCP) in this run, whatever PortMapping in [Online] of zarnok.ini says.</source>
@@ -1538,6 +1545,18 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
         <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine eigene.</translation>
+    </message>
+    <message>
+        <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine could not keep its own.</source>
+        <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner konnte seine nicht behalten.</translation>
+    </message>
+    <message>
+        <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine kept its own as %2.</source>
+        <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine als %2 behalten.</translation>
+    </message>
+    <message>
+        <source>the record of this game was not kept: %1</source>
+        <translation>die Aufzeichnung dieses Spiels wurde nicht behalten: %1</translation>
     </message>
     <message>
         <source>Play again online?</source>

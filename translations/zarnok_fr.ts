@@ -3,6 +3,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AppSettings</name>
+    <message>
+        <source>%1 cannot be read (%2); the game&apos;s own settings are the defaults, and the file is left as it is.</source>
+        <translation>%1 ne peut pas être lu (%2) ; les réglages par défaut du jeu s&apos;appliquent, et le fichier est laissé tel quel.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Never ask the router to open the hosting game&apos;s port (UPnP, NAT-PMP, PCP) in this run, whatever PortMapping in [Online] of zarnok.ini says.</source>
@@ -1538,6 +1545,18 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine kept its own.</source>
         <translation>Les deux parties ont divergé et ont été arrêtées. L&apos;enregistrement de cette machine a été gardé pour analyse sous %1 ; l&apos;autre machine a gardé le sien.</translation>
+    </message>
+    <message>
+        <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine could not keep its own.</source>
+        <translation>Les deux parties ont divergé et ont été arrêtées. L&apos;enregistrement de cette machine a été gardé pour analyse sous %1 ; l&apos;autre machine n&apos;a pas pu garder le sien.</translation>
+    </message>
+    <message>
+        <source>The two games went different ways and were stopped. This machine&apos;s record of the game was kept for diagnosis as %1; the other machine kept its own as %2.</source>
+        <translation>Les deux parties ont divergé et ont été arrêtées. L&apos;enregistrement de cette machine a été gardé pour analyse sous %1 ; l&apos;autre machine a gardé le sien sous %2.</translation>
+    </message>
+    <message>
+        <source>the record of this game was not kept: %1</source>
+        <translation>l&apos;enregistrement de cette partie n&apos;a pas été gardé : %1</translation>
     </message>
     <message>
         <source>Play again online?</source>

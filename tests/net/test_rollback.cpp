@@ -175,6 +175,7 @@ TEST(NetMessages, EveryMessageReadsBack)
         TInput{70, {0, 31, 5}, 66, -3}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync, 149, 7, 0xFFFFFFFFu}, TReady{4}, TWelcome{ProtocolVersion, 1, AutoInputDelay},
         TRematch{true, 0xC0FFEEu, 12345}, TRematch{},
         TAway{TAwayReason::Gallery}, TAway{TAwayReason::Back},
+        TKept{"20270103-090512-2.zrec"}, TKept{std::string("\x1b]0;x\0", 6)}, TKept{},
     };
     for (const auto& m : messages) {
         auto back = ParseMessage(Encode(m));
@@ -212,6 +213,11 @@ TEST(NetMessages, HostileFieldsAreDropped)
         {"rematch neither yes nor no", {10, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown quit", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown reason for being away", {8, 5}},
+        {"kept name too long", [] {
+             std::vector<std::uint8_t> b{11, MaxKeptNameLength + 1};
+             b.resize(b.size() + MaxKeptNameLength + 1, 'a');
+             return b;
+         }()},
     };
     for (const auto& c : cases) {
         std::string why;

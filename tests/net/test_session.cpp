@@ -128,6 +128,19 @@ TEST(Session, EachSideKnowsHowTheGameEnded)
             continue;
         EXPECT_EQ(host->Ending().LocalChecksum, 8u);
         EXPECT_EQ(host->Ending().RemoteChecksum, 7u);
+        if (c.quit == TQuitReason::Desync) {
+            // Each side's record name reaches the other before the
+            // connection closes, whichever tells first.
+            EXPECT_TRUE(peer->AwaitingRecordKept());
+            host->TellRecordKept("host.zrec");
+            peer->TellRecordKept("peer.zrec");
+            ASSERT_TRUE(Until([&] { return !host->AwaitingRecordKept() && !peer->AwaitingRecordKept(); },
+                              {host.get(), peer.get()}));
+            EXPECT_EQ(host->OtherRecordKept(), "peer.zrec");
+            EXPECT_EQ(peer->OtherRecordKept(), "host.zrec");
+        } else {
+            EXPECT_FALSE(host->AwaitingRecordKept());
+        }
         // The one that quit settles once the other has heard it.
         EXPECT_TRUE(Until([&] { return peer->Settled() && host->Settled(); }, {host.get(), peer.get()}));
     }
@@ -153,6 +166,28 @@ TEST(Session, AQuitRightBeforeTheProgramEndsIsHeardAsALeave)
             << hostLeaves;
         EXPECT_EQ(staying->EndKind(), TSessionEnd::OtherLeft) << hostLeaves;
     }
+}
+
+// A side that tells no record name (an older version's, or one whose
+// player closed the game) holds the other's end up no longer than the wait,
+// and the name told to a side that has no desync is no message of its.
+TEST(Session, ADesyncWaitsForTheOtherRecordNameAWhileOnly)
+{
+    auto host = NewHost();
+    ASSERT_TRUE(host);
+    auto peer = NewPeer(host->Port());
+    ASSERT_TRUE(Until([&] { return host->State() == TNetSession::TState::Playing; }, {host.get(), peer.get()}));
+    host->TellRecordKept("early.zrec"); // not ended: nothing is sent
+    host->Quit(TQuit{TQuitReason::Desync, 149, 1, 2});
+    host->TellRecordKept("host.zrec");
+    ASSERT_TRUE(Until([&] { return peer->OtherRecordKept().has_value(); }, {host.get(), peer.get()}));
+    EXPECT_EQ(peer->OtherRecordKept(), "host.zrec");
+    EXPECT_EQ(peer->BadMessages(), 0);
+    EXPECT_TRUE(host->AwaitingRecordKept());
+    ASSERT_TRUE(Until([&] { return host->Settled() && peer->Settled(); }, {host.get(), peer.get()},
+                      int(TNetSession::KeptWaitMs) + 10000));
+    EXPECT_FALSE(host->AwaitingRecordKept());
+    EXPECT_FALSE(host->OtherRecordKept());
 }
 
 // A raw ENet client of the test's own, to send what no game would.
@@ -638,6 +673,13 @@ TEST(Session, EndsSayWhyAndAgreeOnTheFrame)
         EXPECT_NE(a.LocalChecksum, a.RemoteChecksum);
         EXPECT_EQ(a.LocalChecksum, b.RemoteChecksum);
         EXPECT_EQ(a.RemoteChecksum, b.LocalChecksum);
+        // Each record's name crosses the line that desynced them.
+        p.host->TellRecordKept("20270103-090000.zrec");
+        p.peer->TellRecordKept("20270103-090000-2.zrec");
+        ASSERT_TRUE(Until([&] { return p.host->OtherRecordKept() && p.peer->OtherRecordKept(); },
+                          {p.host.get(), p.peer.get()}));
+        EXPECT_EQ(p.host->OtherRecordKept(), "20270103-090000-2.zrec");
+        EXPECT_EQ(p.peer->OtherRecordKept(), "20270103-090000.zrec");
     }
 }
 
