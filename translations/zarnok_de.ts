@@ -1555,10 +1555,6 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <translation>Die beiden Spiele sind auseinandergelaufen und wurden angehalten. Die Aufzeichnung dieses Rechners wurde zur Untersuchung als %1 behalten; der andere Rechner hat seine als %2 behalten.</translation>
     </message>
     <message>
-        <source>the record of this game was not kept: %1</source>
-        <translation>die Aufzeichnung dieses Spiels wurde nicht behalten: %1</translation>
-    </message>
-    <message>
         <source>Play again online?</source>
         <translation>Noch einmal online spielen?</translation>
     </message>

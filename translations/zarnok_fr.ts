@@ -1555,10 +1555,6 @@ H ou F1 affiche de nouveau ces touches</translation>
         <translation>Les deux parties ont divergé et ont été arrêtées. L&apos;enregistrement de cette machine a été gardé pour analyse sous %1 ; l&apos;autre machine a gardé le sien sous %2.</translation>
     </message>
     <message>
-        <source>the record of this game was not kept: %1</source>
-        <translation>l&apos;enregistrement de cette partie n&apos;a pas été gardé : %1</translation>
-    </message>
-    <message>
         <source>Play again online?</source>
         <translation>Rejouer en ligne ?</translation>
     </message>
