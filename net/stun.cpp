@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/stun.h"
+#include "net/bigendian.h"
 #include "net/intercept.h"
 #include "net/playertext.h"
 
@@ -25,11 +26,8 @@ constexpr std::uint16_t MappedAddress = 0x0001;
 constexpr std::uint16_t MessageIntegrity = 0x0008;
 constexpr std::uint16_t MessageIntegritySha256 = 0x001C;
 
-std::uint16_t Get16(std::span<const std::uint8_t> d, std::size_t at) { return std::uint16_t(d[at] << 8 | d[at + 1]); }
-std::uint32_t Get32(std::span<const std::uint8_t> d, std::size_t at)
-{
-    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
-}
+using bigendian::Get16;
+using bigendian::Get32;
 
 } // namespace
 

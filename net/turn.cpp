@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/turn.h"
+#include "net/bigendian.h"
 
 #include "net/digest.h"
 #include "net/intercept.h"
@@ -58,21 +59,10 @@ constexpr std::uint8_t Udp = 17;
 // REALM and NONCE: under 128 characters, at most 763 bytes.
 constexpr std::size_t MaxQuoted = 763;
 
-std::uint16_t Get16(std::span<const std::uint8_t> d, std::size_t at) { return std::uint16_t(d[at] << 8 | d[at + 1]); }
-std::uint32_t Get32(std::span<const std::uint8_t> d, std::size_t at)
-{
-    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
-}
-void Put16(std::vector<std::uint8_t>& m, std::uint16_t v)
-{
-    m.push_back(std::uint8_t(v >> 8));
-    m.push_back(std::uint8_t(v));
-}
-void Put32(std::vector<std::uint8_t>& m, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        m.push_back(std::uint8_t(v >> shift));
-}
+using bigendian::Get16;
+using bigendian::Get32;
+using bigendian::Put16;
+using bigendian::Put32;
 void Set16(std::vector<std::uint8_t>& m, std::size_t at, std::size_t v)
 {
     m[at] = std::uint8_t(v >> 8);
