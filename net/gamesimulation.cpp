@@ -39,8 +39,10 @@ void TGameSimulation::Advance(TFrameKeys keys, bool replaying)
 {
     if (!replaying && (replayed_ || book_.Settling()))
         Reconcile();
-    if (!replaying && frame_ >= std::uint32_t(SlotCount))
-        book_.Forget(frame_ - std::uint32_t(SlotCount));
+    // What was heard is kept as far back as the game may be taken, so that
+    // a frame run again there is not heard twice.
+    if (!replaying && frame_ >= ReachFrames)
+        book_.Forget(frame_ - ReachFrames);
     replaying_ = replaying;
     replayed_ = replayed_ || replaying;
     running_ = true;
@@ -52,22 +54,39 @@ void TGameSimulation::Advance(TFrameKeys keys, bool replaying)
 
 std::uint32_t TGameSimulation::Checksum() { return game_.RecordChecksum(); }
 
-void TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
+bool TGameSimulation::EndAt(const TRollback& rollback, std::uint32_t at)
 {
-    GoBackTo(rollback, at);
+    const bool reached = GoBackTo(rollback, at);
     if (game_.InPlay)
         game_.EndOfGame();
+    return reached;
 }
 
-void TGameSimulation::GoBackTo(const TRollback& rollback, std::uint32_t at)
+bool TGameSimulation::GoBackTo(const TRollback& rollback, std::uint32_t at)
 {
-    const std::uint32_t confirmed = std::min(at, rollback.ConfirmedFrames());
-    // The state before frame `confirmed` was saved when that frame was run.
-    if (const auto slot = rollback.SlotBefore(confirmed))
-        LoadState(*slot);
+    const std::uint32_t to = std::min(at, rollback.ConfirmedFrames());
+    bool reached = true;
+    if (to < rollback.Frame()) {
+        if (const auto way = rollback.WayBackTo(to)) {
+            LoadState(way->Slot);
+            for (std::uint32_t f = way->From; f < to; ++f)
+                Advance(rollback.ConfirmedKeys(f), true);
+        } else {
+            // Past the oldest state kept: the oldest one after `to` that
+            // holds only what both sides had (the confirmed frames are
+            // always within the ring).
+            reached = false;
+            for (std::uint32_t f = to + 1; f <= rollback.ConfirmedFrames(); ++f)
+                if (const auto slot = rollback.SlotBefore(f)) {
+                    LoadState(*slot);
+                    break;
+                }
+        }
+    }
     // What was heard of the frames past the end did not happen.
     if (replayed_ || book_.Settling())
         Reconcile();
+    return reached;
 }
 
 std::optional<TGameRecord> TGameSimulation::PlayOnFrom(const TRollback& rollback, std::uint32_t at)

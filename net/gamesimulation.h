@@ -52,19 +52,28 @@ public:
     // good (the rollback's ConfirmedFrames) and ends it there, as a game
     // ended mid-game ends: its record then holds only what both agree on.
     // A game already over stays as it is.
-    void EndAtConfirmed(const TRollback& Rollback) { EndAt(Rollback, Rollback.ConfirmedFrames()); }
+    bool EndAtConfirmed(const TRollback& Rollback) { return EndAt(Rollback, Rollback.ConfirmedFrames()); }
     // The same at an earlier frame, the one both sides end on (at most the
-    // confirmed frames).
-    void EndAt(const TRollback& Rollback, std::uint32_t Frame);
+    // confirmed frames). False as GoBackTo is.
+    bool EndAt(const TRollback& Rollback, std::uint32_t Frame);
     // Only takes the game back there, for a game that goes on at this
     // machine alone (the computer standing in for the player whose machine
-    // is gone).
-    void GoBackTo(const TRollback& Rollback, std::uint32_t Frame);
+    // is gone). Where no saved state is that recent, the game goes back to
+    // the last check frame's before it and runs the confirmed frames from
+    // there again, as frames run again after late keys are run (unseen,
+    // unheard, put right after). False when even that is out of reach: the
+    // game then stands at the oldest confirmed frame past Frame that it
+    // can still go back to (Frame() says which), the same game as the
+    // other side's up to Frame and on a little further (docs/online.md).
+    bool GoBackTo(const TRollback& Rollback, std::uint32_t Frame);
     // For a game played on once the other machine is gone: the game taken
     // back to that frame as EndAt takes it, but left in play there. Gives
-    // the record EndAt would have left, the part both sides played; nullopt
-    // when the game was over by then (and it stays over).
+    // the record EndAt would have left, the part both sides played (longer
+    // than Frame where GoBackTo could not go back so far); nullopt when the
+    // game was over by then (and it stays over).
     std::optional<TGameRecord> PlayOnFrom(const TRollback& Rollback, std::uint32_t Frame);
+    // The frame the game runs next.
+    std::uint32_t Frame() const { return frame_; }
 
     // The listener the game's events go on to (null: none).
     void SetListener(TGameEvents* Listener) { listener_ = Listener; }

@@ -102,7 +102,7 @@ void TRollback::RunFrame(std::uint32_t f, bool replaying)
     // Saved again when the frame is run again, so that by the time f is
     // confirmed the slot holds the state the real keys made.
     if (f % CheckEvery == 0)
-        game.SaveState(TSimulation::RingSlots + int(f / CheckEvery % 2));
+        game.SaveState(TSimulation::RingSlots + int(f / CheckEvery % TSimulation::CheckSlots));
     if (used.size() <= f)
         used.resize(f + 1, 0);
     used[f] = RemoteGuess(f);
@@ -155,9 +155,23 @@ std::optional<int> TRollback::SlotBefore(std::uint32_t f) const
         return std::nullopt;
     if (frame - f < std::uint32_t(TSimulation::RingSlots))
         return int(f % TSimulation::RingSlots);
-    // Overwritten when the frame two checks on is run.
-    if (f % CheckEvery == 0 && frame <= f + 2 * CheckEvery)
-        return TSimulation::RingSlots + int(f / CheckEvery % 2);
+    // Overwritten when the frame CheckSlots checks on is run.
+    if (f % CheckEvery == 0 && frame <= f + TSimulation::ReachFrames)
+        return TSimulation::RingSlots + int(f / CheckEvery % TSimulation::CheckSlots);
+    return std::nullopt;
+}
+
+std::optional<TRollback::TWayBack> TRollback::WayBackTo(std::uint32_t f) const
+{
+    if (f >= frame || f > ConfirmedFrames())
+        return std::nullopt;
+    if (const auto slot = SlotBefore(f))
+        return TWayBack{*slot, f};
+    // An older check frame's state is older than this one's: if this one's
+    // is gone, so are they.
+    const std::uint32_t from = f / CheckEvery * CheckEvery;
+    if (const auto slot = SlotBefore(from))
+        return TWayBack{*slot, from};
     return std::nullopt;
 }
 

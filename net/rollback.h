@@ -43,9 +43,18 @@ public:
     // end on, which the other side may name from as far as its keys, sent
     // the delay ahead, can reach past ours.
     static constexpr int RingSlots = 2 * MaxRollback + 2 * MaxInputDelay + 2;
-    // And the states before the last two check frames (multiples of
-    // CheckEvery), where a game whose connection was lost ends.
-    static constexpr int SlotCount = RingSlots + 2;
+    // And the states before the last few check frames (multiples of
+    // CheckEvery): where a game whose connection was lost ends, and where
+    // the way back to the frame a quit named starts once that frame has
+    // left the ring (a quit on a slow lossy line names a frame more than a
+    // round trip and a half behind the other side's present). Four reach
+    // 150 frames past the ring, three seconds; one save in CheckEvery
+    // frames whatever their number.
+    static constexpr int CheckSlots = 4;
+    static constexpr int SlotCount = RingSlots + CheckSlots;
+    // The oldest frame a game may still be taken back to lies this far
+    // behind its present.
+    static constexpr std::uint32_t ReachFrames = CheckSlots * CheckEvery;
     virtual ~TSimulation() = default;
     virtual void SaveState(int slot) = 0;
     virtual void LoadState(int slot) = 0;
@@ -123,8 +132,19 @@ public:
     // frames straddle one (see docs/online.md).
     std::uint32_t LostEndFrame() const { return CommonFrames() / CheckEvery * CheckEvery; }
     // The slot that holds the state before frame f (f < Frame()), while one
-    // does: a recent frame's, or a check frame's up to two checks back.
+    // does: a recent frame's, or a check frame's up to CheckSlots checks
+    // back.
     std::optional<int> SlotBefore(std::uint32_t f) const;
+    // How to take the game back to the state before a confirmed frame f
+    // (f < Frame()): load Slot, the state before frame From, and run the
+    // confirmed frames from From up to f again. From is f itself while a
+    // slot holds its state, else the last check frame at or before f.
+    // nullopt when f is not confirmed or no state that old is kept.
+    struct TWayBack {
+        int Slot = 0;
+        std::uint32_t From = 0;
+    };
+    std::optional<TWayBack> WayBackTo(std::uint32_t f) const;
     // Runs again now the frames late keys changed, and runs on, with the
     // keys already given, up to frame `upTo` as far as both players' keys
     // allow; no new frame of the local player's is asked for.

@@ -392,9 +392,23 @@ void TfrmMain::FinishOnline()
     bool backToEnd = over;
     std::optional<TGameRecord> part;
     std::optional<TPilotLevel> standIn;
+    // The frame both end on may lie further back than this machine still
+    // keeps a state for (a quit over a very slow line, or one that came
+    // seconds late): the game then stands a little past it, and the
+    // player is told that the two records differ.
+    const auto sayWhereItStands = [this](std::uint32_t endFrame, std::uint32_t standsAt) {
+        if (standsAt != endFrame)
+            PrintToTerminal(stderr, tr("The game could not be taken back to frame %1, where both machines end it: "
+                                       "this machine's record runs on to frame %2.")
+                                        .arg(endFrame)
+                                        .arg(standsAt));
+    };
     if (!over && !desync && end.Kind == net::TSessionEnd::ConnectionLost && !o.CloseAfter) {
         backToEnd = true;
-        if ((part = o.Sim->PlayOnFrom(rollback, o.Play->EndFrame()))) {
+        const std::uint32_t endFrame = o.Play->EndFrame();
+        part = o.Sim->PlayOnFrom(rollback, endFrame);
+        sayWhereItStands(endFrame, o.Sim->Frame());
+        if (part) {
             const TShip* mine = o.Session->LocalPlayer() == 1 ? Game.Ship1 : Game.Ship2;
             ShowBanner(QString(), 0);
             if (!mine || mine->OutOfPlay || !(standIn = AskToPlayOn(why))) {
@@ -405,8 +419,11 @@ void TfrmMain::FinishOnline()
     }
     // The frames since the last both sides had were run on a guess: the
     // game goes back to the frame both end on, and ends there.
-    if (!backToEnd)
-        o.Sim->EndAt(rollback, o.Play->EndFrame());
+    if (!backToEnd) {
+        const std::uint32_t endFrame = o.Play->EndFrame();
+        if (!o.Sim->EndAt(rollback, endFrame))
+            sayWhereItStands(endFrame, o.Sim->Frame());
+    }
     const int player = o.Session->LocalPlayer();
     const bool closeAfter = o.CloseAfter;
     ShowBanner(QString(), 0);

@@ -1636,6 +1636,10 @@ H oder F1 zeigt diese Tasten wieder</translation>
         <source>the record of this game was not kept: %1</source>
         <translation>die Aufzeichnung dieses Spiels wurde nicht behalten: %1</translation>
     </message>
+    <message>
+        <source>The game could not be taken back to frame %1, where both machines end it: this machine&apos;s record runs on to frame %2.</source>
+        <translation>Das Spiel ließ sich nicht bis Bild %1 zurücknehmen, wo beide Rechner es beenden: die Aufzeichnung dieses Rechners läuft bis Bild %2 weiter.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>

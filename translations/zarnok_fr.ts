@@ -1636,6 +1636,10 @@ H ou F1 affiche de nouveau ces touches</translation>
         <source>the record of this game was not kept: %1</source>
         <translation>l&apos;enregistrement de cette partie n&apos;a pas été gardé : %1</translation>
     </message>
+    <message>
+        <source>The game could not be taken back to frame %1, where both machines end it: this machine&apos;s record runs on to frame %2.</source>
+        <translation>La partie n&apos;a pas pu être ramenée à l&apos;image %1, où les deux machines la terminent : l&apos;enregistrement de cette machine va jusqu&apos;à l&apos;image %2.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPalette</name>

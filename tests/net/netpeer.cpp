@@ -14,6 +14,7 @@
 //                                  allocate on this TURN server
 //   --play                         play the game (a computer pilot on each
 //                                  side) until the first wave is cleared
+//   --joiner-quits (with --play)   the joiner quits rather than the host
 //   --portmap (with host)          asks the router for a port mapping
 //                                  first: prints "mapped ENDPOINT METHOD"
 //                                  or "unmapped WHY", and the invitation
@@ -27,9 +28,11 @@
 // connected both print "playing ENDPOINT HOW" (where the other's datagrams
 // come from; direct, mapped, punched or relayed). Without --play they send a check
 // of their own, print "heard N" for the other's; with it, both end on the
-// frame the host quits at once the second wave is under way and print
-// "record FRAMES FINALCHECK CHECKS WAVE" of their own record. Then "done";
-// "ended REASON" when the session ends first.
+// frame the host (or the joiner) quits at once the second wave is under way
+// and print "record FRAMES FINALCHECK CHECKS WAVE ENDKIND" of their own
+// record, after "short FRAME" when the game could not be taken back to the
+// frame both end on. Then "done"; "ended REASON" when the session ends
+// first.
 #include "game/headless.h"
 #include "game/pilot.h"
 #include "game/rulesdata.h"
@@ -94,11 +97,13 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     const bool hosting = mode == "host";
     std::map<std::string, std::string> options;
-    bool play = false, portmapWanted = false;
+    bool play = false, portmapWanted = false, joinerQuits = false;
     for (int i = hosting ? 4 : 3; i < argc; ++i) {
         const std::string o = argv[i];
         if (o == "--play")
             play = true;
+        else if (o == "--joiner-quits")
+            joinerQuits = true;
         else if (o == "--portmap")
             portmapWanted = true;
         else if (i + 1 < argc)
@@ -300,16 +305,20 @@ int main(int argc, char** argv)
             // The rules count one ahead: Wave is n + 1 while wave n is played.
             if (!secondWaveAt && game.Wave - 1 >= 2)
                 secondWaveAt = game.Record.FrameCount();
-            // Once both have played well into the second wave the host
-            // leaves, and both end on the frame its quit names.
+            // Once both have played well into the second wave one leaves,
+            // and both end on the frame its quit names.
             const bool over = !game.InPlay && netplay->Rollback().AgreedFrames() >= game.Record.FrameCount();
-            if (hosting && !quit && secondWaveAt && netplay->Rollback().ConfirmedFrames() > *secondWaveAt + 50) {
+            if (hosting != joinerQuits && !quit && secondWaveAt &&
+                netplay->Rollback().ConfirmedFrames() > *secondWaveAt + 50) {
                 netplay->Quit();
                 quit = true;
             }
             if (quit || over || tick == TNetPlay::TTick::Ended) {
-                if (!over)
-                    side->Game->EndAt(netplay->Rollback(), netplay->EndFrame());
+                if (!over) {
+                    const std::uint32_t end = netplay->EndFrame();
+                    if (!side->Game->EndAt(netplay->Rollback(), end))
+                        Say("short " + std::to_string(end));
+                }
                 const auto& record = game.Record;
                 std::uint32_t checks = 0;
                 for (auto c : record.Checks)

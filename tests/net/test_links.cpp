@@ -50,6 +50,8 @@ struct TSideOf {
     std::uint8_t keys = 0;
     bool ended = false;
     std::uint32_t endFrame = 0;
+    // The frame it had run to when it ended: how far back it went.
+    std::uint32_t ranTo = 0;
     // Played on after a lost connection: the record of the part both played.
     std::optional<TGameRecord> part;
 };
@@ -115,6 +117,7 @@ struct TRun {
         side.ended = true;
         if (side.play) {
             side.endFrame = side.play->EndFrame();
+            side.ranTo = side.play->Rollback().Frame();
             // As a window does after a lost connection: the game goes on
             // here, the computer standing in for the other player.
             if (standIn && side.session->EndKind() == TSessionEnd::ConnectionLost)
@@ -219,6 +222,9 @@ const TUdpProxy::TLine Clean{0, 0, 0, 0};
 const TUdpProxy::TLine Near{25, 35, 0, 0};
 const TUdpProxy::TLine Far{60, 100, 5, 0};
 const TUdpProxy::TLine Worse{110, 190, 18, 10};
+// A round trip of about 500 ms: the quitter knows both had the keys of a
+// frame well over the saved states' ring behind the other's present.
+const TUdpProxy::TLine Slow{230, 270, 15, 0};
 
 TEST(Links, EveryLineStartsPlaysAndEndsAsOneGame)
 {
@@ -226,11 +232,14 @@ TEST(Links, EveryLineStartsPlaysAndEndsAsOneGame)
     const std::uint32_t rules = RulesOfTheShippedGame();
     // Shaped each way on its own (both ways shaped alike, with draws of
     // their own); a blackout each way alone and both; each side quitting.
+    // (On the slowest line the side that did not quit goes back further
+    // than the ring of saved states holds: "back" in the figures.)
     std::vector<TLinkCase> cases = {
         {"0ms", Clean, Clean},
         {"30+-5ms", Near, Near},
         {"80+-20ms 5% loss", Far, Far},
         {"150+-40ms 18% loss, repeats", Worse, Worse},
+        {"250+-20ms 15% loss", Slow, Slow},
         {"blackout 4s both ways", Near, Near, TEvent::Blackout, true, true, 4000},
         {"blackout 4s to the host", Near, Near, TEvent::Blackout, true, false, 4000},
         {"blackout 3s to the joiner, 80ms", Far, Far, TEvent::Blackout, false, true, 3000},
@@ -259,7 +268,9 @@ TEST(Links, EveryLineStartsPlaysAndEndsAsOneGame)
         ExpectOneGame(*r);
         testing::Test::RecordProperty(r->what.what, std::to_string(r->sides[0].play->Rollback().Rollbacks()) + "/" +
                                                        std::to_string(r->sides[1].play->Rollback().Rollbacks()) +
-                                                       " rollbacks, end " + std::to_string(r->sides[0].endFrame));
+                                                       " rollbacks, end " + std::to_string(r->sides[0].endFrame) +
+                                                       ", back " + std::to_string(r->sides[0].ranTo - r->sides[0].endFrame) +
+                                                       "/" + std::to_string(r->sides[1].ranTo - r->sides[1].endFrame));
     }
 }
 

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -387,6 +389,81 @@ TEST(OnlineGame, BothSidesHearEveryShotOnce)
         }
     }
     EXPECT_GT(startedLate, 0) << "no shot came late: the lines were too good to tell";
+}
+
+// A quit on a slow line names a frame further back than the ring of saved
+// states reaches. The game goes back to the state before the last check
+// frame at or before it and runs the confirmed frames from there again, so
+// that it ends (or plays on) on that frame with the record and the shots
+// heard of the game offline from the confirmed keys, none twice. Past the
+// oldest check frame kept it says so and stands at the oldest confirmed
+// frame it can still reach.
+TEST(OnlineGame, TakenBackToTheEndFrameBeyondTheRing)
+{
+    constexpr std::uint32_t Present = 400;
+    constexpr std::uint32_t Oldest = Present - TSimulation::ReachFrames;
+    const struct {
+        const char* What;
+        std::uint32_t End;
+        bool Reached;
+        std::uint32_t StandsAt;
+    } cases[] = {
+        {"within the ring", Present - 10, true, Present - 10},
+        {"past the ring", Present - 40, true, Present - 40},
+        {"from the oldest check frame kept", Oldest + 10, true, Oldest + 10},
+        {"out of reach", Oldest - 50, false, Oldest},
+    };
+    const THeadlessAssets assets = SourceAssets();
+    for (const auto& c : cases)
+        for (const bool playOn : {false, true}) {
+            const std::string what = std::string(c.What) + (playOn ? ", played on" : ", ended");
+            TSide side(assets, 31);
+            TShotEar ear(*side.Game);
+            side.Game->SetListener(&ear);
+            TRollback rollback(side, 1, 2);
+            // The other player's keys come four frames late, so that most
+            // frames are run again.
+            std::mt19937 hands(3);
+            std::uint8_t mine = 0, theirs = 0;
+            std::vector<std::uint8_t> remote(2, 0);
+            while (rollback.Frame() < Present) {
+                const std::uint32_t n = rollback.Frame();
+                if (hands() % 3 == 0)
+                    mine ^= std::uint8_t(1u << int(TPlayerAction::Fire));
+                if (hands() % 3 == 0)
+                    theirs ^= std::uint8_t(1u << (hands() % 4));
+                rollback.AddLocalKeys(mine);
+                remote.push_back(theirs);
+                if (n >= 6) {
+                    ASSERT_TRUE(rollback.AddRemoteInput(TInput{n - 4, {remote[n - 4]}, n, 0}));
+                }
+                ASSERT_TRUE(rollback.Step());
+            }
+            ASSERT_GT(rollback.Rollbacks(), 50u);
+
+            std::optional<TGameRecord> part;
+            if (playOn) {
+                part = side.Game->PlayOnFrom(rollback, c.End);
+                ASSERT_TRUE(part) << what;
+                EXPECT_TRUE(side.Headless.Game.InPlay) << what;
+                EXPECT_EQ(side.Headless.Game.Record.FrameCount(), c.StandsAt) << what;
+            } else {
+                EXPECT_EQ(side.Game->EndAt(rollback, c.End), c.Reached) << what;
+                part = side.Headless.Game.Record;
+            }
+            EXPECT_EQ(side.Game->Frame(), c.StandsAt) << what;
+
+            TSide offline(assets, 31);
+            TShotEar log(*offline.Game);
+            offline.Game->SetListener(&log);
+            for (std::uint32_t f = 0; f < c.StandsAt; ++f)
+                offline.Advance(rollback.ConfirmedKeys(f), false);
+            const auto shots = log.Heard(c.StandsAt);
+            ASSERT_GT(shots.size(), 10u);
+            offline.Headless.Game.EndOfGame();
+            EXPECT_EQ(*part, offline.Headless.Game.Record) << what;
+            EXPECT_EQ(ear.Heard(std::numeric_limits<std::uint32_t>::max()), shots) << what;
+        }
 }
 
 } // namespace
