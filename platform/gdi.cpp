@@ -65,6 +65,7 @@ struct PresentedFrame {
 struct WindowRecord {
     QPointer<QWidget> Window;
     std::vector<PresentedFrame> Frames;
+    TWindowPresenter* Presenter = nullptr;
 };
 
 // The 20 colours every palette device keeps for itself.
@@ -430,6 +431,13 @@ void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
     if (!dc || dc->Kind != DCKind::Window || !dc->Window)
         return;
     QWidget* window = dc->Window;
+    if (WindowRecord* record = Registry::Get().FindWindow(window, false); record && record->Presenter) {
+        const auto it = std::find_if(record->Frames.begin(), record->Frames.end(),
+                                     [&Rect](const PresentedFrame& f) { return f.Target == Rect; });
+        if (it != record->Frames.end() && !it->Pixels.empty() &&
+            record->Presenter->Shown(it->Pixels.data(), it->Width, it->Height, it->Colors, it->Target))
+            return;
+    }
     window->update(Rect);
     // Qt leaves out of a window's repaint whatever an opaque child covers, and
     // the control that shows these frames is such a child: ask the children
@@ -444,6 +452,12 @@ void InvalidateWindowRect(HDC WindowDC, const QRect& Rect)
         if (child->isVisible() && !child->isWindow() && !part.isEmpty())
             child->update(part.translated(-child->pos()));
     }
+}
+
+void SetWindowPresenter(QWidget* Window, TWindowPresenter* Presenter)
+{
+    if (WindowRecord* record = Registry::Get().FindWindow(Window, Presenter != nullptr))
+        record->Presenter = Presenter;
 }
 
 namespace {

@@ -139,8 +139,29 @@ ZK_GDI_API const std::uint32_t* RealizedColors(HDC WindowDC);
 // when WindowDC is not a live window device context.
 ZK_GDI_API bool PresentIndexed(HDC WindowDC, HDC Source, const Byte* Pixels, std::ptrdiff_t Stride, int Width,
                                int Height, const std::uint32_t Colors[256], const QRect& Target);
-// Asks the window to repaint Rect (window coordinates) later.
+// Asks the window to repaint Rect (window coordinates) later, unless the
+// window's presenter (below) puts the frame presented there on screen itself.
 ZK_GDI_API void InvalidateWindowRect(HDC WindowDC, const QRect& Rect);
+
+// Something that can put a window's frames on screen by itself, sooner and
+// cheaper than Qt's repaint. Shown is offered each frame presented to the
+// window: Pixels are Width x Height 8-bit indices, rows Width bytes apart,
+// top row first, Colors the 32-bit colours they stand for, Target where the
+// frame goes (window coordinates). True: it is on screen, and Qt is not
+// asked to repaint; false: Qt repaints it as ever. Either way the window
+// keeps the frame, so a later repaint by Qt (an expose, a widget going) shows
+// this frame and no older one.
+class TWindowPresenter {
+public:
+    virtual bool Shown(const Byte* Pixels, int Width, int Height, const std::uint32_t Colors[256],
+                       const QRect& Target) = 0;
+
+protected:
+    ~TWindowPresenter() = default;
+};
+// Installs Presenter for Window's frames (null removes it). Not owned: the
+// presenter removes itself before it goes. One a window.
+ZK_GDI_API void SetWindowPresenter(QWidget* Window, TWindowPresenter* Presenter);
 // Draws what has been presented to Window inside Area (window coordinates)
 // with the painter of a widget that covers Area (so the painter's origin is
 // Area's top-left): stretched without smoothing where the sizes differ,

@@ -10,6 +10,7 @@
 #include "pictures/lkuptabl.h"
 #include "platform/appexcept.h"
 #include "platform/random.h"
+#include "platform/shmpresent.h"
 #include "platform/terminaltext.h"
 #include "shell/framehold.h"
 #include "shell/attract.h"
@@ -166,6 +167,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     // first resize, which comes before this, leaves the board as designed.
     if (size() != designedSize_)
         LayOutBoard();
+    StartPresenter();
     // The first game opens with a modal box; run it from the event loop
     // rather than from inside the show.
     QTimer::singleShot(0, this, [this] {

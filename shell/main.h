@@ -47,6 +47,7 @@ class TKeyboardHandler;
 class TLookupTable;
 class TPadHost;
 class TShip;
+class TShmPresenter;
 class TSprite;
 class TStringHolder;
 class TWinGPaintBox;
@@ -275,6 +276,12 @@ private:
     enum class TNewGameBox { None, Wave, PlayAgain };
     TNewGameBox newGameBox_ = TNewGameBox::None;
     bool newGameChosen_ = false;
+
+    // On X11 the board's frames go to the screen through our own shared
+    // memory where nothing covers them (mainview.cpp); null where Qt paints
+    // every frame.
+    std::unique_ptr<TShmPresenter> presenter_;
+    void StartPresenter();
 
     // The room the board has: the window less the margins and the panel.
     QRect BoardArea() const;

@@ -5,6 +5,7 @@
 
 #include "components/chronome.h"
 #include "input/keyrouter.h"
+#include "platform/shmpresent.h"
 #include "platform/terminaltext.h"
 #include "shell/gamebox.h"
 #include "shell/controls.h"
@@ -159,6 +160,18 @@ void TfrmMain::ToggleFullScreen()
         showNormal();
     else
         showFullScreen();
+}
+
+void TfrmMain::StartPresenter()
+{
+    if (presenter_ || !DirectPresentWanted())
+        return;
+    QString why;
+    presenter_ = TShmPresenter::Start(board, &why);
+    // Elsewhere than on X11 Qt's painting is the way; on X11 whoever wonders
+    // why the game costs more than it should learns why.
+    if (!presenter_ && QGuiApplication::platformName() == QLatin1String("xcb"))
+        PrintToTerminal(stderr, tr("The board is painted through Qt: %1.").arg(why));
 }
 
 void TfrmMain::paintEvent(QPaintEvent*)

@@ -116,6 +116,14 @@ TViewMode LoadViewMode()
     return TViewMode::Stretch;
 }
 
+bool DirectPresentWanted()
+{
+    const QByteArray off = qgetenv("ZARNOK_NO_DIRECT_PRESENT");
+    if (!off.isEmpty() && off != "0")
+        return false;
+    return OpenAppSettings()->value(QStringLiteral("View/DirectPresent"), true).toBool();
+}
+
 bool SaveViewMode(TViewMode mode, QString* error)
 {
     if (SaveAppSetting(QLatin1String(SettingsKey), QLatin1String(StoredName(mode))))

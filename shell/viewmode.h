@@ -41,6 +41,13 @@ bool SaveWindowSize(const QSize& size, QString* error = nullptr);
 // "Stretch to the window", "Keep the shape", "Whole pixels".
 QString ViewModeTitle(TViewMode mode);
 
+// Whether the board may be put on screen by the game itself on X11
+// (platform/shmpresent.h) rather than repainted by Qt: [View] DirectPresent
+// in the settings file, on unless false; the environment variable
+// ZARNOK_NO_DIRECT_PRESENT set to anything but 0 turns it off whatever the
+// file says.
+bool DirectPresentWanted();
+
 // The mode kept in the settings file; Stretch when there is none, and when
 // the value is not one of ours (with a warning on standard error).
 TViewMode LoadViewMode();

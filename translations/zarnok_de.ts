@@ -994,6 +994,61 @@
     </message>
 </context>
 <context>
+    <name>TShmPresenter</name>
+    <message>
+        <source>the X server answered error %1 to request %2.%3</source>
+        <translation>der X-Server antwortete mit Fehler %1 auf Anfrage %2.%3</translation>
+    </message>
+    <message>
+        <source>no shared memory could be had: %1</source>
+        <translation>es war kein gemeinsamer Speicher zu bekommen: %1</translation>
+    </message>
+    <message>
+        <source>the X server cannot share memory with this program (a display on another machine?); %1</source>
+        <translation>der X-Server kann keinen Speicher mit diesem Programm teilen (eine Anzeige auf einem anderen Rechner?); %1</translation>
+    </message>
+    <message>
+        <source>the game&apos;s window is not on the display this program reached</source>
+        <translation>das Fenster des Spiels ist nicht auf der Anzeige, die dieses Programm erreicht hat</translation>
+    </message>
+    <message>
+        <source>the window&apos;s pixels are not 32-bit RGB (depth %1)</source>
+        <translation>die Pixel des Fensters sind kein 32-Bit-RGB (Tiefe %1)</translation>
+    </message>
+    <message>
+        <source>there is no board</source>
+        <translation>es gibt kein Spielfeld</translation>
+    </message>
+    <message>
+        <source>the platform is %1, not X11</source>
+        <translation>die Plattform ist %1, nicht X11</translation>
+    </message>
+    <message>
+        <source>the window is not on an X display yet</source>
+        <translation>das Fenster ist noch auf keiner X-Anzeige</translation>
+    </message>
+    <message>
+        <source>the X display could not be reached a second time</source>
+        <translation>die X-Anzeige ließ sich kein zweites Mal erreichen</translation>
+    </message>
+    <message>
+        <source>$DISPLAY is not the display the window is on</source>
+        <translation>$DISPLAY ist nicht die Anzeige, auf der das Fenster ist</translation>
+    </message>
+    <message>
+        <source>the X server has no MIT-SHM</source>
+        <translation>der X-Server hat kein MIT-SHM</translation>
+    </message>
+    <message>
+        <source>the board is painted through Qt from now on: %1</source>
+        <translation>das Spielfeld wird von nun an über Qt gezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>the connection to the X server broke</source>
+        <translation>die Verbindung zum X-Server ist abgebrochen</translation>
+    </message>
+</context>
+<context>
     <name>TSoundControl</name>
     <message>
         <source>Muted (M)</source>
@@ -1639,6 +1694,10 @@ H oder F1 zeigt diese Tasten wieder</translation>
     <message>
         <source>The game could not be taken back to frame %1, where both machines end it: this machine&apos;s record runs on to frame %2.</source>
         <translation>Das Spiel ließ sich nicht bis Bild %1 zurücknehmen, wo beide Rechner es beenden: die Aufzeichnung dieses Rechners läuft bis Bild %2 weiter.</translation>
+    </message>
+    <message>
+        <source>The board is painted through Qt: %1.</source>
+        <translation>Das Spielfeld wird über Qt gezeichnet: %1.</translation>
     </message>
 </context>
 <context>

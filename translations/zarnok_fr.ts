@@ -994,6 +994,61 @@
     </message>
 </context>
 <context>
+    <name>TShmPresenter</name>
+    <message>
+        <source>the X server answered error %1 to request %2.%3</source>
+        <translation>le serveur X a répondu par l&apos;erreur %1 à la requête %2.%3</translation>
+    </message>
+    <message>
+        <source>no shared memory could be had: %1</source>
+        <translation>aucune mémoire partagée n&apos;a pu être obtenue : %1</translation>
+    </message>
+    <message>
+        <source>the X server cannot share memory with this program (a display on another machine?); %1</source>
+        <translation>le serveur X ne peut pas partager de mémoire avec ce programme (un affichage sur une autre machine ?) ; %1</translation>
+    </message>
+    <message>
+        <source>the game&apos;s window is not on the display this program reached</source>
+        <translation>la fenêtre du jeu n&apos;est pas sur l&apos;affichage que ce programme a atteint</translation>
+    </message>
+    <message>
+        <source>the window&apos;s pixels are not 32-bit RGB (depth %1)</source>
+        <translation>les pixels de la fenêtre ne sont pas en RVB 32 bits (profondeur %1)</translation>
+    </message>
+    <message>
+        <source>there is no board</source>
+        <translation>il n&apos;y a pas de plateau</translation>
+    </message>
+    <message>
+        <source>the platform is %1, not X11</source>
+        <translation>la plateforme est %1, pas X11</translation>
+    </message>
+    <message>
+        <source>the window is not on an X display yet</source>
+        <translation>la fenêtre n&apos;est encore sur aucun affichage X</translation>
+    </message>
+    <message>
+        <source>the X display could not be reached a second time</source>
+        <translation>l&apos;affichage X n&apos;a pas pu être atteint une seconde fois</translation>
+    </message>
+    <message>
+        <source>$DISPLAY is not the display the window is on</source>
+        <translation>$DISPLAY n&apos;est pas l&apos;affichage où se trouve la fenêtre</translation>
+    </message>
+    <message>
+        <source>the X server has no MIT-SHM</source>
+        <translation>le serveur X n&apos;a pas MIT-SHM</translation>
+    </message>
+    <message>
+        <source>the board is painted through Qt from now on: %1</source>
+        <translation>le plateau est désormais dessiné par Qt : %1</translation>
+    </message>
+    <message>
+        <source>the connection to the X server broke</source>
+        <translation>la connexion au serveur X a été rompue</translation>
+    </message>
+</context>
+<context>
     <name>TSoundControl</name>
     <message>
         <source>Muted (M)</source>
@@ -1639,6 +1694,10 @@ H ou F1 affiche de nouveau ces touches</translation>
     <message>
         <source>The game could not be taken back to frame %1, where both machines end it: this machine&apos;s record runs on to frame %2.</source>
         <translation>La partie n&apos;a pas pu être ramenée à l&apos;image %1, où les deux machines la terminent : l&apos;enregistrement de cette machine va jusqu&apos;à l&apos;image %2.</translation>
+    </message>
+    <message>
+        <source>The board is painted through Qt: %1.</source>
+        <translation>Le plateau est dessiné par Qt : %1.</translation>
     </message>
 </context>
 <context>
