@@ -4,7 +4,7 @@
 changing on screen, on a private X server (Xvfb, openbox looking after the
 windows), with the board shown a frame ahead and without it, in one run.
 
-    tools/latency.py --program build/default/bin/zarnok [--tries 30] [--cpus 2,3]
+    tools/latency.py --program build/default/bin/zarnok [--program other/zarnok] [--tries 30] [--cpus 2,3]
 
 The game plays its first wave in its window at the designed size, where the
 board lies unscaled at its designed place. Each try waits until the picture
@@ -172,8 +172,8 @@ def measure(x, wid, tries):
     return times
 
 
-def run(procs, program, work, display, run_ahead, tries, cpus):
-    name = "ahead" if run_ahead else "plain"
+def run(procs, program, work, display, run_ahead, tries, cpus, label="this"):
+    name = label + ("-ahead" if run_ahead else "-plain")
     proc, wm, screen, main = start_game(procs, program, work, name, display, run_ahead, cpus)
     # Past the ships' blinking start (five seconds at 50 frames a second).
     time.sleep(6.0)
@@ -194,29 +194,34 @@ def run(procs, program, work, display, run_ahead, tries, cpus):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="a built zarnok")
+    parser.add_argument("--program", action="append", required=True,
+                        help="a built zarnok (give two to compare them in one run)")
+    parser.add_argument("--label", action="append", help="a name for each program, in the same order")
     parser.add_argument("--tries", type=int, default=30)
     parser.add_argument("--cpus", help="run the game on these processors only (taskset's list)")
     args = parser.parse_args()
+    labels = args.label or [os.path.relpath(p) for p in args.program]
     procs = pg.Processes()
     work = tempfile.mkdtemp(prefix="zarnok-latency-")
     try:
         display = start_xserver(procs, work)
         results = {}
-        for ahead in (False, True):
-            log("measuring with run-ahead %s" % ("on" if ahead else "off"))
-            results[ahead] = run(procs, os.path.abspath(args.program), work, display, ahead, args.tries, args.cpus)
+        for label, program in zip(labels, args.program):
+            for ahead in (False, True):
+                log("measuring %s with run-ahead %s" % (label, "on" if ahead else "off"))
+                results[label, ahead] = run(procs, os.path.abspath(program), work, display, ahead, args.tries,
+                                            args.cpus, label.replace("/", "_"))
         print("\nkey to screen, ms, %d tries each   %8s %8s %8s" % (args.tries, "min", "median", "max"))
-        for ahead in (False, True):
-            times, said = results[ahead]
-            print("%-36s %8.1f %8.1f %8.1f" % ("run-ahead " + ("on" if ahead else "off"), min(times),
+        for (label, ahead), (times, said) in results.items():
+            print("%-36s %8.1f %8.1f %8.1f" % ("%s, run-ahead %s" % (label, "on" if ahead else "off"), min(times),
                                               statistics.median(times), max(times)))
             for line in said:
                 print("    the game said: %s" % line)
-        times = results[True][0]
-        met = statistics.median(times) <= TARGET_MEDIAN_MS and max(times) <= TARGET_MAX_MS
-        print("\ntarget with run-ahead: median <= %.0f ms, max <= %.0f ms: %s"
-              % (TARGET_MEDIAN_MS, TARGET_MAX_MS, "met" if met else "not met"))
+        for label in labels:
+            times = results[label, True][0]
+            met = statistics.median(times) <= TARGET_MEDIAN_MS and max(times) <= TARGET_MAX_MS
+            print("\n%s: target with run-ahead: median <= %.0f ms, max <= %.0f ms: %s"
+                  % (label, TARGET_MEDIAN_MS, TARGET_MAX_MS, "met" if met else "not met"))
         return 0
     except Skipped as skipped:
         print("SKIPPED: %s" % skipped)
