@@ -309,6 +309,21 @@ void Blit_portable(benchmark::State& st)
         benchmark::ClobberMemory();
     }
 }
+// The vector form BlitTransparent took before it had a masked one, on the
+// same picture: the baseline of that change.
+void Blit_avx2(benchmark::State& st)
+{
+    if (!drawbits_detail::HaveAVX2()) {
+        st.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    Block b(W * H);
+    const Byte* pic = In().pictureMixed.data();
+    for (auto _ : st) {
+        drawbits_detail::BlitRowsAVX2(pic, b.p + (100 + PicH - 1) * W + 100, PicW, PicH, -W, Key);
+        benchmark::ClobberMemory();
+    }
+}
 void Blit_memcpy_rows(benchmark::State& st)
 {
     Block b(W * H);
@@ -477,6 +492,7 @@ ZK_BENCH(Blit_BlitTransparent);
 ZK_BENCH(Blit_BlitTransparent_opaque);
 ZK_BENCH(Blit_BlitTransparent_clear);
 ZK_BENCH(Blit_portable);
+ZK_BENCH(Blit_avx2);
 ZK_BENCH(Blit_memcpy_rows);
 ZK_BENCH(Blit_SDL_BlitSurface_colorkey);
 ZK_BENCH(Lines_LineBits);
@@ -542,6 +558,7 @@ int main(int argc, char** argv)
         {"BlitTransparent opaque / mixed picture", "Blit_BlitTransparent_opaque", "Blit_BlitTransparent", "<=", 1.15},
         {"BlitTransparent all clear / mixed", "Blit_BlitTransparent_clear", "Blit_BlitTransparent", "<=", 1.15},
         {"portable blit / BlitTransparent", "Blit_portable", "Blit_BlitTransparent", "", 0},
+        {"AVX2 blit (before) / BlitTransparent", "Blit_avx2", "Blit_BlitTransparent", "", 0},
         {"LineBits / precomputed offsets", "Lines_LineBits", "Lines_precomputed_offsets", "<=", 1.4},
         {"SDL_RenderDrawLine / LineBits", "Lines_SDL_RenderDrawLine", "Lines_LineBits", ">=", 10},
         {"ExpandIndexed8 / memcpy 32-bit", "Present_ExpandIndexed8", "Present_memcpy32", "<=", 2.5},

@@ -127,6 +127,29 @@ __attribute__((target("avx2"))) void BlitRowsAVX2(const Byte* Source, Byte* Dest
     }
 }
 
+// Byte masks instead of blends: the store itself leaves the transparent bytes
+// alone, and a row's last part (or a whole row narrower than 64) is one
+// masked load and one masked store, so a row costs what copying it does,
+// whatever it holds. Masked-off bytes are neither read nor written, so
+// nothing beyond the row is touched.
+__attribute__((target("avx512f,avx512bw,bmi2"))) void BlitRowsAVX512(const Byte* Source, Byte* Dest,
+                                                                    Word SrcWidth, Word SrcHeight,
+                                                                    Longint DestStep,
+                                                                    Byte TransparentColor)
+{
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(TransparentColor));
+    const unsigned whole = SrcWidth & ~63u;
+    const __mmask64 tail = _bzhi_u64(~0ULL, SrcWidth & 63u);
+    for (Word row = 0; row < SrcHeight; ++row, Source += SrcWidth, Dest += DestStep) {
+        for (unsigned i = 0; i < whole; i += 64) {
+            const __m512i sv = _mm512_loadu_si512(Source + i);
+            _mm512_mask_storeu_epi8(Dest + i, _mm512_cmpneq_epi8_mask(sv, key), sv);
+        }
+        const __m512i sv = _mm512_maskz_loadu_epi8(tail, Source + whole);
+        _mm512_mask_storeu_epi8(Dest + whole, _mm512_mask_cmpneq_epi8_mask(tail, sv, key), sv);
+    }
+}
+
 // The init call makes these safe even from a static constructor that runs
 // before the compiler's own processor probe.
 bool HaveSSE2()
@@ -139,6 +162,13 @@ bool HaveAVX2()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+
+bool HaveAVX512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("bmi2");
 }
 
 #else
@@ -155,8 +185,15 @@ void BlitRowsAVX2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
     BlitRowsPortable(Source, Dest, SrcWidth, SrcHeight, DestStep, TransparentColor);
 }
 
+void BlitRowsAVX512(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight, Longint DestStep,
+                    Byte TransparentColor)
+{
+    BlitRowsPortable(Source, Dest, SrcWidth, SrcHeight, DestStep, TransparentColor);
+}
+
 bool HaveSSE2() { return false; }
 bool HaveAVX2() { return false; }
+bool HaveAVX512() { return false; }
 
 #endif
 
@@ -168,6 +205,7 @@ struct BlitChoice {
 
 BlitChoice ChooseBlit()
 {
+    if (HaveAVX512()) return {BlitRowsAVX512, "avx512"};
     if (HaveAVX2()) return {BlitRowsAVX2, "avx2"};
     if (HaveSSE2()) return {BlitRowsSSE2, "sse2"};
     return {BlitRowsPortable, "portable"};

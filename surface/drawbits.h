@@ -81,6 +81,8 @@ void BlitRowsSSE2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
                   Longint DestStep, Byte TransparentColor);
 void BlitRowsAVX2(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
                   Longint DestStep, Byte TransparentColor);
+void BlitRowsAVX512(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeight,
+                    Longint DestStep, Byte TransparentColor);
 
 // The stepping rule of LineBits as two plain loops, one per major axis: the
 // reference that LineBits (one loop with selects) is held to.
@@ -89,6 +91,7 @@ void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBy
 // What this processor can run (portable is always there).
 bool HaveSSE2();
 bool HaveAVX2();
+bool HaveAVX512();  // with the byte instructions (BW) and BMI2
 
 // The variant BlitTransparent uses, and its name for the benchmark's report.
 BlitFn SelectedBlit();

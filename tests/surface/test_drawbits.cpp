@@ -279,6 +279,7 @@ TEST(BlitTransparent, EveryFormAgreesWithTheByteRule)
         {"portable", drawbits_detail::BlitRowsPortable}};
     if (drawbits_detail::HaveSSE2()) forms.push_back({"sse2", drawbits_detail::BlitRowsSSE2});
     if (drawbits_detail::HaveAVX2()) forms.push_back({"avx2", drawbits_detail::BlitRowsAVX2});
+    if (drawbits_detail::HaveAVX512()) forms.push_back({"avx512", drawbits_detail::BlitRowsAVX512});
 
     for (int sw = 1; sw <= 140; ++sw) {
         const int sh = 1 + sw % 7;
