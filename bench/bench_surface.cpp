@@ -355,6 +355,19 @@ void Lines_LineBits(benchmark::State& st)
         benchmark::ClobberMemory();
     }
 }
+// The same loop called out of line, as LineBits was before it went into the
+// header: the baseline of that change.
+void Lines_called_before(benchmark::State& st)
+{
+    Block b(W * H);
+    const auto& lines = In().lines;
+    Byte c = 0;
+    for (auto _ : st) {
+        ++c;
+        for (const Line& l : lines) drawbits_detail::LineBitsCalled(b.p, l.x1, l.y1, l.x2, l.y2, W, c);
+        benchmark::ClobberMemory();
+    }
+}
 // The floor: each line's pixel offsets known beforehand, stored line by line.
 void Lines_precomputed_offsets(benchmark::State& st)
 {
@@ -496,6 +509,7 @@ ZK_BENCH(Blit_avx2);
 ZK_BENCH(Blit_memcpy_rows);
 ZK_BENCH(Blit_SDL_BlitSurface_colorkey);
 ZK_BENCH(Lines_LineBits);
+ZK_BENCH(Lines_called_before);
 ZK_BENCH(Lines_precomputed_offsets);
 ZK_BENCH(Lines_SDL_RenderDrawLine);
 ZK_BENCH(Present_ExpandIndexed8);
@@ -561,6 +575,7 @@ int main(int argc, char** argv)
         {"AVX2 blit (before) / BlitTransparent", "Blit_avx2", "Blit_BlitTransparent", "", 0},
         {"LineBits / precomputed offsets", "Lines_LineBits", "Lines_precomputed_offsets", "<=", 1.4},
         {"SDL_RenderDrawLine / LineBits", "Lines_SDL_RenderDrawLine", "Lines_LineBits", ">=", 10},
+        {"LineBits called (before) / inline", "Lines_called_before", "Lines_LineBits", "", 0},
         {"ExpandIndexed8 / memcpy 32-bit", "Present_ExpandIndexed8", "Present_memcpy32", "<=", 2.5},
         {"SDL 8->ARGB8888 blit / ExpandIndexed8", "Present_SDL_BlitSurface_8to32", "Present_ExpandIndexed8", ">=", 1.3},
         {"portable present / ExpandIndexed8", "Present_portable", "Present_ExpandIndexed8", "", 0},

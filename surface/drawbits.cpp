@@ -227,52 +227,13 @@ const char* SelectedBlitName() { return Blit().name; }
 // Lines
 // ---------------------------------------------------------------------------
 
-// The two branches of the stepping rule (x major: the error grows by DY and
-// steps a row when it exceeds DX; y major: it grows by DX and steps a column
-// when it exceeds 0) are one rule on a shifted error: it grows by the minor
-// difference and takes a minor step when it exceeds the major one, starting
-// from 0 with x major and from DY with y major. One loop then serves both,
-// and every choice is a select: lines come in random directions, and a
-// mispredicted branch costs as much as a third of a short line. The error is
-// kept less the major difference so that each step compares with a constant.
-void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
-{
-    Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
-    // The differences are 16-bit, as the coordinates are.
-    const int dx = Integer(X2 - X1);
-    const int dy = Integer(Y2 - Y1);
-    const int sx = dx >> 31, sy = dy >> 31;  // 0 or -1
-    const int ax = (dx ^ sx) - sx, ay = (dy ^ sy) - sy;
-    // A zero difference gets a forward step here; it is never taken.
-    const Longint colStep = sx | 1;
-    const Longint rowStep = (Longint(RowBytes) ^ sy) - sy;
-
-    const bool xMajor = ax > ay;
-    const int major = xMajor ? ax : ay;
-    const int minor = xMajor ? ay : ax;
-    const Longint majStep = xMajor ? colStep : rowStep;
-    const Longint bothSteps = majStep + (xMajor ? rowStep : colStep);
-    const int drop = minor - major;
-    int err = xMajor ? -major : 0;
-
-    // Two pixels a turn; an odd last pixel is stored through a select, which
-    // writes pixel 0 again when there is none (it already has Color).
-    const int len = major + 1;
-    Longint off = 0;
-    for (int n = len >> 1; n > 0; --n) {
-        p[off] = Color;
-        bool step = err > -minor;
-        err += step ? drop : minor;
-        off += step ? bothSteps : majStep;
-        p[off] = Color;
-        step = err > -minor;
-        err += step ? drop : minor;
-        off += step ? bothSteps : majStep;
-    }
-    p[(len & 1) ? off : 0] = Color;
-}
-
 namespace drawbits_detail {
+
+// Out of line on purpose: the benchmark's baseline for the inline form.
+void LineBitsCalled(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
+{
+    LineBits(Dest, X1, Y1, X2, Y2, RowBytes, Color);
+}
 
 void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
 {

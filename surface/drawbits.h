@@ -31,8 +31,8 @@ inline void PutPixel(void* Dest, Longint Offset, Byte Color)
 // step comes only when the error exceeds DX, so a slanted line ends in column
 // X2 but one row short of Y2; with y major (also DX = DY) it ends exactly at
 // (X2, Y2). So a line and its reverse need not cover the same pixels. Sprites
-// move with the same two thresholds.
-void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
+// move with the same two thresholds. Defined below, inline: see there.
+inline void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
 
 // Copies a SrcWidth x SrcHeight picture (rows of exactly SrcWidth bytes, read
 // one after another from Source) into Dest, whose rows are DestWidth bytes
@@ -85,8 +85,11 @@ void BlitRowsAVX512(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeigh
                     Longint DestStep, Byte TransparentColor);
 
 // The stepping rule of LineBits as two plain loops, one per major axis: the
-// reference that LineBits (one loop with selects) is held to.
+// reference that LineBits is held to.
 void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
+
+// LineBits called, not inlined, as it was before it went into this header.
+void LineBitsCalled(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
 
 // What this processor can run (portable is always there).
 bool HaveSSE2();
@@ -98,3 +101,50 @@ BlitFn SelectedBlit();
 const char* SelectedBlitName();
 
 }  // namespace drawbits_detail
+
+// The two branches of the stepping rule (x major: the error grows by DY and
+// steps a row when it exceeds DX; y major: it grows by DX and steps a column
+// when it exceeds 0) are one rule on a shifted error: it grows by the minor
+// difference and takes a minor step when it exceeds the major one, starting
+// from 0 with x major and from DY with y major. One loop then serves both,
+// and every choice is written as a select (which the compiler may still
+// make a branch of). The error is kept less the major difference so that
+// each step compares with a constant. Inline, because a call saves
+// registers on the stack, and a line costs little more than its stores:
+// those of a call cost as much as a few pixels of every line.
+inline void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
+{
+    Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
+    // The differences are 16-bit, as the coordinates are.
+    const int dx = Integer(X2 - X1);
+    const int dy = Integer(Y2 - Y1);
+    const int sx = dx >> 31, sy = dy >> 31;  // 0 or -1
+    const int ax = (dx ^ sx) - sx, ay = (dy ^ sy) - sy;
+    // A zero difference gets a forward step here; it is never taken.
+    const Longint colStep = sx | 1;
+    const Longint rowStep = (Longint(RowBytes) ^ sy) - sy;
+
+    const bool xMajor = ax > ay;
+    const int major = xMajor ? ax : ay;
+    const int minor = xMajor ? ay : ax;
+    const Longint majStep = xMajor ? colStep : rowStep;
+    const Longint bothSteps = majStep + (xMajor ? rowStep : colStep);
+    const int drop = minor - major;
+    int err = xMajor ? -major : 0;
+
+    // Two pixels a turn; an odd last pixel is stored through a select, which
+    // writes pixel 0 again when there is none (it already has Color).
+    const int len = major + 1;
+    Longint off = 0;
+    for (int n = len >> 1; n > 0; --n) {
+        p[off] = Color;
+        bool step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+        p[off] = Color;
+        step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+    }
+    p[(len & 1) ? off : 0] = Color;
+}
