@@ -88,6 +88,8 @@ std::vector<std::uint8_t> Encode(const TMessage& message)
             } else if constexpr (std::is_same_v<T, TRefuse>) {
                 o.U8(tRefuse);
                 o.U8(std::uint8_t(m.Reason));
+                if (m.Reason == TRefusal::LockedOut)
+                    o.U16(m.WaitSeconds);
             } else if constexpr (std::is_same_v<T, TInput>) {
                 o.U8(tInput);
                 o.U32(m.First);
@@ -170,12 +172,17 @@ std::optional<TMessage> ParseMessage(std::span<const std::uint8_t> bytes, std::s
         return w;
     }
     case tRefuse: {
-        if (in.Left() != 1)
+        if (in.Left() < 1)
             return Drop(why, "refusal of the wrong size");
         const auto r = in.U8();
-        if (r < std::uint8_t(TRefusal::WrongCode) || r > std::uint8_t(TRefusal::Busy))
+        if (r < std::uint8_t(TRefusal::WrongCode) || r > std::uint8_t(TRefusal::LockedOut))
             return Drop(why, "unknown refusal");
-        return TRefuse{TRefusal(r)};
+        TRefuse refuse{TRefusal(r)};
+        if (in.Left() != (refuse.Reason == TRefusal::LockedOut ? 2u : 0u))
+            return Drop(why, "refusal of the wrong size");
+        if (refuse.Reason == TRefusal::LockedOut && (refuse.WaitSeconds = in.U16()) == 0)
+            return Drop(why, "a lock-out without a wait");
+        return refuse;
     }
     case tInput: {
         if (in.Left() < 4 + 4 + 1 + 1)

@@ -66,10 +66,16 @@ struct TReady {
     friend bool operator==(const TReady&, const TReady&) = default;
 };
 
-enum class TRefusal : std::uint8_t { WrongCode = 1, WrongVersion = 2, WrongRules = 3, Busy = 4 };
+// LockedOut: the address the hello came from tried too many wrong codes
+// and is let in again after WaitSeconds, whatever code it sends now. It came
+// after the first four, and a game of a version before it reads such a
+// refusal as a message that is not one: the host follows it with a Busy,
+// which such a game ends on (it says nothing of the code either).
+enum class TRefusal : std::uint8_t { WrongCode = 1, WrongVersion = 2, WrongRules = 3, Busy = 4, LockedOut = 5 };
 
 struct TRefuse {
     TRefusal Reason = TRefusal::WrongCode;
+    std::uint16_t WaitSeconds = 0; // LockedOut only (at least 1), on the wire after the reason
     friend bool operator==(const TRefuse&, const TRefuse&) = default;
 };
 

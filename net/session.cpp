@@ -312,11 +312,9 @@ void TNetSession::OnConnect(ENetPeer* p)
     p->data = reinterpret_cast<void*>(sHandshaking);
     if (state != TState::Connecting || peer)
         Refuse(p, TRefusal::Busy);
-    else if (LockedOut(p->address.host))
-        Refuse(p, TRefusal::WrongCode);
+    else if (const std::uint32_t waitMs = wrongCodes.LockedOutMs(p->address.host, enet_time_get()))
+        Refuse(p, TRefusal::LockedOut, waitMs);
 }
-
-bool TNetSession::LockedOut(std::uint32_t address) const { return wrongCodes.LockedOutMs(address, enet_time_get()) > 0; }
 
 void TNetSession::SweepStrangers()
 {
@@ -374,6 +372,9 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         return;
     }
     PeerHeard();
+    // The Busy a lock-out comes with is for older games: this one has ended.
+    if (state == TState::Ended && std::holds_alternative<TRefuse>(*m))
+        return;
     const bool ofPlay = std::holds_alternative<TInput>(*m) || std::holds_alternative<TCheck>(*m) ||
                         std::holds_alternative<TAway>(*m);
     if (state == TState::Connecting && isHost) {
@@ -401,6 +402,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
         } else if (auto* r = std::get_if<TRefuse>(&*m)) {
             TEnd end{TSessionEnd::Refused};
             end.Refusal = r->Reason;
+            end.WaitMs = std::uint32_t(r->WaitSeconds) * 1000;
             End(end);
         } else if (!ofPlay) {
             CountBad("not a welcome");
@@ -503,9 +505,17 @@ void TNetSession::OnDisconnect(ENetPeer* p)
     End(end);
 }
 
-void TNetSession::Refuse(ENetPeer* p, TRefusal reason)
+void TNetSession::Refuse(ENetPeer* p, TRefusal reason, std::uint32_t waitMs)
 {
     p->data = reinterpret_cast<void*>(sRefused);
+    if (reason == TRefusal::LockedOut) {
+        // In whole seconds, rounded up: never told it may try before it may.
+        const std::uint32_t seconds = std::clamp<std::uint32_t>((waitMs + 999) / 1000, 1, 0xFFFF);
+        SendTo(p, TRefuse{reason, std::uint16_t(seconds)});
+        // What a game from before lock-outs were told ends on instead (it
+        // counts the first as one bad message); the channel keeps the order.
+        reason = TRefusal::Busy;
+    }
     SendTo(p, TRefuse{reason});
     enet_peer_disconnect_later(p, 0);
 }

@@ -122,6 +122,7 @@ enum class TSessionEnd : std::uint8_t {
 struct TEnd {
     TSessionEnd Kind = TSessionEnd::None;
     TRefusal Refusal = TRefusal::WrongCode;      // Refused
+    std::uint32_t WaitMs = 0;                    // Refused LockedOut: until this address may try again
     std::uint32_t SilentMs = 0;                  // ConnectionLost: since last heard
     // ConnectionLost: since what this side sent last got through (on a line
     // dead one way only, the other side may still be heard).
@@ -278,7 +279,7 @@ private:
     void OnDisconnect(ENetPeer* peer);
     void HostHears(ENetPeer* peer, const TMessage& m);
     void SendTo(ENetPeer* peer, const TMessage& m);
-    void Refuse(ENetPeer* peer, TRefusal reason);
+    void Refuse(ENetPeer* peer, TRefusal reason, std::uint32_t waitMs = 0);
     void End(const TEnd& why);
     void PeerHeard();
     void Retry();
@@ -286,7 +287,6 @@ private:
     // Drops strangers past their time for a hello, and the oldest one while
     // no connection is free.
     void SweepStrangers();
-    bool LockedOut(std::uint32_t address) const;
     // Between this side's frames and the wire's (see the rematch above):
     // false for a message of a game before this one.
     bool FromThisGame(TMessage& m) const;

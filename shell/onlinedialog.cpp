@@ -194,6 +194,11 @@ QString OnlineEndText(const net::TEnd& End)
             return QCoreApplication::translate("TNetSession", "The host's game has other rules (its rock outlines or tables differ).");
         case net::TRefusal::Busy:
             return QCoreApplication::translate("TNetSession", "The host is already playing with someone else.");
+        case net::TRefusal::LockedOut:
+            // Nothing of the code just sent: the host did not look at it.
+            return QCoreApplication::translate("TNetSession", "The host lets no one in from this address for now, after "
+                                                              "too many wrong join codes from it: try again in %1 s.")
+                .arg((End.WaitMs + 999) / 1000);
         }
         return QCoreApplication::translate("TNetSession", "The host refused to play.");
     case K::NoAnswer:

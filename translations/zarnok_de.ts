@@ -648,6 +648,10 @@
         <source>The other player does not want to play again.</source>
         <translation>Der andere Spieler möchte nicht noch einmal spielen.</translation>
     </message>
+    <message>
+        <source>The host lets no one in from this address for now, after too many wrong join codes from it: try again in %1 s.</source>
+        <translation>Der Gastgeber lässt von dieser Adresse vorerst niemanden herein, nach zu vielen falschen Codes von ihr: in %1 s noch einmal versuchen.</translation>
+    </message>
 </context>
 <context>
     <name>TNewGameDialog</name>

@@ -648,6 +648,10 @@
         <source>The other player does not want to play again.</source>
         <translation>L&apos;autre joueur ne veut pas rejouer.</translation>
     </message>
+    <message>
+        <source>The host lets no one in from this address for now, after too many wrong join codes from it: try again in %1 s.</source>
+        <translation>L&apos;hôte ne laisse pour l&apos;instant entrer personne depuis cette adresse, après trop de mauvais codes venus d&apos;elle : réessayez dans %1 s.</translation>
+    </message>
 </context>
 <context>
     <name>TNewGameDialog</name>

@@ -171,7 +171,7 @@ TEST(NetMessages, EveryMessageReadsBack)
 {
     THello hello{ProtocolVersion, "1.0", 0xABCD1234u, {'K', '7', 'M', 'Q', 'X', '2'}};
     const TMessage messages[] = {
-        hello, TWelcome{ProtocolVersion, 99, 3}, TRefuse{TRefusal::WrongRules},
+        hello, TWelcome{ProtocolVersion, 99, 3}, TRefuse{TRefusal::WrongRules}, TRefuse{TRefusal::LockedOut, 480},
         TInput{70, {0, 31, 5}, 66, -3}, TCheck{49, 0xFFFFFFFFu}, TQuit{TQuitReason::Desync, 149, 7, 0xFFFFFFFFu}, TReady{4}, TWelcome{ProtocolVersion, 1, AutoInputDelay},
         TRematch{true, 0xC0FFEEu, 12345}, TRematch{},
         TAway{TAwayReason::Gallery}, TAway{TAwayReason::Back},
@@ -210,6 +210,9 @@ TEST(NetMessages, HostileFieldsAreDropped)
         {"keys past the last frame", {4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 2, 0, 0}},
         {"a sixth key", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x40}},
         {"unknown refusal", {3, 9}},
+        {"a lock-out without its wait", {3, 5}},
+        {"a lock-out of no time", {3, 5, 0, 0}},
+        {"a wait after another refusal", {3, 1, 30, 0}},
         {"rematch neither yes nor no", {10, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown quit", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"unknown reason for being away", {8, 5}},

@@ -246,11 +246,11 @@ std::vector<std::uint8_t> HelloWith(TJoinCode code) { return Encode(THello{Proto
 
 bool Refused(const TRawClient& c) { return !c.received.empty() && std::holds_alternative<TRefuse>(c.received.front()); }
 
-// From 127.0.0.2, as many wrong codes as shut that address out.
-void ShutOut(TNetSession& host)
+// From that address, as many wrong codes as shut it out.
+void ShutOut(TNetSession& host, const char* from = "127.0.0.2")
 {
     for (int i = 0; i < THostLimits::WrongCodesPerAddress; ++i) {
-        TRawClient guesser(host.Port(), "127.0.0.2");
+        TRawClient guesser(host.Port(), from);
         ASSERT_TRUE(Until([&] { return guesser.Service(), guesser.connected; }, {&host}));
         guesser.Send(HelloWith({'A', 'B', 'C', 'D', 'E', JoinCodeAlphabet[i]}));
         ASSERT_TRUE(Until([&] { return guesser.Service(), Refused(guesser); }, {&host}));
@@ -270,9 +270,18 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
               (std::vector<N>{{guesserAddress, 1, 0, 0},
                               {guesserAddress, THostLimits::WrongCodesPerAddress, THostLimits::LockOutMs,
                                THostLimits::WrongCodesPerAddress - 2}}));
-    // The right code from that address is refused now ...
+    // The right code from that address is refused now, before any code is
+    // looked at: with how long it waits, then the Busy that a game from
+    // before lock-outs ends on.
     TRawClient guesser(host->Port(), "127.0.0.2");
-    ASSERT_TRUE(Until([&] { return guesser.Service(), Refused(guesser) || guesser.gone; }, {host.get()}));
+    ASSERT_TRUE(Until([&] { return guesser.Service(), guesser.received.size() >= 2 || guesser.gone; }, {host.get()}));
+    ASSERT_EQ(guesser.received.size(), 2u);
+    const auto* wait = std::get_if<TRefuse>(&guesser.received[0]);
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->Reason, TRefusal::LockedOut);
+    EXPECT_GE(wait->WaitSeconds, THostLimits::LockOutMs / 1000 - 5);
+    EXPECT_LE(wait->WaitSeconds, THostLimits::LockOutMs / 1000);
+    EXPECT_EQ(guesser.received[1], TMessage(TRefuse{TRefusal::Busy}));
     EXPECT_TRUE(host->TakeWrongCodeNotices().empty());
     // ... and a wrong code from each of many machines cannot flood the host's
     // window: a few are told of a while, the rest counted.
@@ -295,6 +304,22 @@ TEST(Session, WrongCodesLockOutTheirAddressOnly)
     EXPECT_TRUE(Until([&] { return joiner->State() == TNetSession::TState::Playing &&
                                    host->State() == TNetSession::TState::Playing; },
                       {host.get(), joiner.get()}));
+}
+
+// A joiner of this version from a shut-out address ends on being told how
+// long it waits, not on the Busy behind it, and not that its code was wrong.
+TEST(Session, AShutOutJoinerIsToldHowLongItWaits)
+{
+    auto host = NewHost();
+    ASSERT_TRUE(host);
+    ASSERT_NO_FATAL_FAILURE(ShutOut(*host, "127.0.0.1"));
+    auto peer = NewPeer(host->Port());
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Ended; }, {host.get(), peer.get()}));
+    EXPECT_EQ(peer->Ending().Kind, TSessionEnd::Refused);
+    EXPECT_EQ(peer->Ending().Refusal, TRefusal::LockedOut);
+    EXPECT_GT(peer->Ending().WaitMs, THostLimits::LockOutMs - 5000);
+    EXPECT_LE(peer->Ending().WaitMs, THostLimits::LockOutMs);
+    EXPECT_EQ(peer->BadMessages(), 0);
 }
 
 TEST(Session, AShutOutAddressJoinsOnceItsWaitIsOver)
