@@ -74,7 +74,8 @@ std::optional<TInvitation> ParseInvitation(std::string_view text, std::string* w
         invitation.Code[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
     }
     if (!IsJoinCode(invitation.Code))
-        return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's join code is not six letters and digits."));
+        return fail(QT_TRANSLATE_NOOP("TInvitation", "The invitation's join code holds a character no join code has "
+                                                     "(never 0, 1, I, L or O)."));
     text.remove_prefix(at + 1);
     if (const auto mark = text.find(RelayMark); mark != std::string_view::npos) {
         const auto relay = ParseEndpoint(text.substr(mark + RelayMark.size()));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "net/netmessages.h"
+#include "net/playertext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -288,19 +289,32 @@ std::string ToString(const TJoinCode& code)
     return std::string(code.begin(), code.end());
 }
 
-std::optional<TJoinCode> JoinCodeFromText(const std::string& text)
+const char* const NotInCodeAlphabet =
+    QT_TRANSLATE_NOOP("TNetSession", "A join code has only the letters and digits the host's game shows: never 0, 1, I, "
+                                     "L or O, which would be taken for others.");
+
+std::optional<TJoinCode> JoinCodeFromText(const std::string& text, const char** why)
 {
+    const auto fail = [why](const char* reason) -> std::optional<TJoinCode> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const char* const length =
+        QT_TRANSLATE_NOOP("TNetSession", "A join code is the six letters and digits the host's game shows.");
     TJoinCode code{};
     int n = 0;
     for (unsigned char c : text) {
         if (std::isspace(c) || c == '-')
             continue;
         if (n == JoinCodeLength)
-            return std::nullopt;
+            return fail(length);
         code[std::size_t(n++)] = char(std::toupper(c));
     }
-    if (n != JoinCodeLength || !IsJoinCode(code))
-        return std::nullopt;
+    if (n != JoinCodeLength)
+        return fail(length);
+    if (!IsJoinCode(code))
+        return fail(NotInCodeAlphabet);
     return code;
 }
 

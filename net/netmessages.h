@@ -162,7 +162,11 @@ bool IsJoinCode(const TJoinCode& code);
 // generator, which both sides must keep in step).
 TJoinCode NewJoinCode();
 std::string ToString(const TJoinCode& code);
-// Reads what a player typed: blanks and case do not matter.
-std::optional<TJoinCode> JoinCodeFromText(const std::string& text);
+// Reads what a player typed: blanks, dashes and case do not matter. Null
+// when it is not a code, with why in *why (a text of net/playertext.h's,
+// untranslated): too short or too long, or a character no code has.
+std::optional<TJoinCode> JoinCodeFromText(const std::string& text, const char** why = nullptr);
+// Why a code holding a character outside the alphabet is none.
+extern const char* const NotInCodeAlphabet;
 
 } // namespace net

@@ -43,12 +43,25 @@ void LimitPackets(ENetHost* host)
     host->maximumWaitingData = THostLimits::WaitingBytes;
 }
 
+// A code outside the alphabet is in no hello a host takes: the host drops
+// it unread, and the joiner would try on, told nothing, until it gave up.
+bool CodeUsable(const TSessionSetup& setup, std::string* error)
+{
+    if (IsJoinCode(setup.JoinCode))
+        return true;
+    if (error)
+        *error = NotInCodeAlphabet;
+    return false;
+}
+
 } // namespace
 
 TNetSession::TNetSession(bool h, const TSessionSetup& s) : isHost(h), setup(s) {}
 
 std::unique_ptr<TNetSession> TNetSession::Host(std::uint16_t port, const TSessionSetup& setup, std::string* error)
 {
+    if (!CodeUsable(setup, error))
+        return nullptr;
     InitialiseENet();
     std::unique_ptr<TNetSession> s(new TNetSession(true, setup));
     ENetAddress address{};
@@ -71,6 +84,8 @@ std::unique_ptr<TNetSession> TNetSession::Host(std::uint16_t port, const TSessio
 std::unique_ptr<TNetSession> TNetSession::Join(const std::string& name, std::uint16_t port, const TSessionSetup& setup,
                                                std::string* error)
 {
+    if (!CodeUsable(setup, error))
+        return nullptr;
     InitialiseENet();
     std::unique_ptr<TNetSession> s(new TNetSession(false, setup));
     ENetAddress address{};
@@ -102,6 +117,8 @@ bool TNetSession::FirstTry(std::string* error)
 std::unique_ptr<TNetSession> TNetSession::Join(const std::vector<TEndpoint>& endpoints, const TSessionSetup& setup,
                                                std::string* error)
 {
+    if (!CodeUsable(setup, error))
+        return nullptr;
     InitialiseENet();
     std::unique_ptr<TNetSession> s(new TNetSession(false, setup));
     for (const auto& e : endpoints)

@@ -152,7 +152,8 @@ public:
     enum class TState { Connecting, Playing, Ended, AfterGame };
 
     // Waits for a peer on the port (0: any free port; Port() tells which).
-    // Null with a sentence in *error when the port cannot be had.
+    // Null with a sentence in *error when the port cannot be had. All three
+    // refuse a setup whose join code is not one (IsJoinCode) at once.
     static std::unique_ptr<TNetSession> Host(std::uint16_t port, const TSessionSetup& setup, std::string* error);
     // Joins the host at address:port ("127.0.0.1", "example.org").
     static std::unique_ptr<TNetSession> Join(const std::string& address, std::uint16_t port,

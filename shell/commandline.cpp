@@ -104,7 +104,9 @@ const TExitStatus ExitStatuses[] = {
 // The command line is read, and "no display" said, before the program has a
 // QApplication to install its translators in: these texts are looked up in
 // the game's translation (built into the program) here.
-QString Tr(const char* Text)
+// The command line's own texts, and those of net/ it passes on (their
+// context given).
+QString Tr(const char* Text, const char* Context = "CommandLine")
 {
     static const QTranslator* const translation = [] {
         auto* t = new QTranslator;
@@ -113,7 +115,7 @@ QString Tr(const char* Text)
         delete t;
         return static_cast<const QTranslator*>(nullptr);
     }();
-    const QString translated = translation ? translation->translate("CommandLine", Text) : QString();
+    const QString translated = translation ? translation->translate(Context, Text) : QString();
     return translated.isEmpty() ? QString::fromUtf8(Text) : translated;
 }
 
@@ -399,14 +401,22 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--host takes a port from 1 to 65535.")));
             result.HostPort = port;
         }
+        // A code that is none is told as such, before it is compared with
+        // anything.
+        const char* codeWhy = nullptr;
+        const auto givenCode =
+            parser.isSet(code) ? net::JoinCodeFromText(parser.value(code).toStdString(), &codeWhy) : std::nullopt;
+        if (parser.isSet(code) && !givenCode)
+            return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code cannot be used: %1"))
+                              .arg(Tr(codeWhy, "TNetSession")));
         const QString joinText = invitationArgument.isEmpty() ? parser.value(join) : invitationArgument;
         if (net::LooksLikeInvitation(joinText.toStdString())) {
             std::string why;
             const auto invitation = net::ParseInvitation(joinText.toStdString(), &why);
             if (!invitation)
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "The invitation cannot be used: %1"))
-                                  .arg(QString::fromStdString(why)));
-            if (parser.isSet(code) && net::JoinCodeFromText(parser.value(code).toStdString()) != invitation->Code)
+                                  .arg(Tr(why.c_str(), "TInvitation")));
+            if (givenCode && *givenCode != invitation->Code)
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code differs from the invitation's code.")));
             // The port stays 0: the invitation carries its own.
             result.JoinAddress = QString::fromStdString(net::ToText(*invitation));
@@ -420,8 +430,6 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             result.JoinPort = port;
         }
         if (parser.isSet(code)) {
-            if (!net::JoinCodeFromText(parser.value(code).toStdString()))
-                return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code takes the six letters and digits the host shows.")));
             if (!parser.isSet(host) && !parser.isSet(join) && invitationArgument.isEmpty())
                 return refuse(Tr(QT_TRANSLATE_NOOP("CommandLine", "--code goes with --host or --join.")));
             if (result.JoinCode.isEmpty())

@@ -311,9 +311,10 @@ void TOnlineDialog::Start()
         std::uint16_t port = 0;
         if (!ParseHostAndPort(address_->text(), &address, &port))
             return Fail(tr("The host's address should be a name or an address, perhaps with :port."));
-        const auto code = net::JoinCodeFromText(code_->text().toStdString());
+        const char* why = nullptr;
+        const auto code = net::JoinCodeFromText(code_->text().toStdString(), &why);
         if (!code)
-            return Fail(tr("The join code is the six letters and digits the host's game shows."));
+            return Fail(QCoreApplication::translate("TNetSession", why));
         setup.JoinCode = *code;
         session_ = net::TNetSession::Join(address.toStdString(), port, setup, &error);
         if (session_) {

@@ -104,10 +104,6 @@
         <translation>--join braucht einen Rechnernamen oder eine Adresse, auch mit :PORT (1 bis 65535).</translation>
     </message>
     <message>
-        <source>--code takes the six letters and digits the host shows.</source>
-        <translation>--code braucht die sechs Buchstaben und Ziffern, die der Gastgeber zeigt.</translation>
-    </message>
-    <message>
         <source>--code goes with --host or --join.</source>
         <translation>--code gehört zu --host oder --join.</translation>
     </message>
@@ -166,6 +162,10 @@
     <message>
         <source>--turn-password-file takes the name of a file.</source>
         <translation>--turn-password-file erwartet den Namen einer Datei.</translation>
+    </message>
+    <message>
+        <source>--code cannot be used: %1</source>
+        <translation>--code ist nicht verwendbar: %1</translation>
     </message>
 </context>
 <context>
@@ -283,6 +283,10 @@
     <message>
         <source>The invitation&apos;s relay is not a.b.c.d:port.</source>
         <translation>Die Weiterleitung der Einladung ist nicht a.b.c.d:Port.</translation>
+    </message>
+    <message>
+        <source>The invitation&apos;s join code holds a character no join code has (never 0, 1, I, L or O).</source>
+        <translation>Der Beitrittscode der Einladung enthält ein Zeichen, das kein Beitrittscode hat (nie 0, 1, I, L oder O).</translation>
     </message>
 </context>
 <context>
@@ -652,6 +656,14 @@
         <source>The host lets no one in from this address for now, after too many wrong join codes from it: try again in %1 s.</source>
         <translation>Der Gastgeber lässt von dieser Adresse vorerst niemanden herein, nach zu vielen falschen Codes von ihr: in %1 s noch einmal versuchen.</translation>
     </message>
+    <message>
+        <source>A join code has only the letters and digits the host&apos;s game shows: never 0, 1, I, L or O, which would be taken for others.</source>
+        <translation>Ein Beitrittscode hat nur die Buchstaben und Ziffern, die das Spiel des Gastgebers zeigt: nie 0, 1, I, L oder O, die man mit anderen verwechseln würde.</translation>
+    </message>
+    <message>
+        <source>A join code is the six letters and digits the host&apos;s game shows.</source>
+        <translation>Ein Beitrittscode sind die sechs Buchstaben und Ziffern, die das Spiel des Gastgebers zeigt.</translation>
+    </message>
 </context>
 <context>
     <name>TNewGameDialog</name>
@@ -745,10 +757,6 @@
     <message>
         <source>The host&apos;s address should be a name or an address, perhaps with :port.</source>
         <translation>Die Adresse des Gastgebers sollte ein Name oder eine Adresse sein, auch mit :Port.</translation>
-    </message>
-    <message>
-        <source>The join code is the six letters and digits the host&apos;s game shows.</source>
-        <translation>Der Beitrittscode sind die sechs Buchstaben und Ziffern, die das Spiel des Gastgebers zeigt.</translation>
     </message>
     <message>
         <source>Joining %1, port %2...</source>

@@ -104,10 +104,6 @@
         <translation>--join attend un nom de machine ou une adresse, éventuellement avec :PORT (1 à 65535).</translation>
     </message>
     <message>
-        <source>--code takes the six letters and digits the host shows.</source>
-        <translation>--code attend les six lettres et chiffres affichés par l&apos;hôte.</translation>
-    </message>
-    <message>
         <source>--code goes with --host or --join.</source>
         <translation>--code va avec --host ou --join.</translation>
     </message>
@@ -166,6 +162,10 @@
     <message>
         <source>--turn-password-file takes the name of a file.</source>
         <translation>--turn-password-file attend le nom d&apos;un fichier.</translation>
+    </message>
+    <message>
+        <source>--code cannot be used: %1</source>
+        <translation>--code est inutilisable : %1</translation>
     </message>
 </context>
 <context>
@@ -283,6 +283,10 @@
     <message>
         <source>The invitation&apos;s relay is not a.b.c.d:port.</source>
         <translation>Le relais de l&apos;invitation n&apos;est pas a.b.c.d:port.</translation>
+    </message>
+    <message>
+        <source>The invitation&apos;s join code holds a character no join code has (never 0, 1, I, L or O).</source>
+        <translation>Le code de l&apos;invitation contient un caractère qu&apos;aucun code n&apos;a (jamais 0, 1, I, L ou O).</translation>
     </message>
 </context>
 <context>
@@ -652,6 +656,14 @@
         <source>The host lets no one in from this address for now, after too many wrong join codes from it: try again in %1 s.</source>
         <translation>L&apos;hôte ne laisse pour l&apos;instant entrer personne depuis cette adresse, après trop de mauvais codes venus d&apos;elle : réessayez dans %1 s.</translation>
     </message>
+    <message>
+        <source>A join code has only the letters and digits the host&apos;s game shows: never 0, 1, I, L or O, which would be taken for others.</source>
+        <translation>Un code n&apos;a que les lettres et chiffres que montre le jeu de l&apos;hôte : jamais 0, 1, I, L ou O, qu&apos;on prendrait pour d&apos;autres.</translation>
+    </message>
+    <message>
+        <source>A join code is the six letters and digits the host&apos;s game shows.</source>
+        <translation>Un code, ce sont les six lettres et chiffres que montre le jeu de l&apos;hôte.</translation>
+    </message>
 </context>
 <context>
     <name>TNewGameDialog</name>
@@ -745,10 +757,6 @@
     <message>
         <source>The host&apos;s address should be a name or an address, perhaps with :port.</source>
         <translation>L&apos;adresse de l&apos;hôte doit être un nom ou une adresse, éventuellement avec :port.</translation>
-    </message>
-    <message>
-        <source>The join code is the six letters and digits the host&apos;s game shows.</source>
-        <translation>Le code est formé des six lettres et chiffres affichés par le jeu de l&apos;hôte.</translation>
     </message>
     <message>
         <source>Joining %1, port %2...</source>

@@ -141,7 +141,13 @@ int main(int argc, char** argv)
         }
         setup.JoinCode = invited->Code;
     } else {
-        setup.JoinCode = *JoinCodeFromText(argv[3]);
+        const char* why = nullptr;
+        const auto code = JoinCodeFromText(argv[3], &why);
+        if (!code) {
+            Say(std::string("ended ") + why);
+            return 1;
+        }
+        setup.JoinCode = *code;
     }
 
     std::unique_ptr<turn::TRelayOverENet> relay;

@@ -234,8 +234,20 @@ TEST(NetMessages, JoinCodes)
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(IsJoinCode(NewJoinCode()));
     EXPECT_EQ(JoinCodeFromText(" k7m-qx2 "), (TJoinCode{'K', '7', 'M', 'Q', 'X', '2'}));
-    for (const char* bad : {"", "K7MQX", "K7MQX22", "K7MQX0", "K7MQ/2"})
-        EXPECT_FALSE(JoinCodeFromText(bad)) << bad;
+    // Each told apart: a code of the wrong length, or one with a character
+    // no code has, which looks like a code to the player who typed it.
+    const char* length = "";
+    EXPECT_FALSE(JoinCodeFromText("K7MQX", &length));
+    for (const char* bad : {"", "K7MQX", "K7MQX22"}) {
+        const char* why = nullptr;
+        EXPECT_FALSE(JoinCodeFromText(bad, &why)) << bad;
+        EXPECT_STREQ(why, length) << bad;
+    }
+    for (const char* bad : {"K7MQX0", "BENCH1", "K7MQ/2", "K7MQXI"}) {
+        const char* why = nullptr;
+        EXPECT_FALSE(JoinCodeFromText(bad, &why)) << bad;
+        EXPECT_EQ(why, NotInCodeAlphabet) << bad;
+    }
 }
 
 } // namespace

@@ -97,6 +97,19 @@ TEST(Session, OnlyTheRightPeerIsLetIn)
     EXPECT_EQ(host->State(), TNetSession::TState::Playing);
 }
 
+// A code no host would read is refused before anything is sent: a join
+// with it would try on unanswered, told nothing.
+TEST(Session, ACodeOutsideTheAlphabetIsRefusedAtOnce)
+{
+    const TSessionSetup setup = SetupOf({'B', 'E', 'N', 'C', 'H', '1'});
+    std::string error[3];
+    EXPECT_FALSE(TNetSession::Host(0, setup, &error[0]));
+    EXPECT_FALSE(TNetSession::Join("127.0.0.1", DefaultPort, setup, &error[1]));
+    EXPECT_FALSE(TNetSession::Join({TEndpoint{0x7F000001, DefaultPort}}, setup, &error[2]));
+    for (const std::string& e : error)
+        EXPECT_EQ(e, NotInCodeAlphabet);
+}
+
 // How a game ended reaches each side as a value: the window keeps a
 // desynced game's record by it, whatever the words say.
 TEST(Session, EachSideKnowsHowTheGameEnded)

@@ -85,7 +85,12 @@ TEST(CommandLine, OnlinePlayIsAskedForAsTyped)
         {{"--join", "host:0"}, -1, "", 0, "", "--join takes"},
         {{"--join", "a;b"}, -1, "", 0, "", "--join takes"},
         {{"--join", "-oProxyCommand=x"}, -1, "", 0, "", "--join takes"},
-        {{"--join", "h", "--code", "ABC"}, -1, "", 0, "", "--code takes"},
+        {{"--join", "h", "--code", "ABC"}, -1, "", 0, "", "six letters and digits"},
+        // A 1 is no code's, wherever the code comes from.
+        {{"--join", "h", "--code", "BENCH1"}, -1, "", 0, "", "never 0, 1, I, L or O"},
+        {{"--host", "--code", "BENCH1"}, -1, "", 0, "", "never 0, 1, I, L or O"},
+        {{"zarnok:BENCH1@203.0.113.1:41656"}, -1, "", 0, "", "never 0, 1, I, L or O"},
+        {{"zarnok:K7MQX2@203.0.113.1:41656", "--code", "BENCH1"}, -1, "", 0, "", "never 0, 1, I, L or O"},
         {{"--code", "K7MQX2"}, -1, "", 0, "", "--code goes with"},
         {{"--host", "--join", "h"}, -1, "", 0, "", "cannot be used together"},
         {{"--host", "--replay", "a.zrec"}, -1, "", 0, "", "cannot be a record's"},

@@ -61,6 +61,7 @@ TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
         {Joining(port, "AAAAAA"), 42, "did not accept the join code"},
         {Joining(port, "K7MQX2"), 43, "other rules"},
         {Joining(port, "K7MQ"), 42, "six letters and digits"},
+        {Joining(port, "BENCH1"), 42, "never 0, 1, I, L or O"},
         {Joining(port, "K7MQX2", "a;b"), 42, "should be a name or an address"},
     };
     for (const auto& c : refused) {
