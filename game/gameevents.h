@@ -34,6 +34,8 @@ public:
     virtual void SaucerLeft(TSaucerKind kind) { (void)kind; }
     virtual void ExtraShip(int player) { (void)player; }
     virtual void WaveBegun(int wave) { (void)wave; }
+    // Also the end of every hum: a saucer still on the board is heard no
+    // more, though no SaucerLeft comes for it.
     virtual void GameOver() {}
 
     // Online play runs frames again when the other player's keys come

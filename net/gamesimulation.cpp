@@ -121,12 +121,13 @@ void TGameSimulation::Reconcile()
     }
     if (!listener_)
         return;
+    // A game over silences every hum, whatever is left on the board.
     for (int p = 1; p <= 2; ++p)
-        if (thrustHeard_[p] != game_.ThrustHeard[p])
-            ThrustChanged(p, game_.ThrustHeard[p]);
+        if (const bool on = game_.InPlay && game_.ThrustHeard[p]; thrustHeard_[p] != on)
+            ThrustChanged(p, on);
     int saucers[3] = {0, 0, 0};
     const TSpriteList& list = game_.Field.SpriteList;
-    for (int i = 0; i < list.Count(); ++i)
+    for (int i = 0; game_.InPlay && i < list.Count(); ++i)
         if (auto* saucer = SpriteAs<TSaucer>(list[i]); saucer && !saucer->Dead && saucer->Kind <= skUs)
             ++saucers[saucer->Kind];
     for (int k = 0; k < 3; ++k) {
@@ -164,7 +165,13 @@ void TGameSimulation::Pass(TOneOffKind kind, int who, std::uint32_t frame, std::
     case TOneOffKind::Jump: listener_->ShipJumped(who); break;
     case TOneOffKind::Extra: listener_->ExtraShip(who); break;
     case TOneOffKind::Wave: listener_->WaveBegun(who); break;
-    case TOneOffKind::Over: listener_->GameOver(); break;
+    case TOneOffKind::Over:
+        listener_->GameOver();
+        // It stopped what hummed: a correction that undoes it starts them
+        // again from the world.
+        std::fill(std::begin(thrustHeard_), std::end(thrustHeard_), false);
+        std::fill(std::begin(saucersHeard_), std::end(saucersHeard_), 0);
+        break;
     }
 }
 

@@ -14,7 +14,8 @@
 // it short. What hums (thrust, the saucers' warbles) follows the world: the
 // listener is told whatever differs between what it last heard and what
 // the world now holds, so a thrust that the real keys never made stops,
-// and a saucer that never came falls silent.
+// and a saucer that never came falls silent. A game over stops every hum
+// (as the listener takes it): one that a correction undid gives them back.
 //
 // Ownership: refers to the game, which must outlive it, and to the listener
 // it passes events on to (the game's listener when it was made; put back in

@@ -188,6 +188,14 @@ struct TEar : TGameEvents {
     void ThrustChanged(int p, bool on) override { thrust[p] = on; }
     void SaucerArrived(TSaucerKind) override { ++saucers; }
     void SaucerLeft(TSaucerKind) override { --saucers; }
+    // As the sound hears it: whatever hums stops.
+    void GameOver() override
+    {
+        overTag = std::exchange(tag, 0);
+        thrust[1] = thrust[2] = false;
+        saucers = 0;
+    }
+    std::uint32_t overTag = 0;
 };
 
 TEST(GameState, FramesRunAgainArePutRightBeforeTheNextFrame)
@@ -257,6 +265,51 @@ TEST(GameState, FramesRunAgainArePutRightBeforeTheNextFrame)
     sim.Advance({}, true);
     sim.Advance({}, false);
     EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));
+}
+
+// A game over in a frame run on a guess silences the hums; when the frame
+// run again with the real keys goes on instead, the game over is retracted
+// and the thrust and the saucer hum again with the world.
+TEST(GameState, AGameOverACorrectionUndoesGivesTheHumsBack)
+{
+    THeadlessGame g(SourceAssets());
+    g.PlayOn = false;
+    TEar ear;
+    g.Game.SetEvents(&ear);
+    bool endIt = false;
+    net::TGameSimulation sim(g.Game, [&](TFrameKeys k, bool) {
+        g.Frame(k);
+        if (endIt)
+            g.Game.EndOfGame();
+    });
+    ear.sim = &sim;
+    g.Begin(5);
+    TFrameKeys thrust;
+    thrust.Set(1, TPlayerAction::Thrust, true);
+    sim.SaveState(0);
+    sim.Advance(thrust, false);
+    g.Game.LaunchSaucer();
+    ASSERT_TRUE(ear.thrust[1]);
+    ASSERT_EQ(ear.saucers, 1);
+
+    sim.SaveState(1);
+    endIt = true;
+    sim.Advance(thrust, false);
+    ASSERT_FALSE(g.Game.InPlay);
+    ASSERT_NE(ear.overTag, 0u);
+    EXPECT_FALSE(ear.thrust[1]);
+    EXPECT_EQ(ear.saucers, 0);
+
+    endIt = false;
+    sim.LoadState(1);
+    sim.Advance(thrust, true);
+    sim.SaveState(2);
+    sim.Advance(thrust, false);
+    ASSERT_TRUE(g.Game.InPlay);
+    EXPECT_EQ(ear.retracted, (std::vector<std::uint32_t>{ear.overTag}));
+    EXPECT_TRUE(ear.thrust[1]);
+    EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));
+    EXPECT_EQ(ear.saucers, 1);
 }
 
 } // namespace
