@@ -32,7 +32,13 @@ public:
     // After a frame's rules: compares what is due. The state after it. A
     // game still in play after the record's last frame was ended from
     // outside (its window closed mid-game); it is ended here the same way.
+    // A seat the computer took over online is the player's up to the
+    // record's stand-in frame, as it was when played, and the computer's
+    // from there (the game's own record then says so too).
     TState AfterFrame(TGame& game);
+    // Whether the frame just checked was the last before the stand-in: the
+    // seats of the game changed with it.
+    bool StoodInNow() const { return stoodInNow; }
 
     TState State() const { return state; }
     std::uint32_t Frame() const { return cursor.Frame(); }
@@ -47,4 +53,8 @@ private:
     TState state = TState::Playing;
     std::size_t checked = 0;
     std::string problem;
+    bool stoodIn = false;
+    bool stoodInNow = false;
+    // The stand-in, once the game has come to its frame.
+    void StandInWhenDue(TGame& game);
 };

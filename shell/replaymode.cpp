@@ -152,7 +152,11 @@ void TfrmMain::StepReplay()
 
 void TfrmMain::ReplayFrameDone()
 {
-    if (playback_->AfterFrame(Game) == TPlayback::TState::Playing)
+    const TPlayback::TState state = playback_->AfterFrame(Game);
+    // The computer takes the seat over where it did when played.
+    if (playback_->StoodInNow())
+        ShowSeats();
+    if (state == TPlayback::TState::Playing)
         return;
     Timer1->SetEnabled(false);
     const TGameRecord& r = playback_->Record();

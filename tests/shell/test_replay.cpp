@@ -6,6 +6,7 @@
 #include "game/playback.h"
 #include "game/record.h"
 #include "shell/main.h"
+#include "shell/newgame.h"
 #include "shell/records.h"
 #include "shell/keyguard.h"
 #include "shell/score.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QTimer>
 #include <QImage>
@@ -202,6 +204,38 @@ protected:
     QTemporaryDir dir;
     TGameWindows windows{dir.filePath(QStringLiteral("VORLAN.INI"))};
 };
+
+// A record of a game played on against the computer shows the player at
+// the other machine in the seat up to the frame the computer took it over,
+// and the computer from there, as it was when played.
+TEST_F(ReplayWindow, TheComputerTakesTheSeatOverAtTheStandInFrame)
+{
+    THeadlessGame headless(SourceAssets());
+    record = RunSeatedGame(headless, 4321, {TSeat::Computer(TPilotLevel::Medium), TSeat::Nobody()}, 1, 200000);
+    constexpr std::uint32_t TakenOver = 500;
+    ASSERT_GT(record->FrameCount(), TakenOver + 1);
+    record->StandIn = {1, TakenOver};
+    TBoxAnswerer answers;
+    TfrmMain& main = *windows.main;
+    main.StartReplay(*record);
+    main.FormShow();
+    const auto* seat = main.findChild<QGroupBox*>(QStringLiteral("grp1"));
+    ASSERT_TRUE(seat);
+    const QString player = QStringLiteral("Player 1");
+    int ticks = 0;
+    while (main.Playback()->State() == TPlayback::TState::Playing && ticks++ < 100000) {
+        const std::uint32_t frame = main.Playback()->Frame();
+        if (frame == 1 || frame == TakenOver - 1 || frame == TakenOver || frame == TakenOver + 1) {
+            const bool computer = frame >= TakenOver;
+            EXPECT_EQ(seat->title() != player, computer) << frame << ": " << seat->title().toStdString();
+            EXPECT_EQ(main.Game.Record.Seats[0].IsComputer(), computer) << frame;
+        }
+        main.ftTimer(nullptr);
+    }
+    EXPECT_EQ(main.Playback()->State(), TPlayback::TState::Finished) << main.Playback()->Problem();
+    EXPECT_EQ(seat->toolTip(), ComputerTitle(TPilotLevel::Medium));
+    EXPECT_EQ(main.Game.Record.StandIn, record->StandIn);
+}
 
 TEST_F(ReplayWindow, TheWatcherSetsThePace)
 {
