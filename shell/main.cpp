@@ -405,9 +405,11 @@ void TfrmMain::AnnounceWave(Integer AWave)
     BeginChosenGame();
 }
 
+void TfrmMain::ShowWaveTitle(Integer AWave) { setWindowTitle(tr("Zarnok - Velmora Edition - Wave %1").arg(AWave)); }
+
 void TfrmMain::WaveReady(Integer AWave)
 {
-    setWindowTitle(tr("Zarnok - Velmora Edition - Wave %1").arg(AWave));
+    ShowWaveTitle(AWave);
     if (online_) {
         setWindowTitle(windowTitle() + OnlineTitle());
         return;

@@ -366,6 +366,8 @@ private:
     bool OnlineReplaying() const;
     // " - online, player N" for the caption.
     QString OnlineTitle() const;
+    // The caption of a game in its wave (online, OnlineTitle() goes after).
+    void ShowWaveTitle(Integer AWave);
     // The network overlay (F8) as the players want it, with figures a
     // quarter of a second old at most (Now: fresh ones at once).
     void UpdateNetOverlay(bool Now);

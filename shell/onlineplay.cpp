@@ -503,6 +503,8 @@ void TfrmMain::FinishOnline()
     setWindowTitle(QStringLiteral("Zarnok - Velmora Edition"));
     if (standIn) {
         PlayOnAgainstComputer(player, *standIn);
+        // The game goes on in the wave it was in (Wave is the next one's).
+        ShowWaveTitle(Integer(Game.Wave - 1));
         ShowBanner(tr("The computer flies player %1's ship from here on.").arg(3 - player), StandInBannerMs);
         return;
     }

@@ -7,7 +7,8 @@ loopback, as play_online.py starts it. One program is killed (--left says
 which side is left alone: the host by default); the other's window must
 ask, once the connection is lost, whether to play on against the
 computer. Enter takes the level offered first; the game goes on
-at this machine (the title no longer says online, the board still moves),
+at this machine (the title no longer says online but still its wave, the
+board still moves),
 the other ship's panel naming the computer. That player then closes the
 window and ends the game. Its records: the part both played, and the
 whole game played on, which --verify says the computer stood in for from a
@@ -19,6 +20,7 @@ never on CI, where that is a failure).
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -86,8 +88,10 @@ def run(args):
         left.focus_box(box, deadline)
         left.key("Return")
         left.wait_for(lambda ws: box not in ws, "waiting for the question to close", deadline, 10)
-        left.wait_for(lambda ws: ws.get(window) is not None and "online" not in ws[window],
-                      "waiting for the title to say the game is no longer online", deadline, 10)
+        # The title of a game at one machine, in the wave it was in.
+        left.wait_for(lambda ws: ws.get(window) is not None and "online" not in ws[window]
+                      and re.fullmatch(r"Zarnok - Velmora Edition - Wave [0-9]+", ws[window]),
+                      "waiting for the title to say the game is no longer online, with its wave", deadline, 10)
         pg.board_moves(left, window, palette, "waiting for the game played on to move", deadline)
         pg.log("the game goes on against the computer")
 
