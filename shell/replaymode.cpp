@@ -86,13 +86,15 @@ void TfrmMain::ShowReplayKeys()
         gone->setSingleShot(true);
         gone->setInterval(6000);
         connect(gone, &QTimer::timeout, replayKeys_, &QWidget::hide);
-        const TSeats& seats = playback_->Record().Seats;
-        replayKeys_->setText(tr("Ship 1: %1  \u00b7  Ship 2: %2\n")
-                                 .arg(SeatDescription(seats[0]), SeatDescription(seats[1])) +
-                             tr("1 normal speed  \u00b7  2 twice as fast  \u00b7  4 four times\n"
-                                "Space pauses and goes on  \u00b7  . one frame while paused\n"
-                                "H or F1 shows these keys again"));
     }
+    // Who flies each ship now: a seat the computer took over online was the
+    // player's before.
+    const TSeats& seats = Game.Record.Seats;
+    replayKeys_->setText(tr("Ship 1: %1  \u00b7  Ship 2: %2\n")
+                             .arg(SeatDescription(seats[0]), SeatDescription(seats[1])) +
+                         tr("1 normal speed  \u00b7  2 twice as fast  \u00b7  4 four times\n"
+                            "Space pauses and goes on  \u00b7  . one frame while paused\n"
+                            "H or F1 shows these keys again"));
     PlaceReplayKeys();
     replayKeys_->show();
     replayKeys_->raise();

@@ -229,6 +229,11 @@ TEST_F(ReplayWindow, TheComputerTakesTheSeatOverAtTheStandInFrame)
             const bool computer = frame >= TakenOver;
             EXPECT_EQ(seat->title() != player, computer) << frame << ": " << seat->title().toStdString();
             EXPECT_EQ(main.Game.Record.Seats[0].IsComputer(), computer) << frame;
+            // The replay's keys say who flies the ship now.
+            main.findChild<QAction*>(QStringLiteral("actReplayKeys"))->trigger();
+            const QString keys = main.findChild<QLabel*>(QStringLiteral("lblReplayKeys"))->text();
+            EXPECT_EQ(keys.startsWith(QStringLiteral("Ship 1: the computer (medium)")), computer)
+                << frame << ": " << keys.toStdString();
         }
         main.ftTimer(nullptr);
     }
