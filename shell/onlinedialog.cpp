@@ -125,12 +125,13 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     layout->addWidget(invitation_);
     layout->addWidget(status_);
     layout->addWidget(wrongCodes_);
-    auto* help = new QLabel(tr("From another network the other player gets in through a port the host's router "
-                               "opened, a hole punched with a STUN server's help, or a port forwarded by hand "
-                               "(see the online page of the manual)."),
-                            this);
-    help->setWordWrap(true);
-    layout->addWidget(help);
+    help_ = new QLabel(tr("From another network the other player gets in through a port the host's router "
+                          "opened, a hole punched with a STUN server's help, or a port forwarded by hand "
+                          "(see the online page of the manual)."),
+                       this);
+    help_->setObjectName(QStringLiteral("lblHelp"));
+    help_->setWordWrap(true);
+    layout->addWidget(help_);
     layout->addWidget(buttons);
     (Request.Host ? host_ : join_)->setChecked(true);
     const auto follow = [this] {
@@ -341,7 +342,21 @@ void TOnlineDialog::Start()
     delay_->setEnabled(false);
     address_->setEnabled(false);
     code_->setEnabled(false);
+    FollowHelp();
     poll_.start(PollMs);
+}
+
+void TOnlineDialog::FollowHelp()
+{
+    const bool hide = invitation_->AdvisesServers();
+    if (help_->isHidden() == hide)
+        return;
+    help_->setHidden(hide);
+    // As the invitation's notes do: the wrapped lines left keep their room.
+    if (isVisible()) {
+        layout()->invalidate();
+        adjustSize();
+    }
 }
 
 void TOnlineDialog::Poll()
@@ -350,6 +365,7 @@ void TOnlineDialog::Poll()
         return;
     session_->Service();
     invitation_->Service();
+    FollowHelp();
     switch (session_->State()) {
     case net::TNetSession::TState::Playing:
         poll_.stop();
@@ -391,4 +407,5 @@ void TOnlineDialog::Fail(const QString& Why)
     delay_->setEnabled(host_->isChecked());
     address_->setEnabled(join_->isChecked());
     code_->setEnabled(join_->isChecked());
+    FollowHelp();
 }

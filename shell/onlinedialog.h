@@ -74,6 +74,9 @@ private:
     void Poll();
     void Fail(const QString& Why);
     void TellWrongCodes();
+    // The ways in are told once: the general word on them gives way to the
+    // invitation's advice when no server is set.
+    void FollowHelp();
 
     std::uint32_t rules_;
     QRadioButton* host_ = nullptr;
@@ -85,6 +88,7 @@ private:
     QLabel* shownCode_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* wrongCodes_ = nullptr;
+    QLabel* help_ = nullptr;
     TInvitationPanel* invitation_ = nullptr;
     QString stunServer_;
     TOnlineRequest request_;  // the command line's relay, over our settings'

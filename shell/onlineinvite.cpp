@@ -345,6 +345,10 @@ void TInvitationPanel::TakeAnswer(const QString& Text)
 
 QString TInvitationPanel::Text() const { return text_->text(); }
 QString TInvitationPanel::Note() const { return note_->text(); }
+bool TInvitationPanel::AdvisesServers() const
+{
+    return !isHidden() && note_->text() == QCoreApplication::translate("TTurn", net::turn::NoServerAdvice);
+}
 QString TInvitationPanel::RelayNote() const { return relayNote_->text(); }
 QString TInvitationPanel::RouterNote() const { return routerNote_->text(); }
 

@@ -64,6 +64,9 @@ public:
     QLineEdit* AnswerField() const { return answer_; }
     // What was learned from the STUN server, for the player.
     QString Note() const;
+    // Whether it shows the advice for a game without any server now, which
+    // says all there is to say about the ways in.
+    bool AdvisesServers() const;
     // What the relay is doing, for the player.
     QString RelayNote() const;
 

@@ -234,8 +234,18 @@ TEST(OnlineInvitation, NoRouterIsAskedWhenPortMappingIsOff)
 
 namespace {
 
-// With no server at all, the host is told what each would do; a joiner
-// given a host's relay without one of its own is told to name it.
+// How many of the dialog's labels in view tell of the ways in from
+// another network.
+int WaysInTold(const QWidget& dialog)
+{
+    int told = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        told += label->isVisibleTo(&dialog) && label->text().contains(QStringLiteral("from another network"), Qt::CaseInsensitive);
+    return told;
+}
+
+// With no server at all, the host is told what each would do, once; a
+// joiner given a host's relay without one of its own is told to name it.
 TEST(OnlineRelay, WithoutServersThePlayersAreToldWhatIsNeeded)
 {
     QTemporaryDir dir;
@@ -254,6 +264,7 @@ TEST(OnlineRelay, WithoutServersThePlayersAreToldWhatIsNeeded)
     for (const char* named : {"STUN server", "TURN server", "StunServer", "TurnServer", "--turn-password-file"})
         EXPECT_TRUE(note->text().contains(QLatin1String(named))) << named << " in " << note->text().toStdString();
     EXPECT_FALSE(host.ShownInvitation().contains(QStringLiteral(";relay=")));
+    EXPECT_EQ(WaysInTold(host), 1);
 
     TOnlineDialog joiner(Joining(QStringLiteral("zarnok:K7MQX2@192.0.2.1:9;relay=192.0.2.2:49152")), 42);
     joiner.open();
@@ -261,6 +272,7 @@ TEST(OnlineRelay, WithoutServersThePlayersAreToldWhatIsNeeded)
     ASSERT_TRUE(relayNote);
     ASSERT_TRUE(Until([&] { return !relayNote->text().isEmpty(); }, unused));
     EXPECT_TRUE(relayNote->text().contains(QStringLiteral("none is set here"))) << relayNote->text().toStdString();
+    EXPECT_EQ(WaysInTold(joiner), 1);
 }
 
 } // namespace
