@@ -1737,6 +1737,26 @@ H ou F1 affiche de nouveau ces touches</translation>
         <source>%1   %2   %3</source>
         <translation>%1   %2   %3</translation>
     </message>
+    <message>
+        <source>Skarnfel High Score Gallery</source>
+        <translation>Galerie des records Skarnfel</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Joueur</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
 </context>
 <context>
     <name>Verify</name>

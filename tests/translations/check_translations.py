@@ -11,7 +11,11 @@ text of the program that no file has yet, or one the files keep although
 the program has dropped it, is named too, so no player reads English for a
 text nobody added.
 
-    check_translations.py [--lupdate LUPDATE --sources LIST --include DIR] FILE.ts...
+    check_translations.py [--lupdate LUPDATE --sources LIST --include DIR] [--ui FORM.ui...] FILE.ts...
+
+With --ui, the forms are read too: a text of a form marked as not to be
+translated (notr) is named, as lupdate never sees it, unless it is a style
+sheet or a number; a player would read it in English on any desktop.
 
 Without a usable lupdate only the files as they stand are checked, and the
 test says it was skipped (exit 77).
@@ -60,6 +64,25 @@ def check(path, shown_as, problems, told=frozenset()):
     return len(found)
 
 
+# Properties of a form that no player reads as words.
+UNREAD_PROPERTIES = {"styleSheet", "objectName"}
+
+
+def untranslated_form_texts(path):
+    """The texts of a form kept from lupdate (notr) that a player reads."""
+    found = []
+    for prop in ET.parse(path).getroot().iter("property"):
+        name = prop.get("name")
+        for holder in [c for c in prop if c.tag in ("string", "stringlist")]:
+            if holder.get("notr") != "true" or name in UNREAD_PROPERTIES:
+                continue
+            texts = [holder.text or ""] if holder.tag == "string" else [s.text or "" for s in holder]
+            words = [t for t in texts if t.strip() and not t.strip().isdigit()]
+            if words:
+                found.append("%s: the %s %r is marked not to be translated" % (path, name, words[0][:60]))
+    return found
+
+
 def updated_copies(args, folder):
     """Copies of the files as lupdate leaves them, or None when it cannot run."""
     copies = [os.path.join(folder, os.path.basename(p)) for p in args.files]
@@ -84,10 +107,13 @@ def main():
     parser.add_argument("--lupdate")
     parser.add_argument("--sources", help="a file naming the translated sources, one a line")
     parser.add_argument("--include", help="the folder the sources' includes start from")
+    parser.add_argument("--ui", nargs="*", default=[], help="the forms (.ui files)")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
 
     problems = []
+    for form in args.ui:
+        problems += untranslated_form_texts(form)
     counted = 0
     skipped = False
     with tempfile.TemporaryDirectory() as folder:
