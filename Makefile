@@ -46,16 +46,17 @@ package: build
 	@cd build/$(PRESET) && cpack -G DEB
 	@$(LINTIAN) build/$(PRESET)/zarnok_*.deb
 
-# The package as Debian builds it from debian/ (dpkg-buildpackage, from a
-# copy of the committed tree in build/debian/src), checked by lintian and
-# compared with the one `make package` makes: the same files, the same fields.
-# The tests run at build time unless DEB_BUILD_OPTIONS holds nocheck
+# The source package and the package as Debian builds them from debian/
+# (dpkg-buildpackage, from a copy of the committed tree in build/debian/src),
+# both checked by lintian, and the package compared with the one `make
+# package` makes: the same files, the same fields. The tests run at build
+# time unless DEB_BUILD_OPTIONS holds nocheck
 # (`make deb DEB_BUILD_OPTIONS=nocheck`).
 deb: package
 	@rm -rf build/debian && mkdir -p build/debian/src
 	@git ls-files -z | xargs -0 cp --parents -t build/debian/src
-	@cd build/debian/src && dpkg-buildpackage -us -uc -b
-	@$(LINTIAN) build/debian/zarnok_*.deb
+	@cd build/debian/src && dpkg-buildpackage -us -uc
+	@$(LINTIAN) build/debian/zarnok_*.dsc build/debian/zarnok_*.deb
 	@python3 tests/install/compare_packages.py build/debian/zarnok_*_*.deb build/$(PRESET)/zarnok_*.deb
 
 asan:

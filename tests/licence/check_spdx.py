@@ -34,7 +34,7 @@ BY_SUFFIX = {
 }
 BY_NAME = {"CMakeLists.txt": HASH, "Makefile": HASH, "packages.txt": HASH,
            "packages-test.txt": HASH}
-BY_PATH = {"debian/control": HASH, "debian/upstream/metadata": HASH}
+BY_PATH = {"debian/control": HASH}
 
 
 def comment_for(path, name_in_tree=""):
