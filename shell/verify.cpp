@@ -60,9 +60,14 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
         const auto& r = playback.Record();
         const std::uint32_t frames = r.FrameCount();
         const bool ok = playback.State() == TPlayback::TState::Finished;
-        // A ship nobody flew has no player to name.
+        // A ship nobody flew has no player to name; the computer's name is
+        // the one the gallery gives it, in the language of this desktop
+        // rather than of the one the game was played on.
         const auto who = [&](int seat) {
-            return r.Seats[seat].Kind == TSeatKind::Nobody ? SeatDescription(r.Seats[seat]) : Printable(r.Names[seat]);
+            const TSeat& s = r.Seats[seat];
+            if (s.IsNobody())
+                return SeatDescription(s);
+            return s.IsComputer() ? ComputerTitle(s.Level) : Printable(r.Names[seat]);
         };
         const auto n = [](long long value) { return QString::number(value); };
         const auto clock = [&](std::uint32_t frame) {

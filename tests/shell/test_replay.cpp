@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
+#include <QLocale>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -136,6 +138,16 @@ TEST(Verify, SaysWhoFlewEachShip)
     const TVerified old = Verify(Committed);
     EXPECT_NE(old.out.find("(format 1,"), std::string::npos) << old.out;
     EXPECT_NE(old.out.find("Seats:    ship 1 a player, ship 2 a player\n"), std::string::npos) << old.out;
+
+    // The computer is named in the language of the desktop that checks the
+    // record, as the gallery names it, not as the record was written.
+    QTranslator german;
+    ASSERT_TRUE(german.load(QLocale(QLocale::German), QStringLiteral("zarnok"), QStringLiteral("_"),
+                            QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&german);
+    const TVerified de = Verify(dir.filePath(name));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_NE(de.out.find("Spieler:      Computer (mittel) "), std::string::npos) << de.out;
 }
 
 TEST(Verify, AFileNameHoldingEscapesIsPrintedTamed)
