@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/record.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -141,9 +143,51 @@ std::optional<TGameRecord> Fail(std::string* error, std::string text)
     return std::nullopt;
 }
 
+// The sentences a record is refused with, in English; the program shows
+// them in the player's language (TranslateRefusal), so each is marked for
+// the translations. %1 and %2 are numbers, or a reason of the list below.
+const char* const TooLarge = QT_TRANSLATE_NOOP("GameRecord", "This file is too large to be a game record.");
+const char* const NotARecord = QT_TRANSLATE_NOOP("GameRecord", "This file is not a Zarnok game record.");
+const char* const OtherFormat = QT_TRANSLATE_NOOP(
+    "GameRecord", "This game record has format %1, which this version of Zarnok cannot read (it reads format %2).");
+const char* const DamagedBecause = QT_TRANSLATE_NOOP("GameRecord", "This game record is damaged (%1).");
+const char* const EndsTooEarly = QT_TRANSLATE_NOOP("GameRecord", "it ends too early");
+const char* const BadChecksum = QT_TRANSLATE_NOOP("GameRecord", "its contents do not match their checksum");
+const char* const NoSeats = QT_TRANSLATE_NOOP("GameRecord", "its seats are not seats");
+const char* const ChecksNotFitting = QT_TRANSLATE_NOOP("GameRecord", "its checksums do not fit its length");
+const char* const NoStandIn = QT_TRANSLATE_NOOP("GameRecord", "its stand-in is no seat the computer took over");
+const char* const MoreThanARecord = QT_TRANSLATE_NOOP("GameRecord", "it holds more than a record");
+const char* const MoreFrames = QT_TRANSLATE_NOOP("GameRecord", "it holds more frames than it says");
+const char* const FewerFrames = QT_TRANSLATE_NOOP("GameRecord", "it holds fewer frames than it says");
+const char* const KeysNotKeys = QT_TRANSLATE_NOOP("GameRecord", "its keys are not keys");
+const char* const KeysEndTooEarly = QT_TRANSLATE_NOOP("GameRecord", "its keys end too early");
+const char* const Reasons[] = {EndsTooEarly,    BadChecksum, NoSeats,     ChecksNotFitting, NoStandIn,
+                               MoreThanARecord, MoreFrames,  FewerFrames, KeysNotKeys,      KeysEndTooEarly};
+
+// The text with %1 and %2 replaced (each once at most, as in the sentences
+// above; what replaces them is never looked at again).
+std::string Filled(std::string_view text, std::string_view one, std::string_view two = {})
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? one : two;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string Damaged(const char* why)
 {
-    return std::string("This game record is damaged (") + why + ").";
+    return Filled(DamagedBecause, why);
+}
+
+bool Digits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // One stretch of the key stream. One byte in most frames of play: a change
@@ -176,13 +220,13 @@ const char* DecodeRun(TReader& r, std::uint16_t& keys, std::uint32_t& frames)
     else if (low < PlayerCount * PlayerActionCount)
         keys ^= std::uint16_t(1u << low);
     else
-        return "its keys are not keys";
+        return KeysNotKeys;
     if (frames == 0)
         frames = r.VarU32();
     if (r.Failed())
-        return "its keys end too early";
+        return KeysEndTooEarly;
     if ((keys & ~TFrameKeys::Mask) != 0 || frames == 0)
-        return "its keys are not keys";
+        return KeysNotKeys;
     return "";
 }
 
@@ -278,24 +322,22 @@ std::vector<std::uint8_t> TGameRecord::Serialize() const
 std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> bytes, std::string* error)
 {
     if (bytes.size() > MaxFileBytes)
-        return Fail(error, "This file is too large to be a game record.");
+        return Fail(error, TooLarge);
     TReader r(bytes);
     auto magic = r.Take(Magic.size());
     if (r.Failed() || !std::equal(magic.begin(), magic.end(), Magic.begin()))
-        return Fail(error, "This file is not a Zarnok game record.");
+        return Fail(error, NotARecord);
     const std::uint16_t version = r.U16();
     if (r.Failed())
-        return Fail(error, Damaged("it ends too early"));
+        return Fail(error, Damaged(EndsTooEarly));
     if (version == 0 || version > FormatVersion)
-        return Fail(error, "This game record has format " + std::to_string(version) +
-                               ", which this version of Zarnok cannot read (it reads format " +
-                               std::to_string(FormatVersion) + ").");
+        return Fail(error, Filled(OtherFormat, std::to_string(version), std::to_string(FormatVersion)));
     if (bytes.size() < 4)
-        return Fail(error, Damaged("it ends too early"));
+        return Fail(error, Damaged(EndsTooEarly));
     const auto body = bytes.first(bytes.size() - 4);
     TReader tail(bytes.last(4));
     if (Crc32(body) != tail.U32())
-        return Fail(error, Damaged("its contents do not match their checksum"));
+        return Fail(error, Damaged(BadChecksum));
 
     TGameRecord rec;
     TReader b(body);
@@ -313,10 +355,10 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
             const unsigned kind = b.U8();
             const unsigned level = b.U8();
             if (b.Failed())
-                return Fail(error, Damaged("it ends too early"));
+                return Fail(error, Damaged(EndsTooEarly));
             const auto read = TSeat::FromNumbers(kind, level);
             if (!read)
-                return Fail(error, Damaged("its seats are not seats"));
+                return Fail(error, Damaged(NoSeats));
             seat = *read;
         }
     if (version >= 3) {
@@ -327,16 +369,16 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
     rec.FinalCheck = b.U32();
     const std::uint32_t checks = b.U32();
     if (b.Failed())
-        return Fail(error, Damaged("it ends too early"));
+        return Fail(error, Damaged(EndsTooEarly));
     if (checks != frames / CheckInterval)
-        return Fail(error, Damaged("its checksums do not fit its length"));
+        return Fail(error, Damaged(ChecksNotFitting));
     // Only the computer stands in, and within the game.
     if (const TStandIn& s = rec.StandIn;
         s.Seat > PlayerCount || (s.Seat == 0 && s.Frame != 0) ||
         (s.Seat != 0 && (!rec.Seats[s.Seat - 1u].IsComputer() || s.Frame > frames)))
-        return Fail(error, Damaged("its stand-in is no seat the computer took over"));
+        return Fail(error, Damaged(NoStandIn));
     if (std::uint64_t(checks) * 4 > b.Left())
-        return Fail(error, Damaged("it ends too early"));
+        return Fail(error, Damaged(EndsTooEarly));
     rec.Checks.reserve(checks);
     for (std::uint32_t i = 0; i < checks; ++i)
         rec.Checks.push_back(b.U32());
@@ -344,9 +386,9 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
     const std::uint32_t keyBytes = b.U32();
     auto stream = b.Take(keyBytes);
     if (b.Failed())
-        return Fail(error, Damaged("it ends too early"));
+        return Fail(error, Damaged(EndsTooEarly));
     if (b.Left() != 0)
-        return Fail(error, Damaged("it holds more than a record"));
+        return Fail(error, Damaged(MoreThanARecord));
 
     TReader k(stream);
     std::uint16_t keys = 0;
@@ -355,11 +397,11 @@ std::optional<TGameRecord> TGameRecord::Parse(std::span<const std::uint8_t> byte
         if (const char* wrong = DecodeRun(k, keys, n); *wrong)
             return Fail(error, Damaged(wrong));
         if (n > frames - rec.frameCount)
-            return Fail(error, Damaged("it holds more frames than it says"));
+            return Fail(error, Damaged(MoreFrames));
         rec.AddRun(keys, n);
     }
     if (rec.frameCount != frames)
-        return Fail(error, Damaged("it holds fewer frames than it says"));
+        return Fail(error, Damaged(FewerFrames));
     return rec;
 }
 
@@ -394,4 +436,30 @@ TFrameKeys TRecordCursor::Next()
     --run.Frames;
     ++frame;
     return TFrameKeys{run.Keys};
+}
+
+std::string TGameRecord::TranslateRefusal(const std::string& sentence,
+                                          const std::function<std::string(const char*)>& translate)
+{
+    for (const char* fixed : {TooLarge, NotARecord})
+        if (sentence == fixed)
+            return translate(fixed);
+    for (const char* why : Reasons)
+        if (sentence == Damaged(why))
+            return Filled(translate(DamagedBecause), translate(why));
+    // The one sentence with numbers in it: they are taken back out of it.
+    const std::string_view text = OtherFormat;
+    const std::size_t one = text.find("%1"), two = text.find("%2");
+    const std::string_view before = text.substr(0, one), between = text.substr(one + 2, two - one - 2),
+                           after = text.substr(two + 2);
+    std::string_view rest = sentence;
+    if (rest.size() > before.size() + after.size() && rest.starts_with(before) && rest.ends_with(after)) {
+        rest = rest.substr(before.size(), rest.size() - before.size() - after.size());
+        if (const std::size_t at = rest.find(between); at != std::string_view::npos) {
+            const std::string_view found = rest.substr(0, at), reads = rest.substr(at + between.size());
+            if (Digits(found) && Digits(reads))
+                return Filled(translate(OtherFormat), found, reads);
+        }
+    }
+    return sentence;
 }

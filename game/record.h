@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,6 +103,11 @@ public:
     std::vector<std::uint8_t> Serialize() const;
     // The record, or nullopt with a sentence for the player in *error.
     static std::optional<TGameRecord> Parse(std::span<const std::uint8_t> bytes, std::string* error);
+    // A sentence Parse refused a record with, in the words translate gives
+    // for the English texts it is made of (the sentence, or its frame and
+    // its reason); a sentence that is none of Parse's comes back as it was.
+    static std::string TranslateRefusal(const std::string& sentence,
+                                        const std::function<std::string(const char*)>& translate);
     // The format a file says it has, from its first bytes; 0 when they are
     // not a record's. (What Parse reads is the same whatever the format.)
     static std::uint16_t FormatOf(std::span<const std::uint8_t> bytes);

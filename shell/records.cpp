@@ -125,8 +125,12 @@ std::optional<TGameRecord> Load(const QString& path, QString* error)
     std::string why;
     auto record = TGameRecord::Parse(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), &why);
-    if (!record)
-        return fail(shown + QStringLiteral(": ") + QString::fromStdString(why));
+    if (!record) {
+        const std::string said = TGameRecord::TranslateRefusal(why, [](const char* text) {
+            return QCoreApplication::translate("GameRecord", text).toStdString();
+        });
+        return fail(shown + QStringLiteral(": ") + QString::fromStdString(said));
+    }
     return record;
 }
 

@@ -169,6 +169,65 @@
     </message>
 </context>
 <context>
+    <name>GameRecord</name>
+    <message>
+        <source>This file is too large to be a game record.</source>
+        <translation>Diese Datei ist zu groß für eine Spielaufzeichnung.</translation>
+    </message>
+    <message>
+        <source>This file is not a Zarnok game record.</source>
+        <translation>Diese Datei ist keine Zarnok-Spielaufzeichnung.</translation>
+    </message>
+    <message>
+        <source>This game record has format %1, which this version of Zarnok cannot read (it reads format %2).</source>
+        <translation>Diese Spielaufzeichnung hat das Format %1, das diese Version von Zarnok nicht lesen kann (sie liest Format %2).</translation>
+    </message>
+    <message>
+        <source>This game record is damaged (%1).</source>
+        <translation>Diese Spielaufzeichnung ist beschädigt (%1).</translation>
+    </message>
+    <message>
+        <source>it ends too early</source>
+        <translation>sie endet zu früh</translation>
+    </message>
+    <message>
+        <source>its contents do not match their checksum</source>
+        <translation>ihr Inhalt passt nicht zu seiner Prüfsumme</translation>
+    </message>
+    <message>
+        <source>its seats are not seats</source>
+        <translation>ihre Besetzung ist keine</translation>
+    </message>
+    <message>
+        <source>its checksums do not fit its length</source>
+        <translation>ihre Prüfsummen passen nicht zu ihrer Länge</translation>
+    </message>
+    <message>
+        <source>its stand-in is no seat the computer took over</source>
+        <translation>ihr Einspringen nennt keinen Platz, den der Computer übernahm</translation>
+    </message>
+    <message>
+        <source>it holds more than a record</source>
+        <translation>sie enthält mehr als eine Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>it holds more frames than it says</source>
+        <translation>sie enthält mehr Bilder, als sie angibt</translation>
+    </message>
+    <message>
+        <source>it holds fewer frames than it says</source>
+        <translation>sie enthält weniger Bilder, als sie angibt</translation>
+    </message>
+    <message>
+        <source>its keys are not keys</source>
+        <translation>ihre Tasten sind keine Tasten</translation>
+    </message>
+    <message>
+        <source>its keys end too early</source>
+        <translation>ihre Tasten enden zu früh</translation>
+    </message>
+</context>
+<context>
     <name>RunAhead</name>
     <message>
         <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>

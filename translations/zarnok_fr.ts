@@ -169,6 +169,65 @@
     </message>
 </context>
 <context>
+    <name>GameRecord</name>
+    <message>
+        <source>This file is too large to be a game record.</source>
+        <translation>Ce fichier est trop grand pour être un enregistrement de partie.</translation>
+    </message>
+    <message>
+        <source>This file is not a Zarnok game record.</source>
+        <translation>Ce fichier n&apos;est pas un enregistrement de partie de Zarnok.</translation>
+    </message>
+    <message>
+        <source>This game record has format %1, which this version of Zarnok cannot read (it reads format %2).</source>
+        <translation>Cet enregistrement de partie est au format %1, que cette version de Zarnok ne sait pas lire (elle lit le format %2).</translation>
+    </message>
+    <message>
+        <source>This game record is damaged (%1).</source>
+        <translation>Cet enregistrement de partie est endommagé (%1).</translation>
+    </message>
+    <message>
+        <source>it ends too early</source>
+        <translation>il s&apos;arrête trop tôt</translation>
+    </message>
+    <message>
+        <source>its contents do not match their checksum</source>
+        <translation>son contenu ne correspond pas à sa somme de contrôle</translation>
+    </message>
+    <message>
+        <source>its seats are not seats</source>
+        <translation>ses places ne sont pas des places</translation>
+    </message>
+    <message>
+        <source>its checksums do not fit its length</source>
+        <translation>ses sommes de contrôle ne correspondent pas à sa longueur</translation>
+    </message>
+    <message>
+        <source>its stand-in is no seat the computer took over</source>
+        <translation>sa relève ne désigne aucune place reprise par l&apos;ordinateur</translation>
+    </message>
+    <message>
+        <source>it holds more than a record</source>
+        <translation>il contient plus qu&apos;un enregistrement</translation>
+    </message>
+    <message>
+        <source>it holds more frames than it says</source>
+        <translation>il contient plus d&apos;images qu&apos;il n&apos;en annonce</translation>
+    </message>
+    <message>
+        <source>it holds fewer frames than it says</source>
+        <translation>il contient moins d&apos;images qu&apos;il n&apos;en annonce</translation>
+    </message>
+    <message>
+        <source>its keys are not keys</source>
+        <translation>ses touches ne sont pas des touches</translation>
+    </message>
+    <message>
+        <source>its keys end too early</source>
+        <translation>ses touches s&apos;arrêtent trop tôt</translation>
+    </message>
+</context>
+<context>
     <name>RunAhead</name>
     <message>
         <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>

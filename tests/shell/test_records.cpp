@@ -6,9 +6,11 @@
 #include "platform/appsettings.h"
 #include "shell/records.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,64 @@ TEST_F(Records, OnlyARegularFileOfARecordsSizeIsRead)
         EXPECT_FALSE(records::Load(c.path, &error)) << c.path.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
     }
+}
+
+// A translator that marks every text of the records' refusals it is asked
+// for, so that a sentence shown in English can be told from one made of
+// translated parts.
+class TMarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return QLatin1String(context) == QLatin1String("GameRecord") ? u'<' + QString::fromUtf8(source) + u'>'
+                                                                       : QString();
+    }
+};
+
+TEST_F(Records, ARefusedRecordIsSaidInThePlayersLanguage)
+{
+    const QByteArray good = [] {
+        const std::vector<std::uint8_t> bytes = AGame(1798070400000).Serialize();
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }();
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 1] = char(badCrc[badCrc.size() - 1] ^ 1);
+    QByteArray later = good;
+    later[4] = char(TGameRecord::FormatVersion + 6);
+    const std::string newer = "<This game record has format " + std::to_string(TGameRecord::FormatVersion + 6) +
+                              ", which this version of Zarnok cannot read (it reads format " +
+                              std::to_string(TGameRecord::FormatVersion) + ").>";
+    struct Case {
+        QByteArray bytes;
+        std::string said;
+    } const cases[] = {
+        {"not a record at all", "<This file is not a Zarnok game record.>"},
+        {good.left(5), "<This game record is damaged (%1).>"},
+        {badCrc, "<This game record is damaged (%1).>"},
+        {later, newer},
+    };
+    TMarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("refused.zrec"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        EXPECT_FALSE(records::Load(path, &error));
+        const QString shown = error.section(QStringLiteral(": "), 1);
+        const QString said = QString::fromStdString(c.said);
+        if (said.contains(QLatin1String("%1"))) {
+            // The frame and its reason, each translated.
+            EXPECT_TRUE(shown.startsWith(said.section(QStringLiteral("%1"), 0, 0) + u'<')) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(u'>' + said.section(QStringLiteral("%1"), 1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown.toStdString(), c.said);
+        }
+    }
+    QCoreApplication::removeTranslator(&marking);
 }
 
 TEST_F(Records, GalleryLinesFindTheirRecordsAndNothingElse)
