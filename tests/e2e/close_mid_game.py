@@ -18,7 +18,6 @@ Same private X server and helpers as play_game.py; exit codes 0 passed,
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -27,27 +26,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
-from play_game import Deadline, Failure, Frame, Skipped, log  # noqa: E402
+from harness import clean_up, failed, start_openbox, start_program  # noqa: E402
+from play_game import Deadline, Failure, Frame, log  # noqa: E402
 
 QUESTION = "End this game?"
-
-
-def start_program(procs, program, work, display, name, home=None):
-    """The program with folders of its own, or those of an earlier part (home)."""
-    config = os.path.join(work, home or name, "config")
-    data = os.path.join(work, home or name, "data")
-    runtime = os.path.join(work, home or name, "runtime")
-    os.makedirs(config, exist_ok=True)
-    os.makedirs(data, exist_ok=True)
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
-               XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
-    log_file = open(os.path.join(work, name + ".log"), "wb")
-    proc = procs.start("zarnok (%s)" % name, [program], cwd=work, env=env, stdout=log_file,
-                       stderr=subprocess.STDOUT)
-    return proc, env, config
 
 
 def gallery_lines(config):
@@ -163,8 +145,6 @@ def run(args):
     screen = None
     try:
         display = pg.start_xserver(procs, work, deadline)
-        if not shutil.which("openbox"):
-            raise Skipped("openbox is not installed (Debian package openbox; `make deps` installs it)")
         palette = pg.Palette(args.palette)
 
         # 1. The title bar's close, mid-game.
@@ -174,9 +154,7 @@ def run(args):
         main = pg.answer_first_wave(screen, deadline)
         # The title bar's close needs a window manager; only for this part,
         # as the About box must be the only window at the start.
-        wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-        screen.window_manager_up(deadline)
+        wm = start_openbox(procs, env, deadline)
         score_some(screen, main, deadline)
         asked = close_and_answer(screen, main, palette, deadline)
         rc = program.wait(10)
@@ -222,22 +200,10 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure-close.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen, "failure-close.png")
     finally:
-        procs.stop_all()
-        for name in ("close", "sigterm", "warning"):
-            path = os.path.join(work, name + ".log")
-            if os.path.exists(path):
-                with open(path, "rb") as f:
-                    output = f.read().decode(errors="replace").strip()
-                if output:
-                    print("--- the program's output (%s) ---\n%s" % (name, output[-2000:]))
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, [(name + ".log", "the program's output (%s)" % name)
+                               for name in ("close", "sigterm", "warning")])
 
 
 

@@ -16,15 +16,14 @@ never on CI, where that is a failure).
 """
 
 import os
-import shutil
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
-from play_game import Deadline, Failure, Skipped, log  # noqa: E402
-from close_mid_game import start_program  # noqa: E402
+from play_game import Deadline, Failure, log  # noqa: E402
+from harness import clean_up, failed, start_program  # noqa: E402
 
 DIALOG_CAPTION = "New game"
 WAVE_BOX = "Get Ready for Wave 1"
@@ -130,21 +129,9 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure-alone.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen, "failure-alone.png")
     finally:
-        procs.stop_all()
-        path = os.path.join(work, "alone.log")
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                output = f.read().decode(errors="replace").strip()
-            if output:
-                print("--- the program's output ---\n" + output[-2000:])
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, [("alone.log", "the program's output")])
 
 
 def main():

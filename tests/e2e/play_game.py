@@ -18,11 +18,8 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no X server can be started here;
 never on CI, where that is a failure).
 """
 
-import argparse
-import ctypes
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -32,9 +29,10 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xpointer  # noqa: E402
 import xshot  # noqa: E402
-
-SKIP = 77
-T0 = time.monotonic()
+# The scripts reach the harness through this module as well (pg.Failure, ...).
+from harness import (SKIP, Deadline, Failure, Processes, Skipped, argument_parser, clean_up,  # noqa: E402,F401
+                     desktop_env, failed, log, main_of, own_folders, start_openbox, start_xserver,
+                     window_manager_up)
 
 ABOUT_CAPTION = "About Glintwork"
 GALLERY_CAPTION = "Skarnfel High Score Gallery"
@@ -50,109 +48,6 @@ BOX_GUARD = 0.45
 # the score panel (129 wide) on the right, as the window lays it out.
 BOARD_MARGIN = 8
 PANEL_WIDTH = 129
-
-
-class Failure(Exception):
-    pass
-
-
-class Skipped(Exception):
-    pass
-
-
-def log(message):
-    print("[%6.1fs] %s" % (time.monotonic() - T0, message), flush=True)
-
-
-def die_with_parent():
-    # Should this script be killed outright, nothing it started outlives it.
-    try:
-        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-    except OSError:
-        pass
-
-
-class Deadline:
-    def __init__(self, seconds):
-        self.end = time.monotonic() + seconds
-
-    def left(self):
-        return self.end - time.monotonic()
-
-    def check(self, doing):
-        if self.left() <= 0:
-            raise Failure("gave up after the time allowed, while " + doing)
-
-
-# ---------------------------------------------------------------- processes
-
-class Processes:
-    """Every process we start, so that all of them are ended, whatever happens."""
-
-    def __init__(self):
-        self.procs = []
-
-    def start(self, name, argv, **kwargs):
-        proc = subprocess.Popen(argv, preexec_fn=die_with_parent, start_new_session=True, **kwargs)
-        self.procs.append((name, proc))
-        return proc
-
-    def stop_all(self):
-        for name, proc in reversed(self.procs):
-            if proc.poll() is None:
-                log("stopping %s (pid %d)" % (name, proc.pid))
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    try:
-                        os.killpg(proc.pid, signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
-                    proc.wait(5)
-        self.procs.clear()
-
-
-def start_xserver(procs, work, deadline):
-    xvfb = shutil.which("Xvfb")
-    if not xvfb:
-        raise Skipped("Xvfb is not installed (Debian package xvfb; `make deps` installs it)")
-    for tool, package in (("xdotool", "xdotool"), ("xwd", "x11-apps"), ("xprop", "x11-utils"),
-                          ("openbox", "openbox")):
-        if not shutil.which(tool):
-            raise Skipped("%s is not installed (Debian package %s; `make deps` installs it)" % (tool, package))
-    read_end, write_end = os.pipe()
-    server_log = open(os.path.join(work, "xvfb.log"), "wb")
-    # -displayfd: the server takes the first free display number itself and
-    # tells us which; no guessing, no race with another run.
-    proc = procs.start("Xvfb", [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp", "-noreset"],
-                       pass_fds=(write_end,), stdout=server_log, stderr=subprocess.STDOUT)
-    os.close(write_end)
-    os.set_blocking(read_end, False)
-    text = b""
-    limit = Deadline(min(20, deadline.left()))
-    while b"\n" not in text:
-        try:
-            chunk = os.read(read_end, 64)
-            if chunk == b"":
-                break
-            text += chunk
-        except BlockingIOError:
-            pass
-        if proc.poll() is not None or limit.left() <= 0:
-            break
-        time.sleep(0.05)
-    os.close(read_end)
-    if not re.fullmatch(rb"\d+\n", text):
-        server_log.close()
-        with open(os.path.join(work, "xvfb.log"), "rb") as f:
-            tail = f.read()[-2000:].decode(errors="replace")
-        raise Skipped("the X server (Xvfb) could not be started:\n" + tail)
-    return ":" + text.decode().strip()
 
 
 # ------------------------------------------------------------------ the screen
@@ -298,16 +193,7 @@ class Screen:
             time.sleep(0.05)
 
     def window_manager_up(self, deadline, seconds=30):
-        """Waits until a window manager has announced itself on the root window."""
-        def announced():
-            prop = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                  capture_output=True, text=True, timeout=15)
-            return "window id #" in prop.stdout
-        limit = Deadline(min(seconds, deadline.left()))
-        while not announced():
-            if limit.left() <= 0:
-                raise Failure("the window manager did not come up")
-            time.sleep(0.05)
+        window_manager_up(self.env, deadline, seconds=seconds)
 
     def geometry(self, wid):
         """Where a window lies on the screen: x, y, width, height."""
@@ -625,10 +511,8 @@ def window_position(screen, wid):
 def full_screen(screen, procs, main, palette, deadline):
     """F11 fills the screen and gives the window back; a window manager is
     needed for it, so openbox looks after the windows for this part."""
-    wm = procs.start("openbox", ["openbox", "--sm-disable"], env=screen.env, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
+    wm = start_openbox(procs, screen.env, deadline)
     try:
-        screen.window_manager_up(deadline)
         before = window_size(screen, main)
         for keys, want in ((("F11",), (1024, 768)), (("F11",), before), (("alt+Return",), (1024, 768)),
                            (("alt+Return",), before)):
@@ -1059,17 +943,9 @@ def run(args):
     try:
         display = start_xserver(procs, work, deadline)
         log("X server on %s" % display)
-        config = os.path.join(work, "config")
-        runtime = os.path.join(work, "runtime")
-        data = os.path.join(work, "data")
-        os.makedirs(config)
-        os.makedirs(data)
-        os.makedirs(runtime, mode=0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
-                   XDG_RUNTIME_DIR=runtime,
-                   XDG_SESSION_TYPE="x11")
+        folders = own_folders(work)
+        config, data = folders["XDG_CONFIG_HOME"], folders["XDG_DATA_HOME"]
+        env = desktop_env(display, **folders)
         program_log = open(os.path.join(work, "program.log"), "wb")
         program = procs.start("zarnok", [args.program], cwd=work, env=env, stdout=program_log,
                               stderr=subprocess.STDOUT)
@@ -1105,56 +981,10 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen)
     finally:
-        procs.stop_all()
-        program_log_path = os.path.join(work, "program.log")
-        if os.path.exists(program_log_path):
-            with open(program_log_path, "rb") as f:
-                output = f.read().decode(errors="replace").strip()
-            if output:
-                print("--- the program's output ---\n" + output[-4000:])
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, [("program.log", "the program's output")], tail=4000)
 
-
-
-def argument_parser(doc, timeout):
-    """The options every end-to-end script takes: the program, the picture
-    that gives the board its palette, and how long before giving up."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the built zarnok program")
-    parser.add_argument("--palette", default=os.path.join(here, "..", "..", "shell", "resources", "ovalith.bmp"),
-                        help="the picture that gives the board its palette")
-    parser.add_argument("--timeout", type=float, default=timeout,
-                        help="seconds before giving up (default %g)" % timeout)
-    return parser
-
-
-def main_of(run, parser):
-    """Runs a script's run(args): cleans up on a terminating signal, and a
-    missing X server skips the test (exit 77) except on CI, where it fails."""
-    args = parser.parse_args()
-
-    # A terminating signal (an impatient test runner, ^C) still cleans up.
-    def stop(signum, _frame):
-        raise SystemExit("stopped by signal %d" % signum)
-
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, stop)
-    try:
-        return run(args)
-    except Skipped as skipped:
-        if os.environ.get("CI"):
-            print("FAILED (on CI the end-to-end test must run): %s" % skipped, flush=True)
-            return 1
-        print("SKIPPED: %s" % skipped, flush=True)
-        return SKIP
 
 
 def main():

@@ -23,6 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
+# start_desktop: the scripts of tests/net take it from here.
+from harness import clean_up, failed, own_folders, start_desktop  # noqa: E402,F401
 
 CODE = "K7MQX2"
 ONLINE_CAPTION = "Zarnok - Velmora Edition - Wave 1 - online, player %d, input delay "
@@ -36,11 +38,7 @@ def free_udp_port():
 
 def start(procs, program, work, name, env_base, argv):
     home = os.path.join(work, name)
-    config, data, runtime = (os.path.join(home, d) for d in ("config", "data", "runtime"))
-    for d in (config, data):
-        os.makedirs(d)
-    os.makedirs(runtime, mode=0o700)
-    env = dict(env_base, XDG_CONFIG_HOME=config, XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime)
+    env = dict(env_base, **own_folders(home))
     log_file = open(os.path.join(work, name + ".log"), "wb")
     proc = procs.start(name, [os.path.abspath(program), *argv], cwd=home, env=env, stdout=log_file, stderr=subprocess.STDOUT)
     pg.log("started %s: %s" % (name, " ".join(argv)))
@@ -55,6 +53,11 @@ def answer_about(screen, deadline):
     screen.wait_for(lambda ws: about not in ws, "waiting for the About box to close", deadline, 10)
 
 
+def both_outputs(names=("host", "joiner")):
+    """The headings clean_up() shows each side's output under."""
+    return [(name + ".log", "%s's output" % name) for name in names]
+
+
 def both_ships_on(screen, main, palette, deadline):
     """The ships blink at the start of a wave: a few looks until each was seen."""
     seen = {1: False, 2: False}
@@ -66,28 +69,6 @@ def both_ships_on(screen, main, palette, deadline):
         if limit.left() <= 0:
             raise pg.Failure("window %d never showed both ships (last: %s)" % (main, frame.summary()))
         time.sleep(0.05)
-
-
-def start_desktop(procs, work, deadline):
-    """An X server of our own with openbox on it: the environment for the
-    programs shown there."""
-    display = pg.start_xserver(procs, work, deadline)
-    pg.log("X server on %s" % display)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
-    procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL)
-    # The window manager first: a window mapped while it starts up may be
-    # left unmanaged and unseen.
-    limit = pg.Deadline(min(20, deadline.left()))
-    while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                            capture_output=True, text=True).stdout:
-        if limit.left() <= 0:
-            raise pg.Failure("the window manager (openbox) did not start")
-        time.sleep(0.05)
-    pg.log("openbox is up")
-    return env
 
 
 def run(args):
@@ -159,30 +140,14 @@ def run(args):
         pg.log("PASSED")
         return 0
     except pg.Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
         screen = host or joiner
         if screen is not None:
             tree = subprocess.run(["xwininfo", "-root", "-tree"], env=screen.env, capture_output=True, text=True)
             print("the windows at that moment:\n" + tree.stdout[-3000:], flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen)
     finally:
-        procs.stop_all()
-        for name in ("host", "joiner"):
-            path = os.path.join(work, name + ".log")
-            if os.path.exists(path):
-                with open(path, "rb") as f:
-                    output = f.read().decode(errors="replace").strip()
-                if output:
-                    print("--- %s's output ---\n%s" % (name, output[-3000:]))
-        if args.artifacts:
-            os.makedirs(args.artifacts, exist_ok=True)
-            if os.path.exists(os.path.join(work, "failure.png")):
-                shutil.copy(os.path.join(work, "failure.png"), os.path.join(args.artifacts, "online-failure.png"))
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, both_outputs(), tail=3000,
+                 keep={"failure.png": os.path.join(args.artifacts, "online-failure.png")} if args.artifacts else None)
 
 
 

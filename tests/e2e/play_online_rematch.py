@@ -21,7 +21,6 @@ never on CI, where that is a failure).
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,6 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
 import play_online as po  # noqa: E402
+from harness import clean_up, keep_screen, start_desktop  # noqa: E402
 
 CODE = "K7MQX2"
 ONLINE = " - online, player "
@@ -55,19 +55,7 @@ class Side:
         self.name, self.player = name, player
         xdir = os.path.join(work, name + "-x")
         os.makedirs(xdir)
-        display = pg.start_xserver(procs, xdir, deadline)
-        pg.log("%s's X server on %s" % (name, display))
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", XDG_SESSION_TYPE="x11")
-        procs.start("openbox-" + name, ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-        limit = pg.Deadline(min(20, deadline.left()))
-        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                                capture_output=True, text=True).stdout:
-            if limit.left() <= 0:
-                raise pg.Failure("the window manager on %s's display did not start" % name)
-            time.sleep(0.05)
+        env = start_desktop(procs, xdir, deadline, whose=name)
         self.home = os.path.join(work, name)
         self.screen = po.start(procs, program, work, name, env, argv)
         self.config = os.path.join(self.home, "config")
@@ -276,24 +264,13 @@ def run(args):
     except pg.Failure as failure:
         print("FAILED: %s" % failure, flush=True)
         for side in sides:
-            shot = side.screen.save_screen("failure-%s.png" % side.name)
-            if shot:
-                print("%s's screen at that moment: %s" % (side.name, shot))
+            keep_screen(side.screen, "failure-%s.png" % side.name, "%s's screen" % side.name)
         return 1
     finally:
-        procs.stop_all()
-        for side in sides:
-            path = os.path.join(work, side.name + ".log")
-            if os.path.exists(path):
-                with open(path, "rb") as f:
-                    output = f.read().decode(errors="replace").strip()
-                if output:
-                    print("--- %s's output ---\n%s" % (side.name, output[-3000:]))
-            shot = os.path.join(work, "failure-%s.png" % side.name)
-            if args.artifacts and os.path.exists(shot):
-                os.makedirs(args.artifacts, exist_ok=True)
-                shutil.copy(shot, os.path.join(args.artifacts, "rematch-failure-%s.png" % side.name))
-        shutil.rmtree(work, ignore_errors=True)
+        names = [side.name for side in sides]
+        clean_up(procs, work, po.both_outputs(names), tail=3000,
+                 keep={"failure-%s.png" % name: os.path.join(args.artifacts, "rematch-failure-%s.png" % name)
+                       for name in names} if args.artifacts else None)
 
 
 def main():

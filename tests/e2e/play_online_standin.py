@@ -21,7 +21,6 @@ never on CI, where that is a failure).
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,6 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
 import play_online as po  # noqa: E402
+from harness import clean_up, failed  # noqa: E402
 
 CODE = "K7MQX2"
 QUESTION = "Play on against the computer?"
@@ -128,26 +128,11 @@ def run(args):
         pg.log("PASSED")
         return 0
     except pg.Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if host is not None:
-            shot = (joiner if args.left == "joiner" and joiner else host).save_screen("failure.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, (joiner if args.left == "joiner" and joiner else host) if host else None)
     finally:
-        procs.stop_all()
-        for name in ("host", "joiner"):
-            path = os.path.join(work, name + ".log")
-            if os.path.exists(path):
-                with open(path, "rb") as f:
-                    output = f.read().decode(errors="replace").strip()
-                if output:
-                    print("--- %s's output ---\n%s" % (name, output[-3000:]))
-        if args.artifacts:
-            os.makedirs(args.artifacts, exist_ok=True)
-            if os.path.exists(os.path.join(work, "failure.png")):
-                shutil.copy(os.path.join(work, "failure.png"), os.path.join(args.artifacts, "standin-%s-failure.png" % args.left))
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, po.both_outputs(), tail=3000,
+                 keep={"failure.png": os.path.join(args.artifacts, "standin-%s-failure.png" % args.left)}
+                 if args.artifacts else None)
 
 
 def main():

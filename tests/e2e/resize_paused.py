@@ -11,16 +11,14 @@ Same private X server and helpers as play_game.py; exit codes 0 passed,
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
-from play_game import Deadline, Failure, Skipped, log  # noqa: E402
-from close_mid_game import start_program  # noqa: E402
+from play_game import Deadline, Failure, log  # noqa: E402
+from harness import clean_up, failed, start_openbox, start_program  # noqa: E402
 
 SCREEN = (1024, 768)
 
@@ -76,16 +74,12 @@ def run(args):
     screen = None
     try:
         display = pg.start_xserver(procs, work, deadline)
-        if not shutil.which("openbox"):
-            raise Skipped("openbox is not installed (Debian package openbox; `make deps` installs it)")
         palette = pg.Palette(args.palette)
         program, env, _ = start_program(procs, args.program, work, display, "resize")
         screen = pg.Screen(env, program, artifacts)
         pg.answer_about(screen, deadline)
         main = pg.answer_first_wave(screen, deadline)
-        procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        start_openbox(procs, env, deadline)
         screen.focus(main, deadline)
         time.sleep(0.5)
         screen.tap("p")
@@ -138,21 +132,9 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure-resize.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen, "failure-resize.png")
     finally:
-        procs.stop_all()
-        path = os.path.join(work, "resize.log")
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                output = f.read().decode(errors="replace").strip()
-            if output:
-                print("--- the program's output ---\n" + output[-2000:])
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, [("resize.log", "the program's output")])
 
 
 def main():

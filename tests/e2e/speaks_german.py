@@ -8,7 +8,6 @@ on the terminal that says the game plays silent is German too. Started on an
 English one, the same windows and line keep the designed English texts."""
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,15 +30,8 @@ def run(args):
         display = pg.start_xserver(procs, work, deadline)
         for lang, about, wave, silent in LANGUAGES:
             home = os.path.join(work, lang)
-            for sub in ("config", "data", "runtime"):
-                os.makedirs(os.path.join(home, sub), mode=0o700)
-            env = {k: v for k, v in os.environ.items()
-                   if not k.startswith(("QT_", "LC_")) and k not in ("WAYLAND_DISPLAY", "XAUTHORITY", "LANGUAGE")}
-            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LANG=lang, XDG_SESSION_TYPE="x11",
-                       XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
-                       XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
-                       # A driver no machine has: the game says it plays silent.
-                       SDL_AUDIODRIVER="zarnok-none")
+            # A driver no machine has: the game says it plays silent.
+            env = pg.desktop_env(display, lang, SDL_AUDIODRIVER="zarnok-none", **pg.own_folders(home))
             errors = os.path.join(home, "stderr")
             with open(errors, "wb") as stderr:
                 program = procs.start("zarnok (%s)" % lang, [args.program], cwd=home, env=env,
@@ -57,11 +49,9 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        return 1
+        return pg.failed(failure)
     finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+        pg.clean_up(procs, work)
 
 
 if __name__ == "__main__":

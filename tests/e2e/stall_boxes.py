@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import close_mid_game as cmg  # noqa: E402
 import play_game as pg  # noqa: E402
+from harness import clean_up, failed, start_openbox, start_program  # noqa: E402
 from play_game import Deadline, Failure, Skipped, log  # noqa: E402
 
 HAMMER_EVERY = 0.045
@@ -96,14 +96,13 @@ def run(args):
         display = pg.start_xserver(procs, work, deadline)
         if not shutil.which("xclock"):
             raise Skipped("xclock is not installed (Debian package x11-apps; `make deps` installs it)")
-        program, env, _config = cmg.start_program(procs, args.program, work, display, "stall")
+        program, env, _config = start_program(procs, args.program, work, display, "stall")
         screen = pg.Screen(env, program, work)
         pg.answer_about(screen, deadline)
         # The About box must be the only window at the start; from here on a
         # window manager looks after the windows, and another program's
         # window is there to take the keyboard away for a moment.
-        procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
+        start_openbox(procs, env, deadline)
         procs.start("xclock", ["xclock", "-geometry", "100x100+0+0"], env=env, stdout=subprocess.DEVNULL,
                     stderr=subprocess.DEVNULL)
         # (xclock: it takes the keyboard and ignores Escape, which quits xlogo)
@@ -143,26 +142,14 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        if screen is not None:
-            shot = screen.save_screen("failure-stall.png")
-            if shot:
-                print("the screen at that moment: %s" % shot)
-        return 1
+        return failed(failure, screen, "failure-stall.png")
     finally:
         if screen is not None and screen.program.poll() is None:
             try:
                 os.kill(screen.program.pid, signal.SIGCONT)
             except ProcessLookupError:
                 pass
-        procs.stop_all()
-        path = os.path.join(work, "stall.log")
-        if os.path.exists(path):
-            with open(path, "rb") as f:
-                output = f.read().decode(errors="replace").strip()
-            if output:
-                print("--- the program's output ---\n%s" % output[-2000:])
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work, [("stall.log", "the program's output")])
 
 
 def main():

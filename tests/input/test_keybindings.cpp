@@ -4,6 +4,7 @@
 #include "platform/appsettings.h"
 #include "input/keyrouter.h"
 #include "platform/keystate.h"
+#include "tests/support/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,11 +29,7 @@ protected:
         file.write(text);
         return path;
     }
-    QByteArray Read() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Read() const { return ReadFile(path); }
     TKeyBindings Load(QStringList* warnings)
     {
         QSettings settings(path, QSettings::IniFormat);

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Small BMP files built byte by byte, so that each test shows the header
-// field it is about.
+// field it is about (WriteFile, from files.h, puts one on disk).
 #pragma once
 
+#include "tests/support/files.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 struct BmpLayout {
     char magic[2] = {'B', 'M'};
@@ -68,11 +68,4 @@ inline QByteArray MakeBmp(const BmpLayout& s)
     if (s.truncateTo >= 0)
         b.truncate(s.truncateTo);
     return b;
-}
-
-inline void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        throw std::runtime_error("cannot write fixture " + path.toStdString());
 }

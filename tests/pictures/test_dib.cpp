@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pictures/dib.h"
 #include "tests/pictures/bmp_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/paths.h"
 
 #include <QDir>
@@ -275,12 +276,7 @@ TEST_F(DibTest, LoadFromBitmapLeavesNoFileAndNoName)
     // same, and nothing is written anywhere.
     QTemporaryDir own;
     ASSERT_TRUE(own.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.filePath(QStringLiteral("missing"))));
-    struct Restore {
-        QByteArray value;
-        ~Restore() { value.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
-    } restore{oldTmp};
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(own.filePath(QStringLiteral("missing"))));
     const QStringList before = TempBitmaps();
     EXPECT_TRUE(before.isEmpty());
 

@@ -2,6 +2,7 @@
 // Where the configuration folder is, in the environments users and service
 // managers really give the game.
 #include "platform/configdir.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets a variable for the scope (nullopt: unset), then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name))
-    {
-        had_ = qEnvironmentVariableIsSet(name);
-        value ? qputenv(name, *value) : qunsetenv(name);
-    }
-    ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_ = false;
-};
 
 TEST(ConfigFolder, FollowsTheBaseDirectoryRulesAndNeverTheRootOrTheCurrentFolder)
 {

@@ -2,6 +2,7 @@
 // The settings-file editor: what it reads from a shared file, and that a
 // write changes the bytes of the written keys' lines and nothing else.
 #include "platform/inifile.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,19 +161,6 @@ TEST(IniText, ReadsAsTheProfileFunctionsDid)
 // --- the file on disk
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct IniFileTest : ::testing::Test {
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include "shell/records.h"
 #include "shell/score.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/files.h"
 #include "tests/support/printqt.h"
 
 #include <QAbstractButton>
@@ -66,17 +67,6 @@ void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, qint64 when
     if (press && qt_sendShortcutOverrideEvent(to, at, key, Qt::NoModifier, TextOf(key), repeat))
         return;
     QApplication::sendEvent(to, &event);
-}
-
-QString KindOf(QWidget* box)
-{
-    if (auto* m = qobject_cast<QMessageBox*>(box))
-        return m->text();
-    if (auto* i = qobject_cast<QInputDialog*>(box))
-        return i->windowTitle();
-    if (qobject_cast<TfrmScores*>(box))
-        return QStringLiteral("gallery");
-    return box->metaObject()->className();
 }
 
 struct BoxRow {
@@ -363,12 +353,6 @@ private:
     QString watch_;
     QTimer timer_;
 };
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "shell/header.h"
 #include "shell/score.h"
+#include "tests/support/files.h"
 
 #include <QApplication>
 #include <QDate>
@@ -24,9 +25,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -96,17 +95,8 @@ struct Gallery : ::testing::Test {
         ini = dir.filePath(QStringLiteral("VORLAN.INI"));
     }
 
-    void Write(const QByteArray& bytes)
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray Read()
-    {
-        QFile f(ini);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void Write(const QByteArray& bytes) { WriteFile(ini, bytes); }
+    QByteArray Read() { return ReadFile(ini); }
     // A gallery section with the given places, best first.
     void WriteGallery(const std::vector<Longint>& scores)
     {
@@ -468,14 +458,7 @@ TEST_P(RefusedWrite, LeavesTheOldFileWhole)
         QFile::setPermissions(dir.path(), perms);
     } else {
         // A full disk: the new file cannot grow past a few bytes.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 32;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        save();
-        setrlimit(RLIMIT_FSIZE, &old);
+        ASSERT_NO_FATAL_FAILURE(OnAFullDisk(32, save));
     }
 
     ASSERT_TRUE(error.has_value());

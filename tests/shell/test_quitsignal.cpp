@@ -13,6 +13,7 @@
 #include "game/ship.h"
 #include "platform/appsettings.h"
 #include "tests/shell/gamewindows.h"
+#include "tests/support/files.h"
 #include "tests/support/printqt.h"
 #include "tests/support/wait.h"
 
@@ -87,17 +88,6 @@ struct TRow {
     // the program ends before any game is played.
     std::optional<TNames> kept;
 };
-
-QString KindOf(QWidget* box)
-{
-    if (auto* m = qobject_cast<QMessageBox*>(box))
-        return m->text();
-    if (auto* i = qobject_cast<QInputDialog*>(box))
-        return i->windowTitle();
-    if (qobject_cast<TfrmScores*>(box))
-        return QStringLiteral("gallery");
-    return QString::fromLatin1(box->metaObject()->className());
-}
 
 TfrmMain* MainWindow()
 {
@@ -205,12 +195,6 @@ void RunTheApplicationLoopOnce()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     QApplication::exec();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class SignalAtABox : public ::testing::TestWithParam<TRow> {};

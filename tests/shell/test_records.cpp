@@ -5,6 +5,7 @@
 // removed beyond the newest hundred unless the gallery needs them.
 #include "platform/appsettings.h"
 #include "shell/records.h"
+#include "tests/support/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,12 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -73,16 +72,9 @@ TEST_F(Records, AFailedWriteLeavesNothingAndSaysSo)
 {
     // A file-size limit makes the write fail part way, as a full disk does.
     ASSERT_TRUE(QDir().mkpath(records::Folder()));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const QString name = records::Save(AGame(1798070400000), &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
+    QString name;
+    ASSERT_NO_FATAL_FAILURE(OnAFullDisk(16, [&] { name = records::Save(AGame(1798070400000), &error); }));
 
     EXPECT_TRUE(name.isEmpty()) << name.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Unable to write to"))) << error.toStdString();
