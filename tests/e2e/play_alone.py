@@ -101,10 +101,16 @@ def run(args):
 
         # Alone: player 1's ship, never player 2's, and player 1's shots.
         screen.focus(main, deadline)
-        screen.hold(["x"])
-        seen = pg.look_until(screen, main, palette, lambda f: f.shows_ship(1) and f.missiles1 > 0,
-                             "waiting for player 1's ship and shots", deadline, 20)
-        screen.release_all()
+
+        # A press is one missile, which may be gone (into a rock) before the
+        # next look on a busy machine: fire is pressed afresh between looks.
+        def shot_seen(frame):
+            if frame.shows_ship(1) and frame.missiles1 > 0:
+                return True
+            screen.tap("x")
+            return False
+
+        seen = pg.look_until(screen, main, palette, shot_seen, "waiting for player 1's ship and shots", deadline, 20)
         seen.picture.save_png(os.path.join(artifacts, "alone.png"))
         for _ in range(10):
             frame = pg.Frame(screen.grab(main), palette)
