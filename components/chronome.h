@@ -4,8 +4,9 @@
 //
 // Ownership: the component owns its hidden window, the library timer it
 // started and the taker of its ticks; all go with it (the timer first, so no
-// tick is posted to a window that is gone). OnTimer is only referred to; whoever assigns it keeps its
-// object alive while the component can call it.
+// tick is posted to a window that is gone). OnTimer is only referred to:
+// whoever assigns it keeps what it calls alive while the component can call
+// it.
 //
 // All of it runs on the user-interface thread. While a timer runs, that
 // thread takes the timer's ticks itself (platform/ticktaker.h), so that a

@@ -8,8 +8,9 @@
 // this thread's windows (a timer tick, say), when a tick this thread takes
 // itself (platform/ticktaker.h) is due, or when a time slice has passed
 // since the loop last ran; the slice bounds how long anything else (input,
-// repaints, Qt's own posted events and timers) waits. Between those it costs
-// an atomic load and a read of the monotonic clock.
+// repaints, Qt's own posted events and timers) waits. Between those a call
+// costs an atomic load, and a read of the monotonic clock every few calls
+// (every call for a slow caller, every sixteenth at most for a quick one).
 //
 // The pump owns nothing; it only keeps the time of the last pass.
 #pragma once

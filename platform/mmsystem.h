@@ -10,12 +10,12 @@
 // could not run are skipped, never fired in a burst.
 //
 // Callbacks run on the service thread with the service's lock held (or on a
-// thread that takes the timer's ticks itself, see below, with it held too). After
-// timeKillEvent returns, that timer's callback is not running and will not run
-// again (unless the callback itself called timeKillEvent, which is allowed). A
-// callback may start and kill timers; it must not wait for another thread that
-// is itself calling into the service, and a callback called by a thread's
-// taker must not destroy that taker.
+// thread that takes the timer's ticks itself, see below, with it held too).
+// After timeKillEvent returns, that timer's callback is not running and will
+// not run again (unless the callback itself called timeKillEvent, which is
+// allowed). A callback may start and kill timers; it must not wait for
+// another thread that is itself calling into the service, and a callback
+// called by a thread's taker must not destroy that taker.
 #pragma once
 
 #include "platform/wintypes.h"

@@ -8,9 +8,9 @@
 // of bytes apart with nothing between them.
 //
 // None of these routines checks bounds (ClipLine aside, which is the check):
-// the caller makes sure every byte written lies inside the buffer. The paint
-// box clips each line once and tests each picture's margin once, then calls
-// these, whose inner loops only move bytes.
+// the caller makes sure every byte written lies inside the buffer. The sprite
+// field (spritefield.h) clips each line once and tests each picture's margin
+// once, then calls these, whose inner loops only move bytes.
 #pragma once
 
 #include "platform/types.h"

@@ -2,7 +2,8 @@
 // The frame-buffer plug-in's interface: five entry points that the paint box
 // looks up by name at run time (QLibrary::resolve), so the plug-in is a
 // separate shared library, found in the game's private library folder
-// (lib/<multiarch>/zarnok beside the program's folder; see TWinGPaintBox::DefaultWinGLibraryPath).
+// (lib/<multiarch>/zarnok beside the program's folder; see
+// TWinGPaintBox::DefaultWinGLibraryPath).
 //
 // The plug-in makes its device contexts and bitmaps through the shared
 // drawing layer (platform/gdi.h), which the program links too: every handle
