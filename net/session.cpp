@@ -141,6 +141,8 @@ TNetSession::~TNetSession()
         // A goodbye on its way (a quit, a No to another game) is the last
         // word: a close sent behind it makes ENet at the other end drop
         // what it has not handed on yet, the goodbye among it.
+        if (peer && quitCopiesLeft > 0 && peer->state == ENET_PEER_STATE_CONNECTED)
+            enet_peer_disconnect_later(peer, 0);
         if (peer && peer->state != ENET_PEER_STATE_DISCONNECT_LATER)
             enet_peer_disconnect_now(peer, 0);
         enet_host_flush(host);
@@ -230,6 +232,7 @@ void TNetSession::Service()
         }
     }
     CloseAfterDesync();
+    RepeatQuit();
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0) {
         if (state == TState::Ended) {
@@ -414,7 +417,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
                                    ? std::uint8_t(AutoDelayFor(enet_time_get() - helloSent))
                                    : w->InputDelay;
             state = TState::Playing;
-            enet_peer_timeout(p, 0, LostAfterMs, LostAfterMs);
+            enet_peer_timeout(p, 0, ResendLimitMs, ResendLimitMs);
             SendTo(p, TReady{setup.InputDelay});
         } else if (auto* r = std::get_if<TRefuse>(&*m)) {
             TEnd end{TSessionEnd::Refused};
@@ -478,7 +481,7 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
     } else {
         // Playing once the peer says the welcome arrived.
         peer = p;
-        enet_peer_timeout(p, 0, LostAfterMs, LostAfterMs);
+        enet_peer_timeout(p, 0, ResendLimitMs, ResendLimitMs);
         PeerHeard();
         SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});
     }
@@ -656,9 +659,12 @@ void TNetSession::Quit(const TQuit& quit)
         SendTo(peer, ToWire(quit));
         keptUntil = enet_time_get() + KeptWaitMs;
     } else if (peer && state != TState::Ended) {
-        SendTo(peer, ToWire(quit));
-        enet_peer_disconnect_later(peer, 0);
-        enet_host_flush(host);
+        const TMessage wire = ToWire(quit);
+        SendTo(peer, wire);
+        quitCopy = Encode(wire);
+        quitCopiesLeft = QuitCopies;
+        nextQuitCopy = enet_time_get();
+        RepeatQuit();
         if (relay)
             relay->Service();
     }
@@ -706,6 +712,29 @@ void TNetSession::CloseAfterDesync()
         if (relay)
             relay->Service();
     }
+}
+
+void TNetSession::RepeatQuit()
+{
+    if (quitCopiesLeft == 0)
+        return;
+    if (!peer || peer->state != ENET_PEER_STATE_CONNECTED) {
+        quitCopiesLeft = 0;
+        return;
+    }
+    const bool through = enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingCommands);
+    if (!through && std::int32_t(enet_time_get() - nextQuitCopy) >= 0) {
+        --quitCopiesLeft;
+        nextQuitCopy = enet_time_get() + QuitCopyMs;
+        if (ENetPacket* packet = enet_packet_create(quitCopy.data(), quitCopy.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+            packet && enet_peer_send(peer, 1, packet) != 0)
+            enet_packet_destroy(packet);
+    }
+    if (through || quitCopiesLeft == 0) {
+        quitCopiesLeft = 0;
+        enet_peer_disconnect_later(peer, 0);
+    }
+    enet_host_flush(host);
 }
 
 void TNetSession::End(const TEnd& why)

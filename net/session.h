@@ -232,6 +232,20 @@ public:
     // round trip): a blackout of a few seconds, or a machine stopped for
     // five, is waited out; one gone for longer ends the game on both sides.
     static constexpr std::uint32_t LostAfterMs = 10000;
+    // ENet's own limit for a message it resends unanswered. On a lossy line
+    // it resends less and less often, and a message lost four or five times
+    // over is still unanswered after ten seconds while the keys, sent apart
+    // from it, go on getting through both ways; so it gives up well after
+    // this side's own limit, which is what says whether the other game has
+    // gone.
+    static constexpr std::uint32_t ResendLimitMs = 3 * LostAfterMs;
+    // A quit goes reliably, and also, until ENet has all this side sent
+    // answered, once every QuitCopyMs unsequenced, up to QuitCopies times:
+    // a reliable message waits behind any earlier one still being resent,
+    // which on a lossy line can take seconds. The connection is closed
+    // once all is through or the copies are done.
+    static constexpr int QuitCopies = 30;
+    static constexpr std::uint32_t QuitCopyMs = 100;
     // Host only: wrong join codes to tell the player of, as few as
     // THostLimits allows. Count: wrong codes from that address so far;
     // LockedOutMs: how long the address is shut out from now, when this
@@ -344,6 +358,11 @@ private:
     std::optional<std::string> otherKept;
     bool Desynced() const;
     void CloseAfterDesync();
+    // The quit's copies, while some are left to send.
+    void RepeatQuit();
+    std::vector<std::uint8_t> quitCopy;
+    int quitCopiesLeft = 0;
+    std::uint32_t nextQuitCopy = 0;
 };
 
 } // namespace net

@@ -30,9 +30,9 @@
 // of their own, print "heard N" for the other's; with it, both end on the
 // frame the host (or the joiner) quits at once the second wave is under way
 // and print "record FRAMES FINALCHECK CHECKS WAVE ENDKIND" of their own
-// record, after "short FRAME" when the game could not be taken back to the
-// frame both end on. Then "done"; "ended REASON" when the session ends
-// first.
+// record, after "back FRAMES" (how far it went back to the frame both end
+// on) and before that "short FRAME" when the game could not be taken back
+// so far. Then "done"; "ended REASON" when the session ends first.
 #include "game/headless.h"
 #include "game/pilot.h"
 #include "game/rulesdata.h"
@@ -322,8 +322,10 @@ int main(int argc, char** argv)
             if (quit || over || tick == TNetPlay::TTick::Ended) {
                 if (!over) {
                     const std::uint32_t end = netplay->EndFrame();
+                    const std::uint32_t ran = netplay->Rollback().Frame();
                     if (!side->Game->EndAt(netplay->Rollback(), end))
                         Say("short " + std::to_string(end));
+                    Say("back " + std::to_string(ran - end));
                 }
                 const auto& record = game.Record;
                 std::uint32_t checks = 0;
