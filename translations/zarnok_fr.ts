@@ -1558,7 +1558,7 @@ Enregistrements des parties :
     </message>
     <message>
         <source>Player %1: press %2 when ready</source>
-        <translation>Joueur %1 : appuyez sur %2 quand vous êtes prêt</translation>
+        <translation>Joueur %1 : appuyez sur %2 une fois prêt</translation>
     </message>
     <message>
         <source>or P to play on at once</source>

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QTranslator>
 
 #include <functional>
 #include <string>
@@ -195,6 +198,27 @@ TEST_F(Paused, TheBoardDimsAndSaysWhoIsReady)
 // Paused (or minimised) the game waits on the players' key events and wakes
 // for nothing in between; only the count wakes, once for each number it
 // shows.
+// The words stand on one line each in every language at the board's first
+// size, where a line too long for it would break in the middle of a sentence.
+TEST_F(Paused, TheWordsFitTheBoardInEveryLanguage)
+{
+    for (const char* language : {"de", "fr"}) {
+        QTranslator words;
+        ASSERT_TRUE(words.load(QLocale(QString::fromLatin1(language)), QStringLiteral("zarnok"), QStringLiteral("_"),
+                               QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&words);
+        P();
+        const QFontMetrics metrics(Overlay()->font());
+        const QStringList lines = main().PauseLines();
+        ASSERT_GE(lines.size(), 4) << language;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), Overlay()->contentsRect().width())
+                << language << ": " << line.toStdString() << " on a board " << Overlay()->width() << " wide";
+        P();
+        QCoreApplication::removeTranslator(&words);
+    }
+}
+
 TEST_F(Paused, ReadyComesFromTheKeysAndNothingWakesWhileWaiting)
 {
     const auto quickTimers = [this] {
