@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Where the configuration folder is, in the environments users and service
-// managers really give the game.
+// Where the configuration and data folders are, in the environments users
+// and service managers really give the game, and which temporary folder is
+// kept.
 #include "platform/configdir.h"
 #include "tests/support/files.h"
 
@@ -15,61 +16,51 @@
 
 namespace {
 
-TEST(ConfigFolder, FollowsTheBaseDirectoryRulesAndNeverTheRootOrTheCurrentFolder)
+// The records of games live in the data folder: with HOME unset they used to
+// go to "/.local/share", with a relative HOME or XDG_DATA_HOME under whatever
+// folder the game was started from. Each folder reads its own variable only:
+// the other one is set throughout.
+TEST(UserFolders, FollowTheBaseDirectoryRulesAndNeverTheRootOrTheCurrentFolder)
 {
     const passwd* pw = ::getpwuid(::geteuid());
     ASSERT_NE(pw, nullptr);
-    const QString database = QDir(QFile::decodeName(pw->pw_dir)).filePath(".config");
+    const QDir database(QFile::decodeName(pw->pw_dir));
+    const struct {
+        const char* variable;
+        const char* other;
+        const char* under; // the home folder's
+        QString (*folder)();
+    } folders[] = {
+        {"XDG_CONFIG_HOME", "XDG_DATA_HOME", ".config", ConfigFolder},
+        {"XDG_DATA_HOME", "XDG_CONFIG_HOME", ".local/share", DataFolder},
+    };
+    enum class From { Variable, Home, Database };
     const std::optional<QByteArray> unset;
     const struct {
         const char* name;
         std::optional<QByteArray> xdg, home;
-        QString expected;
+        From expected;
     } cases[] = {
-        {"XDG_CONFIG_HOME absolute", QByteArray("/srv/cfg/"), QByteArray("/home/ann"), "/srv/cfg"},
-        {"XDG_CONFIG_HOME relative is ignored", QByteArray("cfg"), QByteArray("/home/ann"), "/home/ann/.config"},
-        {"XDG_CONFIG_HOME empty", QByteArray(""), QByteArray("/home/ann"), "/home/ann/.config"},
-        {"HOME only", unset, QByteArray("/home/ann"), "/home/ann/.config"},
-        {"HOME unset", unset, unset, database},
-        {"HOME empty", unset, QByteArray(""), database},
-        {"HOME relative", unset, QByteArray("ann"), database},
-        {"HOME unset, XDG_CONFIG_HOME relative", QByteArray("./cfg"), unset, database},
+        {"variable absolute", QByteArray("/srv/own/"), QByteArray("/home/ann"), From::Variable},
+        {"variable relative is ignored", QByteArray("own"), QByteArray("/home/ann"), From::Home},
+        {"variable empty", QByteArray(""), QByteArray("/home/ann"), From::Home},
+        {"HOME only", unset, QByteArray("/home/ann"), From::Home},
+        {"HOME unset", unset, unset, From::Database},
+        {"HOME empty", unset, QByteArray(""), From::Database},
+        {"HOME relative", unset, QByteArray("ann"), From::Database},
+        {"HOME unset, variable relative", QByteArray("./own"), unset, From::Database},
     };
-    for (const auto& c : cases) {
-        const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(ConfigFolder().toStdString(), c.expected.toStdString()) << c.name;
-    }
-}
-
-TEST(DataFolder, FollowsTheSameRulesAsTheConfigurationFolder)
-{
-    // The records of games live here: with HOME unset they used to go to
-    // "/.local/share", with a relative HOME or XDG_DATA_HOME under whatever
-    // folder the game was started from.
-    const passwd* pw = ::getpwuid(::geteuid());
-    ASSERT_NE(pw, nullptr);
-    const QString database = QDir(QFile::decodeName(pw->pw_dir)).filePath(".local/share");
-    const std::optional<QByteArray> unset;
-    const struct {
-        const char* name;
-        std::optional<QByteArray> xdg, home;
-        QString expected;
-    } cases[] = {
-        {"XDG_DATA_HOME absolute", QByteArray("/srv/data/"), QByteArray("/home/ann"), "/srv/data"},
-        {"XDG_DATA_HOME relative is ignored", QByteArray("data"), QByteArray("/home/ann"), "/home/ann/.local/share"},
-        {"XDG_DATA_HOME empty", QByteArray(""), QByteArray("/home/ann"), "/home/ann/.local/share"},
-        {"HOME only", unset, QByteArray("/home/ann"), "/home/ann/.local/share"},
-        {"HOME unset", unset, unset, database},
-        {"HOME empty", unset, QByteArray(""), database},
-        {"HOME relative", unset, QByteArray("ann"), database},
-        {"HOME unset, XDG_DATA_HOME relative", QByteArray("./data"), unset, database},
-    };
-    const ScopedEnv config("XDG_CONFIG_HOME", QByteArray("/srv/cfg"));
-    for (const auto& c : cases) {
-        const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(DataFolder().toStdString(), c.expected.toStdString()) << c.name;
+    for (const auto& f : folders) {
+        const ScopedEnv other(f.other, QByteArray("/srv/other"));
+        for (const auto& c : cases) {
+            const ScopedEnv xdg(f.variable, c.xdg);
+            const ScopedEnv home("HOME", c.home);
+            const QString expected = c.expected == From::Variable ? QStringLiteral("/srv/own")
+                                     : c.expected == From::Home
+                                         ? QStringLiteral("/home/ann/") + QLatin1String(f.under)
+                                         : database.filePath(QLatin1String(f.under));
+            EXPECT_EQ(f.folder().toStdString(), expected.toStdString()) << f.variable << ": " << c.name;
+        }
     }
 }
 
