@@ -13,6 +13,7 @@
 #include "game/snapshot.h"
 #include "net/gamesimulation.h"
 #include "tests/support/gameplay.h"
+#include "tests/support/spritelist.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,6 @@ std::vector<TFrameKeys> Hands(std::uint32_t seed, int frames)
     return keys;
 }
 
-template <class T>
-int Count(const TSpriteList& list)
-{
-    int n = 0;
-    for (int i = 0; i < list.Count(); ++i)
-        n += dynamic_cast<const T*>(list[i]) != nullptr;
-    return n;
-}
-
 struct TRun {
     std::vector<std::uint64_t> sums;
     std::vector<Longint> scores;
@@ -85,8 +77,8 @@ TEST(GameState, TakenBackTheGameGoesTheSameWayAgain)
     std::size_t f = 0;
     while (f + Span <= keys.size() && g.Game.InPlay) {
         const TSpriteList& list = g.Board().SpriteList;
-        sawSaucer |= Count<TSaucer>(list) > 0;
-        sawExplosion |= Count<TExplosion>(list) > 0;
+        sawSaucer |= CountOf<TSaucer>(list) > 0;
+        sawExplosion |= CountOf<TExplosion>(list) > 0;
         sawShipAway |= g.Game.Ship1->IsAway() || g.Game.Ship2->IsAway();
         for (int i = 0; i < list.Count(); ++i)
             if (auto* m = dynamic_cast<const TMissile*>(list[i]); m && m->Tag == TSaucer::MissileTag)
@@ -264,7 +256,7 @@ TEST(GameState, FramesRunAgainArePutRightBeforeTheNextFrame)
     sim.LoadState(6);
     sim.Advance({}, true);
     sim.Advance({}, false);
-    EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));
+    EXPECT_EQ(ear.saucers, CountOf<TSaucer>(g.Board().SpriteList));
 }
 
 // A game over in a frame run on a guess silences the hums; when the frame
@@ -308,7 +300,7 @@ TEST(GameState, AGameOverACorrectionUndoesGivesTheHumsBack)
     ASSERT_TRUE(g.Game.InPlay);
     EXPECT_EQ(ear.retracted, (std::vector<std::uint32_t>{ear.overTag}));
     EXPECT_TRUE(ear.thrust[1]);
-    EXPECT_EQ(ear.saucers, Count<TSaucer>(g.Board().SpriteList));
+    EXPECT_EQ(ear.saucers, CountOf<TSaucer>(g.Board().SpriteList));
     EXPECT_EQ(ear.saucers, 1);
 }
 

@@ -3,7 +3,7 @@
 // and of the whole game.
 #pragma once
 
-#include "surface/wingpnt.h"
+#include "surface/spritefield.h"
 
 // How many sprites of class T the list holds.
 template <class T>
