@@ -164,7 +164,8 @@ public:
     // First index holding Sprite, or -1.
     int IndexOf(const TSprite* Sprite) const;
 
-    // Frees every sprite, the one at index 0 first (a new game, destruction).
+    // Frees every sprite, the last in the list first (a new game,
+    // destruction).
     void Clear();
     // Frees the sprite at Index and removes the entry.
     void Delete(int Index);
