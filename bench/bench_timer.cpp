@@ -12,8 +12,9 @@
 // thread takes its ticks itself (one wake-up a tick); through the library
 // alone, they are posted from the service's thread (two), as before.
 //
-// A full run takes about 90 s (nine runs of 500 ticks); pass --short for
-// 100 ticks each (about 20 s), or --ticks=N.
+// A full run takes about 140 s (eleven runs of 500 ticks, then the rounds
+// of the CPU figures, fifteen of 100); pass --short for
+// 100 ticks each (about 30 s), or --ticks=N.
 #include "chronome/chronome.h"
 #include "components/chronome.h"
 #include "platform/messages.h"
@@ -195,12 +196,12 @@ const char* WakeupsName(TWakeups w)
 // Runs the Qt event loop until the run has all its ticks (or far too long
 // has passed), measuring wall and processor time around it.
 void RunLoop(TRun& run, const std::function<void()>& start, const std::function<void()>& stop,
-             QEventLoop& loop)
+             QEventLoop& loop, int ticks = Ticks)
 {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(int(Ticks * 2 * kPeriodNs / 1'000'000 + 2000));
+    guard.start(int(ticks * 2 * kPeriodNs / 1'000'000 + 2000));
     const std::int64_t cpu0 = CpuNs();
     run.Start = Now();
     start();
@@ -215,15 +216,16 @@ void RunLoop(TRun& run, const std::function<void()>& start, const std::function<
 // scheduling it has.
 TRun ChronomeLibraryRun(int timers)
 {
+    const int ticks = Ticks;
     TRun run;
-    run.Arrivals.reserve(size_t(Ticks));
+    run.Arrivals.reserve(size_t(ticks));
     QEventLoop loop;
     Word first = 0;
     const HWND wnd = AllocateHWnd([&](TMessage& m) {
         if (m.Msg != WM_CHRONOMER || m.WParam != first)
             return;
         run.Arrivals.push_back(Now());
-        if (int(run.Arrivals.size()) == Ticks)
+        if (int(run.Arrivals.size()) == ticks)
             loop.quit();
     });
     std::vector<Word> ids;
@@ -246,10 +248,10 @@ TRun ChronomeLibraryRun(int timers)
 // Through the component, as the game has it: while its timer runs, the
 // thread that handles the ticks takes them itself from its loop, and holds
 // prompt wake-ups when the system grants them.
-TRun ChronomeRun(int timers)
+TRun ChronomeRun(int timers, int ticks)
 {
     TRun run;
-    run.Arrivals.reserve(size_t(Ticks));
+    run.Arrivals.reserve(size_t(ticks));
     QEventLoop loop;
     std::vector<std::unique_ptr<TChronomer>> timer;
     for (int i = 0; i < timers; ++i) {
@@ -260,7 +262,7 @@ TRun ChronomeRun(int timers)
     }
     timer.front()->OnTimer = [&](QObject*) {
         run.Arrivals.push_back(Now());
-        if (int(run.Arrivals.size()) == Ticks)
+        if (int(run.Arrivals.size()) == ticks)
             loop.quit();
     };
     RunLoop(
@@ -274,7 +276,7 @@ TRun ChronomeRun(int timers)
             for (auto& t : timer)
                 t->SetEnabled(false);
         },
-        loop);
+        loop, ticks);
     return run;
 }
 
@@ -327,15 +329,15 @@ TRun ServiceRun()
     return std::move(state.Run);
 }
 
-TRun SleepLoopRun()
+TRun SleepLoopRun(int ticks)
 {
     TRun run;
-    run.Arrivals.reserve(size_t(Ticks));
+    run.Arrivals.reserve(size_t(ticks));
     const std::int64_t cpu0 = CpuNs();
     run.Start = Now();
     std::thread sleeper([&] {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); // as the timer service does
-        for (int k = 1; k <= Ticks; ++k) {
+        for (int k = 1; k <= ticks; ++k) {
             const std::int64_t deadline = run.Start + k * kPeriodNs;
             const timespec ts{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
@@ -373,6 +375,70 @@ void Report(benchmark::State& state, const std::string& name, const std::functio
         state.counters["real_time"] = std::strcmp(run.Wakeups, "real-time") == 0;
         Results[name] = std::move(run);
     }
+}
+
+// The processor time of a tick is a few tens of microseconds, most of it the
+// wake-up itself, and on this shared machine that moves with whatever else
+// runs: a bare wake-up has cost anywhere from 0.07 % to 0.40 % of a processor
+// at 50 Hz over one day. One run of each, tens of seconds apart, then
+// compares a timer with a floor measured under another load. So the CPU
+// targets are judged here: the floor, one timer and sixteen in rounds of a
+// fifth of the ticks, back to back and each first in turn, and the median
+// round of each (a burst of other work spoils one round, not the verdict;
+// the median is no kinder than the whole run on a quiet machine).
+constexpr int kCpuRounds = 5;
+
+struct TCpuRound {
+    double Floor = 0, One = 0, Sixteen = 0;
+};
+std::vector<TCpuRound> CpuRounds;
+
+int CpuRoundTicks() { return std::max(25, Ticks / kCpuRounds); }
+
+double CpuOf(TRun run)
+{
+    run.Summarise();
+    return run.CpuPct;
+}
+
+void CpuRoundsBench(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CpuRounds.clear();
+        const int ticks = CpuRoundTicks();
+        const std::int64_t start = Now();
+        for (int r = 0; r < kCpuRounds; ++r) {
+            TCpuRound round;
+            for (int k = 0; k < 3; ++k)
+                switch ((r + k) % 3) {
+                case 0:
+                    round.Floor = CpuOf(SleepLoopRun(ticks));
+                    break;
+                case 1:
+                    round.One = CpuOf(ChronomeRun(1, ticks));
+                    break;
+                default:
+                    round.Sixteen = CpuOf(ChronomeRun(16, ticks));
+                    break;
+                }
+            CpuRounds.push_back(round);
+        }
+        state.SetIterationTime(double(Now() - start) / 1e9);
+    }
+}
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<double> RoundsOf(double TCpuRound::*field)
+{
+    std::vector<double> v;
+    for (const TCpuRound& r : CpuRounds)
+        v.push_back(r.*field);
+    return v;
 }
 
 void Register(const std::string& name, std::function<TRun()> measure, bool busy)
@@ -429,17 +495,46 @@ void PrintSummary()
     }
     // A thread that only wakes up costs this much on the machine as it is
     // now; what a timer adds to it is what its own code can change.
-    if (floorIdle && idle && sixteen)
+    const bool rounds = !CpuRounds.empty();
+    double floorCpu = 0, oneCpu = 0, sixteenCpu = 0;
+    if (rounds) {
+        const auto floors = RoundsOf(&TCpuRound::Floor), ones = RoundsOf(&TCpuRound::One),
+                   sixteens = RoundsOf(&TCpuRound::Sixteen);
+        floorCpu = MedianOf(floors), oneCpu = MedianOf(ones), sixteenCpu = MedianOf(sixteens);
+        std::vector<double> oneAbove, sixteenAbove;
+        for (const TCpuRound& r : CpuRounds) {
+            oneAbove.push_back(r.One - r.Floor);
+            sixteenAbove.push_back(r.Sixteen - r.Floor);
+        }
+        auto range = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.3f-%.3f", v.front(), v.back());
+            return std::string(buf);
+        };
+        std::printf("\nIdle CPU, %d rounds of %d ticks, each run back to back (median, and the rounds' range):\n",
+                    kCpuRounds, CpuRoundTicks());
+        std::printf("  bare wake-up a tick (the floor) %.3f %% (%s), one timer %.3f %% (%s), sixteen %.3f %% (%s)\n",
+                    floorCpu, range(floors).c_str(), oneCpu, range(ones).c_str(), sixteenCpu,
+                    range(sixteens).c_str());
+        std::printf("  above the floor of the same round: one timer +%.3f %%, sixteen +%.3f %%\n", MedianOf(oneAbove),
+                    MedianOf(sixteenAbove));
+    } else if (floorIdle && idle && sixteen) {
         std::printf("\nIdle CPU above the floor of one bare wake-up a tick (%.3f %%): one timer +%.3f %%, sixteen "
                     "+%.3f %%\n",
                     floorIdle->CpuPct, idle->CpuPct - floorIdle->CpuPct, sixteen->CpuPct - floorIdle->CpuPct);
+    }
     std::printf("\nTargets:\n");
     if (idle) {
         std::printf("  drift under 0.5 ms (%.1f us): %s\n", idle->DriftUs, Verdict(std::fabs(idle->DriftUs) < 500));
         std::printf("  mean period 20.000 +- 0.001 ms (%.4f): %s\n", idle->MeanPeriodMs,
                     Verdict(std::fabs(idle->MeanPeriodMs - 20.0) <= 0.001));
         std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
-        std::printf("  CPU under 0.3 %% for one timer (%.3f %%): %s\n", idle->CpuPct, Verdict(idle->CpuPct < 0.3));
+        if (rounds)
+            std::printf("  CPU under 0.3 %% for one timer (median round %.3f %%; the one long run %.3f %%): %s\n", oneCpu,
+                        idle->CpuPct, Verdict(oneCpu < 0.3));
+        else
+            std::printf("  CPU under 0.3 %% for one timer (%.3f %%): %s\n", idle->CpuPct, Verdict(idle->CpuPct < 0.3));
     }
     if (busy) {
         std::printf("  busy: at least 99.5 %% within 1 ms (%.2f %%) and none lost (%d): %s\n", busy->WithinMsPct,
@@ -450,7 +545,10 @@ void PrintSummary()
         std::printf("  at least 4x better p99 than QTimer (%.1fx): %s\n",
                     qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001),
                     Verdict(qtIdle->JitterP99Us >= 4 * idle->JitterP99Us));
-    if (sixteen)
+    if (rounds)
+        std::printf("  CPU under 0.5 %% for sixteen timers (median round %.3f %%; the one long run %.3f %%): %s\n",
+                    sixteenCpu, sixteen ? sixteen->CpuPct : 0.0, Verdict(sixteenCpu < 0.5));
+    else if (sixteen)
         std::printf("  CPU under 0.5 %% for sixteen timers (%.3f %%): %s\n", sixteen->CpuPct,
                     Verdict(sixteen->CpuPct < 0.5));
 }
@@ -477,13 +575,17 @@ int main(int argc, char** argv)
 
     for (const bool busy : {false, true}) {
         const std::string load = busy ? "/busy" : "/idle";
-        Register("Tick/Chronome" + load, [] { return ChronomeRun(1); }, busy);
+        Register("Tick/Chronome" + load, [] { return ChronomeRun(1, Ticks); }, busy);
         Register("Tick/ChronomeLibrary" + load, [] { return ChronomeLibraryRun(1); }, busy);
-        Register("Tick/clock_nanosleep" + load, SleepLoopRun, busy);
+        Register("Tick/clock_nanosleep" + load, [] { return SleepLoopRun(Ticks); }, busy);
         Register("Tick/TimerService" + load, ServiceRun, busy);
         Register("Tick/QTimerPrecise" + load, QTimerRun, busy);
     }
-    Register("Tick/Chronome16/idle", [] { return ChronomeRun(16); }, false);
+    Register("Tick/Chronome16/idle", [] { return ChronomeRun(16, Ticks); }, false);
+    benchmark::RegisterBenchmark("Tick/CpuRounds/idle", CpuRoundsBench)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
 
     benchmark::RunSpecifiedBenchmarks();
