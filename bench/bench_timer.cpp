@@ -12,9 +12,9 @@
 // thread takes its ticks itself (one wake-up a tick); through the library
 // alone, they are posted from the service's thread (two), as before.
 //
-// A full run takes about 140 s (eleven runs of 500 ticks, then the rounds
-// of the CPU figures, fifteen of 100); pass --short for
-// 100 ticks each (about 30 s), or --ticks=N.
+// A full run takes about 150 s (eleven runs of 500 ticks, then the rounds
+// of the CPU figures, twenty of 100); pass --short for
+// 100 ticks each (about 35 s), or --ticks=N.
 #include "chronome/chronome.h"
 #include "components/chronome.h"
 #include "platform/messages.h"
@@ -109,6 +109,26 @@ struct TRun {
     std::int64_t CpuNs = 0;
     std::int64_t WallNs = 0;
     const char* Wakeups = "-"; // what the tick's thread held, through the component
+    // Processor time from the first tick to the last, leaving out what
+    // starting and stopping cost (kept only where the runs mark them).
+    std::int64_t FirstAt = 0, FirstCpu = 0, LastAt = 0, LastCpu = 0;
+
+    // In the tick's handler, after its arrival is kept.
+    void Mark(int ticks)
+    {
+        const int n = int(Arrivals.size());
+        if (n == 1) {
+            FirstAt = Arrivals.back();
+            FirstCpu = ::CpuNs();
+        } else if (n == ticks) {
+            LastAt = Arrivals.back();
+            LastCpu = ::CpuNs();
+        }
+    }
+    double SteadyCpuPct() const
+    {
+        return LastAt > FirstAt ? 100.0 * double(LastCpu - FirstCpu) / double(LastAt - FirstAt) : CpuPct;
+    }
 
     // Filled in by Summarise.
     double MeanPeriodMs = 0, DriftUs = 0, LastUs = 0, JitterP99Us = 0, JitterMaxUs = 0;
@@ -262,6 +282,7 @@ TRun ChronomeRun(int timers, int ticks)
     }
     timer.front()->OnTimer = [&](QObject*) {
         run.Arrivals.push_back(Now());
+        run.Mark(ticks);
         if (int(run.Arrivals.size()) == ticks)
             loop.quit();
     };
@@ -343,6 +364,7 @@ TRun SleepLoopRun(int ticks)
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
             }
             run.Arrivals.push_back(Now());
+            run.Mark(ticks);
         }
     });
     sleeper.join();
@@ -380,16 +402,20 @@ void Report(benchmark::State& state, const std::string& name, const std::functio
 // The processor time of a tick is a few tens of microseconds, most of it the
 // wake-up itself, and on this shared machine that moves with whatever else
 // runs: a bare wake-up has cost anywhere from 0.07 % to 0.40 % of a processor
-// at 50 Hz over one day. One run of each, tens of seconds apart, then
-// compares a timer with a floor measured under another load. So the CPU
-// targets are judged here: the floor, one timer and sixteen in rounds of a
-// fifth of the ticks, back to back and each first in turn, and the median
-// round of each (a burst of other work spoils one round, not the verdict;
-// the median is no kinder than the whole run on a quiet machine).
+// at 50 Hz over one day. One run of each, tens of seconds apart, compares a
+// timer with a floor measured under another load, and a burst of other work
+// during a run decides its figure. So the CPU targets are judged on rounds
+// of a fifth of the ticks: the floor, one timer and sixteen (and sixteen
+// with each tick taken at its own deadline, the baseline of taking them
+// together) back to back, each first in turn, each counted from its first
+// tick to its last; the median round of each is the figure. A burst spoils
+// a round, not the verdict, and on a quiet machine the median is no kinder
+// than the whole run.
 constexpr int kCpuRounds = 5;
 
 struct TCpuRound {
     double Floor = 0, One = 0, Sixteen = 0;
+    double SixteenApart = 0; // each tick at its own deadline, as before ticks were taken together
 };
 std::vector<TCpuRound> CpuRounds;
 
@@ -398,7 +424,7 @@ int CpuRoundTicks() { return std::max(25, Ticks / kCpuRounds); }
 double CpuOf(TRun run)
 {
     run.Summarise();
-    return run.CpuPct;
+    return run.SteadyCpuPct();
 }
 
 void CpuRoundsBench(benchmark::State& state)
@@ -409,16 +435,21 @@ void CpuRoundsBench(benchmark::State& state)
         const std::int64_t start = Now();
         for (int r = 0; r < kCpuRounds; ++r) {
             TCpuRound round;
-            for (int k = 0; k < 3; ++k)
-                switch ((r + k) % 3) {
+            for (int k = 0; k < 4; ++k)
+                switch ((r + k) % 4) {
                 case 0:
                     round.Floor = CpuOf(SleepLoopRun(ticks));
                     break;
                 case 1:
                     round.One = CpuOf(ChronomeRun(1, ticks));
                     break;
-                default:
+                case 2:
                     round.Sixteen = CpuOf(ChronomeRun(16, ticks));
+                    break;
+                default:
+                    SetTakenTicksTogetherNs(0);
+                    round.SixteenApart = CpuOf(ChronomeRun(16, ticks));
+                    SetTakenTicksTogetherNs(TakenTicksTogetherNs);
                     break;
                 }
             CpuRounds.push_back(round);
@@ -519,6 +550,12 @@ void PrintSummary()
                     range(sixteens).c_str());
         std::printf("  above the floor of the same round: one timer +%.3f %%, sixteen +%.3f %%\n", MedianOf(oneAbove),
                     MedianOf(sixteenAbove));
+        std::vector<double> apart = RoundsOf(&TCpuRound::SixteenApart), saved;
+        for (const TCpuRound& r : CpuRounds)
+            saved.push_back(r.SixteenApart / std::max(r.Sixteen, 1e-6));
+        std::printf("  sixteen with each tick at its own deadline (as before) %.3f %% (%s), %.2fx the CPU of sixteen "
+                    "taken together in the same round\n",
+                    MedianOf(apart), range(apart).c_str(), MedianOf(saved));
     } else if (floorIdle && idle && sixteen) {
         std::printf("\nIdle CPU above the floor of one bare wake-up a tick (%.3f %%): one timer +%.3f %%, sixteen "
                     "+%.3f %%\n",

@@ -4,6 +4,7 @@
 #include "platform/ticktaker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cerrno>
 #include <cstdint>
@@ -56,10 +57,12 @@ struct TTimer {
     TTickTaker* Taker = nullptr; // the thread that takes its ticks, if any
 };
 
-// The earliest deadline of a tick this thread takes, kept by the thread
-// itself (it arms its takers), so that a loop it runs only now and then can
-// look without a lock.
+// When a tick this thread takes is next due, kept by the thread itself (it
+// arms its takers), so that a loop it runs only now and then can look
+// without a lock.
 thread_local std::int64_t TakenHere = kNever;
+
+std::atomic<std::int64_t> TogetherNs{TakenTicksTogetherNs};
 
 class TService {
 public:
@@ -190,7 +193,7 @@ public:
             }
         if (had) {
             ArmService();
-            TakenHere = EarliestTakenOn(std::this_thread::get_id());
+            TakenHere = TakenDueOn(std::this_thread::get_id());
         }
     }
 
@@ -228,21 +231,32 @@ private:
             Arm(taker->Descriptor(), 1);
             return;
         }
-        std::int64_t earliest = kNever;
-        for (const TTimer& t : Timers)
-            if (t.Id != 0 && t.Taker == taker && t.Next < earliest)
-                earliest = t.Next;
-        Arm(taker->Descriptor(), earliest);
-        TakenHere = EarliestTakenOn(taker->Thread());
+        Arm(taker->Descriptor(), DueAt([taker](const TTimer& t) { return t.Taker == taker; }));
+        TakenHere = TakenDueOn(taker->Thread());
     }
 
-    std::int64_t EarliestTakenOn(std::thread::id thread) const
+    std::int64_t TakenDueOn(std::thread::id thread) const
+    {
+        return DueAt([thread](const TTimer& t) { return t.Taker != nullptr && t.Taker->Thread() == thread; });
+    }
+
+    // When the ticks of the timers Of are next taken: the earliest deadline,
+    // or the last of those within the window after it. Lock held.
+    template <class F>
+    std::int64_t DueAt(F Of) const
     {
         std::int64_t earliest = kNever;
         for (const TTimer& t : Timers)
-            if (t.Id != 0 && t.Taker != nullptr && t.Taker->Thread() == thread && t.Next < earliest)
+            if (t.Id != 0 && Of(t) && t.Next < earliest)
                 earliest = t.Next;
-        return earliest;
+        if (earliest == kNever)
+            return kNever;
+        const std::int64_t until = earliest + TogetherNs.load(std::memory_order_relaxed);
+        std::int64_t due = earliest;
+        for (const TTimer& t : Timers)
+            if (t.Id != 0 && Of(t) && t.Next <= until && t.Next > due)
+                due = t.Next;
+        return due;
     }
 
     // When the service's thread must next look: at a deadline of its own, or
@@ -391,6 +405,7 @@ MMRESULT timeKillEvent(UINT uTimerID) { return Service().KillEvent(uTimerID); }
 
 MMRESULT timeTakeTicks(UINT uTimerID, TTickTaker* Taker) { return Service().Take(uTimerID, Taker); }
 std::int64_t TakenTickDeadline() { return TakenHere; }
+void SetTakenTicksTogetherNs(std::int64_t Ns) { TogetherNs.store(std::max<std::int64_t>(0, Ns), std::memory_order_relaxed); }
 void TakeDueTicks(TTickTaker* Taker) { Service().TakeDue(Taker); }
 void ForgetTickTaker(TTickTaker* Taker) { Service().Forget(Taker); }
 

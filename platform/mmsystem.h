@@ -65,13 +65,23 @@ MMRESULT timeKillEvent(UINT uTimerID);
 // takes to wake up, even on a loaded virtual machine (half a millisecond at
 // worst there), so that the service's thread does not wake as well.
 constexpr std::int64_t TakenTickGraceNs = 2'000'000;
+// Ticks a thread takes whose deadlines fall within this much after the
+// earliest of them are called back together, at the last of them: timers a
+// thread starts one after another are microseconds apart, and a pass of the
+// thread's loop for each would cost more than the wait. Never early, at most
+// this late.
+constexpr std::int64_t TakenTicksTogetherNs = 250'000;
+// For benchmarks and tests: the window in force (0: each tick at its own
+// deadline, as before there was one).
+void SetTakenTicksTogetherNs(std::int64_t Ns);
 class TTickTaker;
 // TIMERR_NOERROR, or MMSYSERR_INVALPARAM when no such timer runs or there is
 // no taker. A timer is taken until it is killed or its taker goes.
 MMRESULT timeTakeTicks(UINT uTimerID, TTickTaker* Taker);
-// The earliest deadline (CLOCK_MONOTONIC, ns) of a tick the calling thread
-// takes, or INT64_MAX: for work that runs the thread's loop only now and
-// then (platform/messagepump.h), to let a due tick in.
+// When (CLOCK_MONOTONIC, ns) the calling thread next takes a tick: the
+// earliest deadline, or the last of those taken together with it; INT64_MAX
+// when it takes none. For work that runs the thread's loop only now and then
+// (platform/messagepump.h), to let a due tick in.
 std::int64_t TakenTickDeadline();
 // For TTickTaker, on its own thread: its descriptor came due; it goes.
 void TakeDueTicks(TTickTaker* Taker);

@@ -198,6 +198,48 @@ TEST(TickTaker, WhileItsThreadIsBusyTheServiceCallsEachTickOnce)
     EXPECT_LE(calls.Count(), (Now() - start) / (2 * kMs) + 1);
 }
 
+// Timers started one after another are taken in one pass of the loop, at
+// the last of their deadlines; with no window each comes at its own. A wide
+// window here, so that a starved machine between the two starts cannot push
+// the second deadline out of it.
+TEST(TickTaker, DeadlinesCloseTogetherAreTakenTogetherAtTheLastOfThem)
+{
+    auto taker = TTickTaker::OfThisThread();
+    constexpr std::int64_t kWide = 500 * kMs;
+    for (const std::int64_t window : {std::int64_t(0), kWide}) {
+        SetTakenTicksTogetherNs(window);
+        TCalls a, b;
+        const UINT ia = Start(a, 1000);
+        ASSERT_TRUE(taker->Take(ia));
+        const std::int64_t first = TakenTickDeadline();
+        const UINT ib = Start(b, 1000);
+        ASSERT_TRUE(taker->Take(ib));
+        const std::int64_t both = TakenTickDeadline();
+        if (window == 0) {
+            EXPECT_EQ(both, first) << "without a window the earliest deadline is the one";
+        } else {
+            EXPECT_GT(both, first) << "the later deadline, not the earliest";
+            EXPECT_LE(both, first + window);
+        }
+        EXPECT_EQ(timeKillEvent(ia), TIMERR_NOERROR);
+        EXPECT_EQ(timeKillEvent(ib), TIMERR_NOERROR);
+    }
+    SetTakenTicksTogetherNs(TakenTicksTogetherNs);
+
+    // Taken together, each still ticks on this thread, none early.
+    TCalls a, b;
+    const std::int64_t start = Now();
+    const UINT ia = Start(a, 2), ib = Start(b, 2);
+    ASSERT_TRUE(taker->Take(ia));
+    ASSERT_TRUE(taker->Take(ib));
+    EXPECT_TRUE(RunLoopUntil([&] { return a.Here() >= 5 && b.Here() >= 5; }));
+    EXPECT_EQ(timeKillEvent(ia), TIMERR_NOERROR);
+    EXPECT_EQ(timeKillEvent(ib), TIMERR_NOERROR);
+    std::lock_guard g(a.Lock);
+    ASSERT_FALSE(a.Times.empty());
+    EXPECT_GE(a.Times.front(), start + 2 * kMs) << "a first tick before its deadline";
+}
+
 TEST(TickTaker, WithoutATakerOrALoopTheServiceCallsBack)
 {
     TCalls calls;
