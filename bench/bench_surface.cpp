@@ -355,16 +355,47 @@ void Lines_LineBits(benchmark::State& st)
         benchmark::ClobberMemory();
     }
 }
-// The same loop called out of line, as LineBits was before it went into the
-// header: the baseline of that change.
-void Lines_called_before(benchmark::State& st)
+// LineBits as it was before it walked a pointer and went inline into its
+// header, called as it was: the baseline of that change.
+__attribute__((noinline)) void LineBitsBefore(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes,
+                                              Byte Color)
+{
+    Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
+    const int dx = Integer(X2 - X1);
+    const int dy = Integer(Y2 - Y1);
+    const int sx = dx >> 31, sy = dy >> 31;
+    const int ax = (dx ^ sx) - sx, ay = (dy ^ sy) - sy;
+    const Longint colStep = sx | 1;
+    const Longint rowStep = (Longint(RowBytes) ^ sy) - sy;
+    const bool xMajor = ax > ay;
+    const int major = xMajor ? ax : ay;
+    const int minor = xMajor ? ay : ax;
+    const Longint majStep = xMajor ? colStep : rowStep;
+    const Longint bothSteps = majStep + (xMajor ? rowStep : colStep);
+    const int drop = minor - major;
+    int err = xMajor ? -major : 0;
+    const int len = major + 1;
+    Longint off = 0;
+    for (int n = len >> 1; n > 0; --n) {
+        p[off] = Color;
+        bool step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+        p[off] = Color;
+        step = err > -minor;
+        err += step ? drop : minor;
+        off += step ? bothSteps : majStep;
+    }
+    p[(len & 1) ? off : 0] = Color;
+}
+void Lines_before(benchmark::State& st)
 {
     Block b(W * H);
     const auto& lines = In().lines;
     Byte c = 0;
     for (auto _ : st) {
         ++c;
-        for (const Line& l : lines) drawbits_detail::LineBitsCalled(b.p, l.x1, l.y1, l.x2, l.y2, W, c);
+        for (const Line& l : lines) LineBitsBefore(b.p, l.x1, l.y1, l.x2, l.y2, W, c);
         benchmark::ClobberMemory();
     }
 }
@@ -509,7 +540,7 @@ ZK_BENCH(Blit_avx2);
 ZK_BENCH(Blit_memcpy_rows);
 ZK_BENCH(Blit_SDL_BlitSurface_colorkey);
 ZK_BENCH(Lines_LineBits);
-ZK_BENCH(Lines_called_before);
+ZK_BENCH(Lines_before);
 ZK_BENCH(Lines_precomputed_offsets);
 ZK_BENCH(Lines_SDL_RenderDrawLine);
 ZK_BENCH(Present_ExpandIndexed8);
@@ -575,7 +606,7 @@ int main(int argc, char** argv)
         {"AVX2 blit (before) / BlitTransparent", "Blit_avx2", "Blit_BlitTransparent", "", 0},
         {"LineBits / precomputed offsets", "Lines_LineBits", "Lines_precomputed_offsets", "<=", 1.4},
         {"SDL_RenderDrawLine / LineBits", "Lines_SDL_RenderDrawLine", "Lines_LineBits", ">=", 10},
-        {"LineBits called (before) / inline", "Lines_called_before", "Lines_LineBits", "", 0},
+        {"LineBits before / now", "Lines_before", "Lines_LineBits", "", 0},
         {"ExpandIndexed8 / memcpy 32-bit", "Present_ExpandIndexed8", "Present_memcpy32", "<=", 2.5},
         {"SDL 8->ARGB8888 blit / ExpandIndexed8", "Present_SDL_BlitSurface_8to32", "Present_ExpandIndexed8", ">=", 1.3},
         {"portable present / ExpandIndexed8", "Present_portable", "Present_ExpandIndexed8", "", 0},

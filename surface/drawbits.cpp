@@ -229,12 +229,6 @@ const char* SelectedBlitName() { return Blit().name; }
 
 namespace drawbits_detail {
 
-// Out of line on purpose: the benchmark's baseline for the inline form.
-void LineBitsCalled(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
-{
-    LineBits(Dest, X1, Y1, X2, Y2, RowBytes, Color);
-}
-
 void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
 {
     Byte* const p = static_cast<Byte*>(Dest);

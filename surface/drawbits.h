@@ -88,9 +88,6 @@ void BlitRowsAVX512(const Byte* Source, Byte* Dest, Word SrcWidth, Word SrcHeigh
 // reference that LineBits is held to.
 void LineBitsPortable(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
 
-// LineBits called, not inlined, as it was before it went into this header.
-void LineBitsCalled(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color);
-
 // What this processor can run (portable is always there).
 bool HaveSSE2();
 bool HaveAVX2();
@@ -109,9 +106,11 @@ const char* SelectedBlitName();
 // from 0 with x major and from DY with y major. One loop then serves both,
 // and every choice is written as a select (which the compiler may still
 // make a branch of). The error is kept less the major difference so that
-// each step compares with a constant. Inline, because a call saves
-// registers on the stack, and a line costs little more than its stores:
-// those of a call cost as much as a few pixels of every line.
+// each step compares with a constant. A line costs little more than its
+// stores, so what else a pixel or a line asks for shows: the loop walks a
+// pointer (a 32-bit offset had to be widened at every store), and the
+// routine is inline, because a call saves registers on the stack, stores
+// that cost as much as a few pixels of every line.
 inline void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowBytes, Byte Color)
 {
     Byte* const p = static_cast<Byte*>(Dest) + (Longint(Y1) * RowBytes + X1);
@@ -135,16 +134,16 @@ inline void LineBits(void* Dest, Word X1, Word Y1, Word X2, Word Y2, Word RowByt
     // Two pixels a turn; an odd last pixel is stored through a select, which
     // writes pixel 0 again when there is none (it already has Color).
     const int len = major + 1;
-    Longint off = 0;
+    Byte* q = p;
     for (int n = len >> 1; n > 0; --n) {
-        p[off] = Color;
+        *q = Color;
         bool step = err > -minor;
         err += step ? drop : minor;
-        off += step ? bothSteps : majStep;
-        p[off] = Color;
+        q += step ? bothSteps : majStep;
+        *q = Color;
         step = err > -minor;
         err += step ? drop : minor;
-        off += step ? bothSteps : majStep;
+        q += step ? bothSteps : majStep;
     }
-    p[(len & 1) ? off : 0] = Color;
+    *((len & 1) ? q : p) = Color;
 }
