@@ -7,7 +7,8 @@ In each view the game plays through the presenter (its shared image is
 mapped), goes on after a stop of the whole program (SIGSTOP, SIGCONT) with
 no frame stuck on screen, pauses on a whole dimmed board that a minimise
 and a restore leave exactly as it was (the window's own copy of the board,
-which Qt shows after an expose, is not an older frame), and plays on. With
+which Qt shows after an expose, is not an older frame), plays on, and
+killed leaves no shared memory behind. With
 ZARNOK_NO_DIRECT_PRESENT set Qt paints every frame and the game plays as
 well.
 
@@ -40,6 +41,13 @@ def shared_images(pid):
     presenter's images (Qt's own backing store shares memory by descriptor)."""
     with open("/proc/%d/maps" % pid) as f:
         return sum("/SYSV" in line for line in f)
+
+
+def segments_of(pid):
+    """The System V shared memory segments a process made that still exist."""
+    with open("/proc/sysvipc/shm") as f:
+        rows = [line.split() for line in f.readlines()[1:]]
+    return [row[1] for row in rows if len(row) > 4 and row[4] == str(pid)]
 
 
 def wait_shown(screen, main, deadline):
@@ -127,8 +135,15 @@ def play_in(procs, program, work, display, name, view, full, direct, palette, de
     pg.board_moves(screen, main, palette, "%s: waiting for play to go on" % name, deadline,
                    also=lambda f: f.shows_rocks())
     log("%s: paused whole, minimised and restored as it was, plays on" % name)
-    proc.terminate()
+    # Killed, the program leaves no shared memory behind: its segments were
+    # marked for removal as soon as the server had them.
+    proc.send_signal(signal.SIGKILL)
     proc.wait(10)
+    limit = Deadline(min(10, deadline.left()))
+    while segments_of(proc.pid):
+        if limit.left() <= 0:
+            raise Failure("%s: killed, the program left shared memory behind: %r" % (name, segments_of(proc.pid)))
+        time.sleep(0.05)
     wm.terminate()
     wm.wait(5)
 

@@ -140,8 +140,10 @@ protected:
     TWinGPaintBox* board = nullptr;
 };
 
-// The board's place in the window for the window as designed and for the
-// three views full screen at 1280 x 1024 (what the main window lays out).
+// Places and sizes of the board like those the main window lays out: one to
+// one in the window as designed, stretched in a larger window, and the three
+// views full screen at 1280 x 1024 (a stretch by odd factors, the board's
+// shape kept, whole pixels with a margin round them).
 struct TPlace {
     const char* View;
     QSize Window;
