@@ -111,8 +111,15 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     wrongCodes_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     start_ = buttons->addButton(tr("&Start"), QDialogButtonBox::AcceptRole);
+    start_->setObjectName(QStringLiteral("btnStart"));
     auto* relay = buttons->addButton(tr("&Relay..."), QDialogButtonBox::ActionRole);
     relay->setObjectName(QStringLiteral("btnRelay"));
+    // Enter means Start and nothing else: greyed out while the game waits,
+    // it leaves Enter doing nothing, where a button the focus moved on to
+    // would take it and open its box or end the wait.
+    start_->setDefault(true);
+    for (QPushButton* other : {relay, buttons->button(QDialogButtonBox::Cancel)})
+        other->setAutoDefault(false);
     relay->setToolTip(tr("The TURN server that relays the game where no router lets it through"));
     connect(relay, &QPushButton::clicked, this, [this] { TRelayDialog(this).exec(); });
     layout->addWidget(host_);

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,49 @@ TEST(OnlineDialog, AJoinWhereNothingAnswersSaysSoAndKeepsTrying)
     EXPECT_TRUE(Until([&] { return joiner.Status().contains(QStringLiteral("try 3")); }, 20000))
         << joiner.Status().toStdString();
     EXPECT_EQ(joiner.result(), QDialog::Rejected);
+}
+
+// Enter starts the host; once it waits, Start is greyed out and Enter
+// starts nothing else and opens no box, wherever the focus went from Start.
+TEST(OnlineDialog, EnterWhileTheHostWaitsOpensNothing)
+{
+    OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
+    TOnlineRequest hosting;
+    hosting.Port = FreeUdpPort();
+    TOnlineDialog host(hosting, 42);
+    host.open();
+    auto* start = host.findChild<QPushButton*>(QStringLiteral("btnStart"));
+    ASSERT_TRUE(start);
+    start->setFocus();
+    const auto enter = [&] {
+        QWidget* to = host.focusWidget() ? host.focusWidget() : &host;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+    };
+    enter();
+    ASSERT_TRUE(Until([&] { return !host.ShownCode().isEmpty(); })) << host.Status().toStdString();
+    ASSERT_FALSE(start->isEnabled());
+
+    // A box Enter opened would hold the key's event until it closes.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != &host) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start(20);
+    const QString status = host.Status();
+    enter();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_EQ(host.result(), QDialog::Rejected);
+    EXPECT_EQ(host.Status(), status);
 }
 
 } // namespace
