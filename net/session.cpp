@@ -35,6 +35,13 @@ constexpr std::uint32_t InvitationPatienceMs = 60000;
 // The peer data of a connection on the host: who it is to us.
 enum TStranger : std::uintptr_t { sHandshaking = 0, sRefused = 1 };
 
+// Two connections of ours, open or opening, from one socket over there.
+bool OneSocket(const ENetPeer& a, const ENetPeer& b)
+{
+    return &a != &b && a.state != ENET_PEER_STATE_DISCONNECTED && b.state != ENET_PEER_STATE_DISCONNECTED &&
+           a.address.host == b.address.host && a.address.port == b.address.port;
+}
+
 // ENet's own limits are made for files and worlds; ours are for a few
 // small messages.
 void LimitPackets(ENetHost* host)
@@ -247,7 +254,7 @@ void TNetSession::Service()
                 enet_packet_destroy(event.packet);
             }
             else if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer != peer)
-                enet_peer_disconnect_now(event.peer, 0);
+                isHost ? LetGo(event.peer) : enet_peer_disconnect_now(event.peer, 0);
             else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer)
                 peer = nullptr;
             continue;
@@ -330,7 +337,9 @@ void TNetSession::OnConnect(ENetPeer* p)
         return;
     }
     p->data = reinterpret_cast<void*>(sHandshaking);
-    if (state != TState::Connecting || peer)
+    if (peer && OneSocket(*p, *peer))
+        LetGo(p);
+    else if (state != TState::Connecting || peer)
         Refuse(p, TRefusal::Busy);
     else if (const std::uint32_t waitMs = wrongCodes.LockedOutMs(p->address.host, enet_time_get()))
         Refuse(p, TRefusal::LockedOut, waitMs);
@@ -356,7 +365,7 @@ void TNetSession::SweepStrangers()
             strangers.push_back({p, p->connectID, now});
     }
     const auto drop = [&](const TStranger& s) {
-        enet_peer_disconnect_now(s.peer, 0);
+        LetGo(s.peer);
         --busy;
     };
     std::erase_if(strangers, [&](const TStranger& s) {
@@ -374,6 +383,14 @@ void TNetSession::SweepStrangers()
     }
 }
 
+void TNetSession::LetGo(ENetPeer* stranger)
+{
+    if (std::any_of(host->peers, host->peers + host->peerCount, [stranger](const ENetPeer& o) { return OneSocket(o, *stranger); }))
+        enet_peer_reset(stranger);
+    else
+        enet_peer_disconnect_now(stranger, 0);
+}
+
 void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t size)
 {
     std::string why;
@@ -384,7 +401,7 @@ void TNetSession::OnReceive(ENetPeer* p, const std::uint8_t* data, std::size_t s
             p->data == reinterpret_cast<void*>(sHandshaking))
             HostHears(p, *m);
         else
-            enet_peer_disconnect_now(p, 0);
+            LetGo(p);
         return;
     }
     if (!m) {
@@ -479,8 +496,12 @@ void TNetSession::HostHears(ENetPeer* p, const TMessage& m)
         // Counted for the address it came from; others still get in.
         NoteWrongCode(wrongCodes.Wrong(p->address.host, enet_time_get()));
     } else {
-        // Playing once the peer says the welcome arrived.
+        // Playing once the peer says the welcome arrived. Its older tries
+        // are over.
         peer = p;
+        for (ENetPeer* other = host->peers; other < host->peers + host->peerCount; ++other)
+            if (OneSocket(*other, *p))
+                LetGo(other);
         enet_peer_timeout(p, 0, ResendLimitMs, ResendLimitMs);
         PeerHeard();
         SendTo(p, TWelcome{ProtocolVersion, setup.Seed, setup.InputDelay});

@@ -302,6 +302,11 @@ private:
     // Drops strangers past their time for a hello, and the oldest one while
     // no connection is free.
     void SweepStrangers();
+    // Host: closes a connection that is not the player's. One from the
+    // socket another connection of ours comes from is an older try of the
+    // same game and goes without a word: ENet on that side would take the
+    // word for the end of the connection it plays on.
+    void LetGo(ENetPeer* stranger);
     // Between this side's frames and the wire's (see the rematch above):
     // false for a message of a game before this one.
     bool FromThisGame(TMessage& m) const;

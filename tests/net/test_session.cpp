@@ -631,6 +631,30 @@ TEST(Session, StartsSurviveASlowLossyLine)
     testing::Test::RecordProperty("starts", started);
 }
 
+// The host's answers to a join are lost until the joiner tries again from
+// the same socket. The host keeps the first try's connection until it lets
+// it go as a stranger's; the joiner cannot tell that connection's words
+// from those of the one it plays on, so nothing of the first try's may
+// reach it once it plays.
+TEST(Session, AJoinTriedAgainPlaysOnWhenTheHostLetsGoOfTheFirstTry)
+{
+    std::vector<std::unique_ptr<TPair>> pairs;
+    pairs.push_back(std::make_unique<TPair>(TUdpProxy::TLine{20, 40, 0, 0}, 5));
+    TPair& p = *pairs[0];
+    p.relay->Cut(false, true);
+    ASSERT_TRUE(Until([&] { return p.peer->Attempts() >= 2; }, {p.host.get(), p.peer.get()}, 20000));
+    p.relay->Mend();
+    ASSERT_TRUE(PlayUntil(pairs, [](TPair& p) { return p.Confirmed() >= 30 && p.host->ConnectionsInUse() == 1; }))
+        << int(p.host->Ending().Kind) << "/" << int(p.peer->Ending().Kind) << " tries " << p.peer->Attempts();
+    // Long enough for whatever the host sent the first try at the end to
+    // have got here.
+    const std::uint32_t then = p.Confirmed();
+    ASSERT_TRUE(PlayUntil(pairs, [then](TPair& p) { return p.Confirmed() >= then + 60; }))
+        << int(p.host->Ending().Kind) << "/" << int(p.peer->Ending().Kind);
+    EXPECT_EQ(p.host->BadMessages(), 0);
+    EXPECT_EQ(p.peer->BadMessages(), 0);
+}
+
 TEST(Session, AnAutomaticDelayIsAgreedFromTheRoundTrip)
 {
     // The host leaves the delay to the joiner, which takes about one way's
