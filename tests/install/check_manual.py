@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The manual page and `zarnok --help` say the same: every option with the
 same words, every exit status with the same meaning, in the same order; man
-renders the page without a warning, and neither is wider than 80 columns.
+renders the page without a warning, neither is wider than 80 columns, and
+neither breaks a path at a line's end.
 
     check_manual.py PROGRAM PAGE
 """
@@ -67,6 +68,11 @@ def main():
         for line in lines:
             if len(line) > 80:
                 problems.append("%s has a line of %d columns: %r" % (what, len(line), line))
+            # A path broken at one of its hyphens reads as two words, and
+            # copied it names nothing.
+            last = line.split()[-1] if line.split() else ""
+            if "/" in last and last.endswith("-"):
+                problems.append("%s breaks a path at the end of the line %r" % (what, line))
 
     # The help's options block: "  --name VALUE  text", text going on at the column
     # where the first line's text starts.
