@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. The router is asked to open the port (UPnP, NAT-PMP or PCP) unless --no-port-mapping is given.</source>
-        <translation>Ein Spiel mit einem anderen Rechner auf dem UDP-Port PORT eröffnen (27960, wenn weggelassen) und den Code zeigen, den der andere Spieler braucht; du bist Spieler 1. Der Router wird gebeten, den Port zu öffnen (UPnP, NAT-PMP oder PCP), außer mit --no-port-mapping.</translation>
+        <translation>Ein Spiel mit einem anderen Rechner auf dem UDP-Port PORT eröffnen (27960, wenn weggelassen) und den Code zeigen, den der andere Spieler braucht; du bist Spieler 1. Der Router wird gebeten, den Port zu öffnen (UPnP, NAT-PMP oder PCP), außer mit --no-port-mapping.</translation>
     </message>
     <message>
         <source>Show this help and exit.</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host&apos;s invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
-        <translation>Dem auf HOST eröffneten Spiel beitreten (ein Name oder eine Adresse, auch mit :PORT) oder dem, das die Einladung des Gastgebers (zarnok:...) nennt, die auch allein als Argument gilt; du bist Spieler 2.</translation>
+        <translation>Dem auf HOST eröffneten Spiel beitreten (ein Name oder eine Adresse, auch mit :PORT) oder dem, das die Einladung des Gastgebers (zarnok:...) nennt, die auch allein als Argument gilt; du bist Spieler 2.</translation>
     </message>
     <message>
         <source>The invitation cannot be used: %1</source>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Host a game with another machine on the UDP port PORT (27960 when left out) and show the code to give the other player; you are player 1. The router is asked to open the port (UPnP, NAT-PMP or PCP) unless --no-port-mapping is given.</source>
-        <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l&apos;autre joueur ; vous êtes le joueur 1. Le routeur est prié d&apos;ouvrir le port (UPnP, NAT-PMP ou PCP), sauf avec --no-port-mapping.</translation>
+        <translation>Ouvrir une partie avec une autre machine sur le port UDP PORT (27960 par défaut) et afficher le code à donner à l&apos;autre joueur ; vous êtes le joueur 1. Le routeur est prié d&apos;ouvrir le port (UPnP, NAT-PMP ou PCP), sauf avec --no-port-mapping.</translation>
     </message>
     <message>
         <source>Show this help and exit.</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>Join the game hosted at HOST (a name or an address, perhaps with :PORT), or the one the host&apos;s invitation (zarnok:...) names, which is also taken alone as an argument; you are player 2.</source>
-        <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT), ou celle que désigne l&apos;invitation de l&apos;hôte (zarnok:...), acceptée aussi seule comme argument ; vous êtes le joueur 2.</translation>
+        <translation>Rejoindre la partie ouverte sur HOST (un nom ou une adresse, éventuellement avec :PORT), ou celle que désigne l&apos;invitation de l&apos;hôte (zarnok:...), acceptée aussi seule comme argument ; vous êtes le joueur 2.</translation>
     </message>
     <message>
         <source>The invitation cannot be used: %1</source>
