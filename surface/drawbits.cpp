@@ -127,11 +127,14 @@ __attribute__((target("avx2"))) void BlitRowsAVX2(const Byte* Source, Byte* Dest
     }
 }
 
-// Byte masks instead of blends: the store itself leaves the transparent bytes
-// alone, and a row's last part (or a whole row narrower than 64) is one
-// masked load and one masked store, so a row costs what copying it does,
-// whatever it holds. Masked-off bytes are neither read nor written, so
-// nothing beyond the row is touched.
+// A row in 64-byte groups, the last one (or a whole row narrower than 64)
+// loaded and stored under the row's mask, so nothing beyond the row is read
+// or written, and one blend a group instead of the two halves and their
+// overlap that AVX2 needs for the game's 52-byte rows. The store's mask is
+// the row's, never the picture's: a store whose mask selects no byte costs
+// more here than one that writes them all (an all-transparent picture took
+// a quarter longer), so the transparent bytes are blended back from the
+// destination instead and the cost stays the picture's size.
 __attribute__((target("avx512f,avx512bw,bmi2"))) void BlitRowsAVX512(const Byte* Source, Byte* Dest,
                                                                     Word SrcWidth, Word SrcHeight,
                                                                     Longint DestStep,
@@ -143,10 +146,13 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void BlitRowsAVX512(const Byte*
     for (Word row = 0; row < SrcHeight; ++row, Source += SrcWidth, Dest += DestStep) {
         for (unsigned i = 0; i < whole; i += 64) {
             const __m512i sv = _mm512_loadu_si512(Source + i);
-            _mm512_mask_storeu_epi8(Dest + i, _mm512_cmpneq_epi8_mask(sv, key), sv);
+            const __m512i dv = _mm512_loadu_si512(Dest + i);
+            _mm512_storeu_si512(Dest + i, _mm512_mask_blend_epi8(_mm512_cmpneq_epi8_mask(sv, key), dv, sv));
         }
         const __m512i sv = _mm512_maskz_loadu_epi8(tail, Source + whole);
-        _mm512_mask_storeu_epi8(Dest + whole, _mm512_mask_cmpneq_epi8_mask(tail, sv, key), sv);
+        const __m512i dv = _mm512_maskz_loadu_epi8(tail, Dest + whole);
+        _mm512_mask_storeu_epi8(Dest + whole, tail,
+                                _mm512_mask_blend_epi8(_mm512_cmpneq_epi8_mask(sv, key), dv, sv));
     }
 }
 
