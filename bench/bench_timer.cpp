@@ -427,6 +427,20 @@ double CpuOf(TRun run)
     return run.SteadyCpuPct();
 }
 
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<double> RoundsOf(double TCpuRound::*field)
+{
+    std::vector<double> v;
+    for (const TCpuRound& r : CpuRounds)
+        v.push_back(r.*field);
+    return v;
+}
+
 void CpuRoundsBench(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -455,21 +469,12 @@ void CpuRoundsBench(benchmark::State& state)
             CpuRounds.push_back(round);
         }
         state.SetIterationTime(double(Now() - start) / 1e9);
+        state.counters["floor_cpu_%"] = MedianOf(RoundsOf(&TCpuRound::Floor));
+        state.counters["one_cpu_%"] = MedianOf(RoundsOf(&TCpuRound::One));
+        state.counters["sixteen_cpu_%"] = MedianOf(RoundsOf(&TCpuRound::Sixteen));
+        state.counters["sixteen_apart_cpu_%"] = MedianOf(RoundsOf(&TCpuRound::SixteenApart));
+        state.counters["ticks"] = ticks;
     }
-}
-
-double MedianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::vector<double> RoundsOf(double TCpuRound::*field)
-{
-    std::vector<double> v;
-    for (const TCpuRound& r : CpuRounds)
-        v.push_back(r.*field);
-    return v;
 }
 
 void Register(const std::string& name, std::function<TRun()> measure, bool busy)
