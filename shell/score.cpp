@@ -29,6 +29,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 const QString kSection = QStringLiteral("SKARNFEL");
@@ -174,6 +175,7 @@ void TfrmScores::FormCreate()
         }
         TopScores[place - 1] = score;
         ui->lbScore->addItem(line);
+        loaded_ << line;
     }
     for (int level = 0; level < PilotLevelCount; ++level) {
         QString line = ini ? ini->ReadString(kComputerSection, QLatin1String(kComputerKeys[level]), QString()) : QString();
@@ -237,6 +239,7 @@ QString TfrmScores::AddNamedScore(Longint Score, const QString& Name)
     line.truncate(kMaxLine);
     auto* added = new QListWidgetItem(line);
     ui->lbScore->addItem(added);
+    added_ << line;
     // Only ten places are kept: the line pushed past the tenth goes, rather
     // than stay on show as if it still counted. (A hand-edited file whose
     // scores disagree with its lines may file the new line last: it stays.)
@@ -333,15 +336,48 @@ void TfrmScores::FormDestroy()
         std::unique_ptr<TIniFile>& file;
         ~Release() { file.reset(); }
     } release{IniFile};
-    const QList<QListWidgetItem*> places = Places();
+    // Another Zarnok may have saved the gallery since this one read it (two
+    // games at once, one of them online, say). Then the places the file
+    // holds now and the lines this run added make the ten, so that neither
+    // run's scores are written over; otherwise this run's ten are the file's
+    // with its own lines in them. Read as at the start: a line that is no
+    // gallery line is an empty place.
+    QStringList there;
     for (int place = 1; place <= kPlaces; ++place) {
-        IniFile->WriteInteger(kSection, ScoreKey(place), TopScores[place - 1]);
-        const QListWidgetItem* item = places.value(place - 1);
-        IniFile->WriteString(kSection, LineKey(place), item ? item->text() : QString(EmptyPlace));
+        QString line = IniFile->ReadString(kSection, LineKey(place), EmptyPlace);
+        line.truncate(kMaxLine);
+        there << (IsGalleryLine(line) ? line : QString(EmptyPlace));
     }
-    for (int level = 0; level < PilotLevelCount; ++level)
-        if (const QListWidgetItem* item = ComputerLine(level))
-            IniFile->WriteString(kComputerSection, QLatin1String(kComputerKeys[level]), item->text());
+    QStringList lines;
+    std::array<Longint, kPlaces> scores = TopScores;
+    if (there == loaded_) {
+        for (const QListWidgetItem* item : Places())
+            lines << item->text();
+    } else {
+        lines = there + added_;
+        std::stable_sort(lines.begin(), lines.end());
+        lines = lines.mid(0, kPlaces);
+        for (int place = 1; place <= kPlaces; ++place) {
+            std::int32_t score = 0;
+            scores[place - 1] = LineScore(lines.value(place - 1), score) ? score : 0;
+        }
+    }
+    for (int place = 1; place <= kPlaces; ++place) {
+        IniFile->WriteInteger(kSection, ScoreKey(place), scores[place - 1]);
+        IniFile->WriteString(kSection, LineKey(place), lines.value(place - 1, QString(EmptyPlace)));
+    }
+    // The computer's best at each level, whichever run played it.
+    for (int level = 0; level < PilotLevelCount; ++level) {
+        const QListWidgetItem* item = ComputerLine(level);
+        if (!item)
+            continue;
+        const QString key = QLatin1String(kComputerKeys[level]);
+        const QString there = IniFile->ReadString(kComputerSection, key, QString());
+        std::int32_t ours = 0, theirs = 0;
+        if (IsGalleryLine(there) && LineScore(there, theirs) && LineScore(item->text(), ours) && theirs > ours)
+            continue;
+        IniFile->WriteString(kComputerSection, key, item->text());
+    }
     IniFile->UpdateFile();
     saved_ = true;
 }

@@ -137,6 +137,10 @@ private:
     QString loadError_;
     TGalleryFile use_;
     bool saved_ = false;
+    // The ten places as read at the start, and the lines this run added to
+    // them: a save adds these to whatever the file holds by then, should
+    // another run have saved since.
+    QStringList loaded_, added_;
     QPointer<QWidget> mainWindow_;
     // Where each column's text starts in a line, from the line's left edge.
     int columnStart_[3] = {0, 120, 170};

@@ -122,6 +122,35 @@ TEST_F(Gallery, APlayerOnAnotherMachineGoesInWithTheirNameAndNoBox)
     EXPECT_EQ(f.TopScores[3], 650);
 }
 
+// Two games at once (two windows, one of them online, say) share the file:
+// each save adds its own run's lines to what the file holds by then, so the
+// one that ends last keeps the other's scores rather than writing its own
+// ten over them; a run that added nothing leaves the file's ten as they are.
+TEST_F(Gallery, TwoGamesAtOnceKeepEachOthersScores)
+{
+    WriteGallery({900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+    {
+        TfrmScores first(nullptr, ini), second(nullptr, ini), idle(nullptr, ini);
+        NameBoxes boxes({});
+        first.AddNamedScore(1500, QStringLiteral("Ann"));
+        first.AddComputerScore(3000, 2);
+        second.AddNamedScore(650, QStringLiteral("Bob"));
+        second.AddNamedScore(120, QStringLiteral("Cy"));
+        second.AddComputerScore(1000, 2);
+        first.FormDestroy();
+        second.FormDestroy();
+        idle.FormDestroy();
+    }
+    const TfrmScores after(nullptr, ini);
+    const QStringList lines = Lines(after);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0].section(u';', 1, 1), QStringLiteral("3000"));
+    EXPECT_EQ(lines[1].section(u';', 2, 2), QStringLiteral("Ann"));
+    EXPECT_EQ(lines[5].section(u';', 2, 2), QStringLiteral("Bob"));
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral(";Cy;")));  // eleventh of the two runs' places
+    EXPECT_EQ(after.TopScores, (std::array<Longint, 10>{1500, 900, 800, 700, 650, 600, 500, 400, 300, 200}));
+}
+
 // The computer never takes a person's place: its lines stand beside the
 // ten, one a level (its best), under its name, with no box, and come back
 // from the file in a section of their own.
