@@ -753,6 +753,7 @@ void TNetSession::RepeatQuit()
     }
     if (through || quitCopiesLeft == 0) {
         quitCopiesLeft = 0;
+        enet_peer_timeout(peer, 0, LostAfterMs, LostAfterMs);
         enet_peer_disconnect_later(peer, 0);
     }
     enet_host_flush(host);
@@ -764,6 +765,11 @@ void TNetSession::End(const TEnd& why)
         return;
     state = TState::Ended;
     endReason = why;
+    // Once the game has ended, what is left is closing in order, in a
+    // bounded time: a close whose answer was lost is given up after this
+    // side's own limit again, not ENet's long one (after a quit's copies).
+    if (peer && quitCopiesLeft == 0)
+        enet_peer_timeout(peer, 0, LostAfterMs, LostAfterMs);
 }
 
 } // namespace net

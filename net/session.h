@@ -237,7 +237,8 @@ public:
     // over is still unanswered after ten seconds while the keys, sent apart
     // from it, go on getting through both ways; so it gives up well after
     // this side's own limit, which is what says whether the other game has
-    // gone.
+    // gone. (Once a game has ended, LostAfterMs again: closing takes no
+    // longer than it did.)
     static constexpr std::uint32_t ResendLimitMs = 3 * LostAfterMs;
     // A quit goes reliably, and also, until ENet has all this side sent
     // answered, once every QuitCopyMs unsequenced, up to QuitCopies times:
