@@ -696,8 +696,10 @@ TEST(Session, EndsSayWhyAndAgreeOnTheFrame)
         testing::Test::RecordProperty("quit_end_frame", int(end));
         for (std::uint32_t f = 0; f < end; ++f)
             ASSERT_EQ(p.hostPlay->Rollback().ConfirmedKeys(f), p.peerPlay->Rollback().ConfirmedKeys(f)) << f;
-        EXPECT_TRUE(
-            Until([&] { return p.peer->Settled() && p.host->Settled(); }, {p.host.get(), p.peer.get()}, 20000));
+        // A close whose answer was lost is given up at ENet's first resend
+        // past its limit: up to twice the limit on a loaded machine.
+        EXPECT_TRUE(Until([&] { return p.peer->Settled() && p.host->Settled(); }, {p.host.get(), p.peer.get()},
+                          int(3 * TNetSession::LostAfterMs)));
     }
     {
         // The line goes down for good: a lost connection on both sides, with
