@@ -132,6 +132,11 @@ struct TEnd {
     std::uint32_t Frame = 0;
     std::uint32_t LocalChecksum = 0;
     std::uint32_t RemoteChecksum = 0;
+    // ConnectionLost: the other game was still heard for a good while after
+    // what this one sent stopped getting through. A line cut both ways
+    // leaves the two times within a round trip and a ping of each other,
+    // either one the longer, so only a clear lead counts.
+    bool DeadOneWay() const { return Kind == TSessionEnd::ConnectionLost && SilentMs < UnansweredMs / 2; }
     friend bool operator==(const TEnd&, const TEnd&) = default;
 };
 

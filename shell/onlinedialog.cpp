@@ -184,7 +184,7 @@ QString OnlineEndText(const net::TEnd& End)
     case K::ConnectionLost:
         // A line dead one way: the other game was heard, but nothing of
         // this one's got through.
-        if (End.UnansweredMs > End.SilentMs)
+        if (End.DeadOneWay())
             return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing this game sent got through for %1 seconds.")
                 .arg(End.UnansweredMs / 1000.0, 0, 'f', 1);
         return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: nothing came from it for %1 seconds.")
