@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -177,11 +178,55 @@ std::optional<TEndpoint> TNetSession::PeerEndpoint() const
     return TEndpoint{ntohl(peer->address.host), peer->address.port};
 }
 
+TNetSession::TArrivals TNetSession::ArrivalsIn(const ENetPeer& p)
+{
+    // ENet marks each unsequenced message it takes by its number in a
+    // window of ENET_PEER_UNSEQUENCED_WINDOW_SIZE; from the first marked to
+    // the newest, every mark missing is a message lost (or, for the last
+    // few, still on its way).
+    constexpr int Words = ENET_PEER_UNSEQUENCED_WINDOW_SIZE / 32;
+    int first = -1, last = -1;
+    std::uint32_t came = 0;
+    for (int w = 0; w < Words; ++w) {
+        const std::uint32_t bits = p.unsequencedWindow[w];
+        if (bits == 0)
+            continue;
+        if (first < 0)
+            first = w * 32 + std::countr_zero(bits);
+        last = w * 32 + 31 - std::countl_zero(bits);
+        came += std::uint32_t(std::popcount(bits));
+    }
+    if (first < 0)
+        return {};
+    return {came, std::uint32_t(last - first + 1)};
+}
+
+void TNetSession::NoteArrivals()
+{
+    // The window starts afresh every 1024 messages (ten seconds or so of
+    // keys): the one before is kept, so that the figure does not start
+    // from a handful each time.
+    if (!peer)
+        return;
+    if (peer->incomingUnsequencedGroup != windowBase) {
+        windowBase = peer->incomingUnsequencedGroup;
+        windowBefore = windowNow;
+    }
+    windowNow = ArrivalsIn(*peer);
+}
+
 TNetSession::TLinkStats TNetSession::Link() const
 {
     if (!peer)
         return {};
-    return {peer->roundTripTime, 100.0 * peer->packetLoss / double(ENET_PEER_PACKET_LOSS_SCALE)};
+    // ENet's own figure counts the reliable messages it had to send again
+    // against everything it sent, the keys too: on a line that loses a
+    // fifth of everything it showed well under one per cent.
+    const std::uint32_t sent = windowBefore.Sent + windowNow.Sent;
+    if (sent < 50)
+        return {peer->roundTripTime, 100.0 * peer->packetLoss / double(ENET_PEER_PACKET_LOSS_SCALE)};
+    const std::uint32_t came = windowBefore.Came + windowNow.Came;
+    return {peer->roundTripTime, 100.0 * double(sent - came) / double(sent)};
 }
 
 std::uint16_t TNetSession::Port() const { return host ? host->address.port : 0; }
@@ -276,6 +321,7 @@ void TNetSession::Service()
     }
     if (isHost && state != TState::Ended)
         SweepStrangers();
+    NoteArrivals();
     // What ENet sent the relay's stand-in in there goes on now. A game that
     // went another way lets the relay go at once.
     if (relay && state == TState::Playing && Way() != TWay::Relayed)

@@ -196,8 +196,9 @@ public:
     // Lives as long as the session, whoever holds the session: the router's
     // port mapping of a hosted game, removed when hosting ends.
     void KeepWhileOpen(std::shared_ptr<void> companion) { companions.push_back(std::move(companion)); }
-    // The link as ENet measures it (its mean round trip, and the share of
-    // reliable datagrams it had to send again); zeros without a peer.
+    // The link: ENet's mean round trip, and the share of the other side's
+    // keys messages that never came (ENet's own figure while none come);
+    // zeros without a peer.
     struct TLinkStats {
         std::uint32_t RoundTripMs = 0;
         double LossPercent = 0;
@@ -346,6 +347,16 @@ private:
     TEnd endReason;
     std::uint32_t lastHeard = 0;
     std::uint32_t unansweredSince = 0; // ENet's oldest send still unacknowledged
+    // The other side's unsequenced messages (the keys) in ENet's window
+    // before the one it marks now: how many came of how many were sent.
+    struct TArrivals {
+        std::uint32_t Came = 0;
+        std::uint32_t Sent = 0;
+    };
+    static TArrivals ArrivalsIn(const ENetPeer& p);
+    void NoteArrivals();
+    std::uint32_t windowBase = 0;
+    TArrivals windowBefore, windowNow;
     // Joiner only: where the host may be (ENet's address, port), and the
     // tries at it.
     std::vector<std::pair<std::uint32_t, std::uint16_t>> targets;

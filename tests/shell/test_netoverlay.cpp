@@ -93,4 +93,37 @@ TEST(NetOverlay, AGameOverAKnownLinkShowsItsFigures)
     EXPECT_EQ(lines, expected);
 }
 
+TEST(NetOverlay, TheLossIsWhatTheLineLost)
+{
+    // Every fifth datagram lost each way: the keys, sent unsequenced many
+    // times a frame, are most of what travels, and ENet's own figure (its
+    // reliable resends against all it sent) stayed well under one per cent.
+    TSessionSetup setup;
+    setup.GameVersion = "1.0";
+    setup.JoinCode = NewJoinCode();
+    std::string error;
+    auto host = TNetSession::Host(0, setup, &error);
+    ASSERT_TRUE(host) << error;
+    TUdpProxy relay(host->Port(), {20, 40, 20, 0}, 7);
+    auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
+    ASSERT_TRUE(peer) << error;
+    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing &&
+                                   host->State() == TNetSession::TState::Playing; },
+                      {host.get(), peer.get()}, 30000));
+    TToyGame hostGame, peerGame;
+    TNetPlay hostPlay(*host, hostGame), peerPlay(*peer, peerGame);
+    const auto near = [](double percent) { return percent >= 12 && percent <= 28; };
+    std::uint8_t keys = 0;
+    EXPECT_TRUE(Until(
+        [&] {
+            keys = std::uint8_t((keys + 1) % 32);
+            hostPlay.Tick(keys);
+            peerPlay.Tick(keys);
+            return hostPlay.Rollback().Frame() >= 400 && peerPlay.Rollback().Frame() >= 400 &&
+                   near(host->Link().LossPercent) && near(peer->Link().LossPercent);
+        },
+        {}, 60000))
+        << host->Link().LossPercent << " % at the host, " << peer->Link().LossPercent << " % at the joiner";
+}
+
 } // namespace
