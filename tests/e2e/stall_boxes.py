@@ -115,6 +115,11 @@ def run(args):
             return (main, boxes[0]) if boxes else None
 
         main, box = screen.wait_for(wave_box, "waiting for the 'Get Ready for Wave 1' box", deadline)
+        # Found, the box has been up a while, longer than its guard on a slow
+        # machine, and a press now would be a fresh one that answers it. The
+        # hammering has to start before the box has the keyboard, as it does
+        # before a box comes up in play: the other window has it until then.
+        screen.focus(other, deadline)
         hammer_across_gaps(screen, lambda: box, other, "the first wave's box", deadline)
         if screen.windows().get(main) != "Zarnok":
             raise Failure("the first wave began under the hammering (caption %r)" % screen.windows().get(main))
