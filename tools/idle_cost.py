@@ -29,30 +29,51 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import play_game as pg  # noqa: E402
+from harness import SKIP, desktop_env, own_folders, start_openbox, start_xserver  # noqa: E402
 from play_game import Deadline, Failure, Skipped, log  # noqa: E402
 
 SCREEN = (1280, 1024)
 VIEWS = ("Stretch", "KeepShape", "WholePixels")
 
 
-def start_xserver(procs, work):
-    """Xvfb at the size measured here; it takes the first free display and
-    says which (-displayfd), so it never meets another run's server."""
-    if not shutil.which("Xvfb") or not shutil.which("openbox") or not shutil.which("xdotool"):
-        raise Skipped("Xvfb, openbox and xdotool are needed (Debian packages xvfb, openbox, xdotool)")
-    read_end, write_end = os.pipe()
-    procs.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-                         "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    text = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not text.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise Skipped("the X server (Xvfb) could not be started")
-            text += chunk
-    return ":" + text.decode().strip()
+def start_measured(procs, program, work, name, display, ini, prefix=(), stderr=subprocess.DEVNULL):
+    """The program with folders of its own and ini as its settings, no
+    desktop's Qt or SDL variables, its first boxes answered:
+    (process, screen, main window, environment)."""
+    home = os.path.join(work, name)
+    folders = own_folders(home)
+    os.makedirs(os.path.join(folders["XDG_CONFIG_HOME"], "Zarnok"))
+    with open(os.path.join(folders["XDG_CONFIG_HOME"], "Zarnok", "zarnok.ini"), "w") as f:
+        f.write(ini)
+    env = {k: v for k, v in desktop_env(display, **folders).items() if not k.startswith("SDL_")}
+    proc = procs.start("zarnok (%s)" % name, list(prefix) + [program], cwd=work, env=env,
+                       stdout=subprocess.DEVNULL, stderr=stderr)
+    screen = pg.Screen(env, proc, work)
+    deadline = Deadline(60)
+    pg.answer_about(screen, deadline)
+    main = pg.answer_first_wave(screen, deadline)
+    return proc, screen, main, env
+
+
+def measured_run(prefix, measure):
+    """Runs measure(procs, work, display) on an X server of its own in a
+    work folder of its own, and then stops everything it started and removes
+    the folder, whatever happened: the exit code (77 for a machine that
+    cannot run it)."""
+    procs = pg.Processes()
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        measure(procs, work, start_xserver(procs, work, Deadline(30), SCREEN))
+        return 0
+    except Skipped as skipped:
+        print("SKIPPED: %s" % skipped)
+        return SKIP
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        procs.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def threads_of(pid):
@@ -94,31 +115,13 @@ def measure(proc, seconds, during=None):
 
 
 def start_program(procs, program, work, name, display, view):
-    config = os.path.join(work, name, "config")
-    runtime = os.path.join(work, name, "runtime")
-    os.makedirs(os.path.join(config, "Zarnok"))
-    os.makedirs(os.path.join(work, name, "data"))
-    os.makedirs(runtime, mode=0o700)
-    with open(os.path.join(config, "Zarnok", "zarnok.ini"), "w") as f:
-        f.write("[View]\nMode=%s\n" % view)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and not k.startswith("SDL_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config,
-               XDG_DATA_HOME=os.path.join(work, name, "data"), XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
-    proc = procs.start("zarnok (%s)" % name, [program], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-    screen = pg.Screen(env, proc, work)
-    deadline = Deadline(60)
-    pg.answer_about(screen, deadline)
-    main = pg.answer_first_wave(screen, deadline)
-    return proc, screen, main, env
+    return start_measured(procs, program, work, name, display, "[View]\nMode=%s\n" % view)
 
 
 def run_build(procs, program, work, label, display, seconds):
     rows = []
     proc, screen, main, env = start_program(procs, program, work, label + "-window", display, "Stretch")
-    wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
+    wm = start_openbox(procs, env, Deadline(30))
     time.sleep(1.0)
     deadline = Deadline(60)
     screen.focus(main, deadline)
@@ -144,8 +147,7 @@ def run_build(procs, program, work, label, display, seconds):
 
     for view in VIEWS:
         proc, screen, main, env = start_program(procs, program, work, label + "-" + view, display, view)
-        wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
+        wm = start_openbox(procs, env, deadline)
         time.sleep(1.0)
         screen.focus(main, deadline)
         screen.key("F11")
@@ -223,10 +225,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=8.0, help="how long each state is measured")
     args = parser.parse_args()
     labels = args.label or [os.path.relpath(p) for p in args.program]
-    procs = pg.Processes()
-    work = tempfile.mkdtemp(prefix="zarnok-idle-")
-    try:
-        display = start_xserver(procs, work)
+
+    def measure(procs, work, display):
         results = {}
         for label, program in zip(labels, args.program):
             log("measuring %s" % label)
@@ -234,16 +234,7 @@ def main():
                                        args.seconds)
         missed = report(results)
         print("\n%s" % ("Some targets are not met." if missed else "All targets met."))
-        return 0
-    except Skipped as skipped:
-        print("SKIPPED: %s" % skipped)
-        return 77
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return measured_run("zarnok-idle-", measure)
 
 
 if __name__ == "__main__":

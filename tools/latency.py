@@ -23,16 +23,15 @@ import os
 import random
 import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 import play_game as pg  # noqa: E402
-from idle_cost import start_xserver  # noqa: E402
+from harness import start_openbox  # noqa: E402
+from idle_cost import measured_run, start_measured  # noqa: E402
 from play_game import Deadline, Failure, Skipped, log  # noqa: E402
 
 DESIGNED = (513, 321)          # the window as designed: the board unscaled at (8, 8)
@@ -99,32 +98,17 @@ class Xlib:
 
 
 def start_game(procs, program, work, name, display, run_ahead, cpus):
-    config = os.path.join(work, name, "config")
-    runtime = os.path.join(work, name, "runtime")
-    os.makedirs(os.path.join(config, "Zarnok"))
-    os.makedirs(os.path.join(work, name, "data"))
-    os.makedirs(runtime, mode=0o700)
-    with open(os.path.join(config, "Zarnok", "zarnok.ini"), "w") as f:
-        f.write("[View]\nMode=Stretch\nWindowSize=@Size(%d %d)\nRunAhead=%s\n"
-                % (DESIGNED + ("true" if run_ahead else "false",)))
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and not k.startswith("SDL_") and k not in ("WAYLAND_DISPLAY", "XAUTHORITY")}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config,
-               XDG_DATA_HOME=os.path.join(work, name, "data"), XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
-    command = ([shutil.which("taskset"), "-c", cpus] if cpus else []) + [program]
+    ini = ("[View]\nMode=Stretch\nWindowSize=@Size(%d %d)\nRunAhead=%s\n"
+           % (DESIGNED + ("true" if run_ahead else "false",)))
+    os.makedirs(os.path.join(work, name))
     # The terminal's lines go to a file: a pipe nobody reads could stall the game.
-    terminal = open(os.path.join(work, name, "terminal.txt"), "wb")
-    proc = procs.start("zarnok (%s)" % name, command, cwd=work, env=env, stdout=subprocess.DEVNULL,
-                       stderr=terminal)
-    terminal.close()
-    screen = pg.Screen(env, proc, work)
-    deadline = Deadline(60)
-    pg.answer_about(screen, deadline)
-    main = pg.answer_first_wave(screen, deadline)
+    with open(os.path.join(work, name, "terminal.txt"), "wb") as terminal:
+        proc, screen, main, env = start_measured(procs, program, work, name, display, ini,
+                                                 [shutil.which("taskset"), "-c", cpus] if cpus else [], terminal)
     # The window manager comes once the game's first boxes are answered (the
     # helpers that find them would take its own window for one of them).
-    wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
+    deadline = Deadline(60)
+    wm = start_openbox(procs, env, deadline)
     time.sleep(1.0)
     screen.focus(main, deadline)
     if pg.window_size(screen, main) != DESIGNED:
@@ -201,10 +185,8 @@ def main():
     parser.add_argument("--cpus", help="run the game on these processors only (taskset's list)")
     args = parser.parse_args()
     labels = args.label or [os.path.relpath(p) for p in args.program]
-    procs = pg.Processes()
-    work = tempfile.mkdtemp(prefix="zarnok-latency-")
-    try:
-        display = start_xserver(procs, work)
+
+    def measure(procs, work, display):
         results = {}
         for label, program in zip(labels, args.program):
             for ahead in (False, True):
@@ -222,16 +204,7 @@ def main():
             met = statistics.median(times) <= TARGET_MEDIAN_MS and max(times) <= TARGET_MAX_MS
             print("\n%s: target with run-ahead: median <= %.0f ms, max <= %.0f ms: %s"
                   % (label, TARGET_MEDIAN_MS, TARGET_MAX_MS, "met" if met else "not met"))
-        return 0
-    except Skipped as skipped:
-        print("SKIPPED: %s" % skipped)
-        return 77
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    return measured_run("zarnok-latency-", measure)
 
 
 if __name__ == "__main__":

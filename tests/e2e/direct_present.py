@@ -17,17 +17,15 @@ Same private X server and helpers as play_game.py; exit codes 0 passed,
 """
 
 import os
-import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import play_game as pg  # noqa: E402
-from play_game import Deadline, Failure, Skipped, log  # noqa: E402
-from close_mid_game import start_program  # noqa: E402
+from play_game import Deadline, Failure, log  # noqa: E402
+from harness import clean_up, failed, start_openbox, start_program  # noqa: E402
 from resize_paused import still_picture  # noqa: E402
 
 SCREEN = (1024, 768)
@@ -76,9 +74,7 @@ def play_in(procs, program, work, display, name, view, full, direct, palette, de
     screen = pg.Screen(env, proc, work)
     pg.answer_about(screen, deadline)
     main = pg.answer_first_wave(screen, deadline)
-    wm = procs.start("openbox", ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
-    screen.window_manager_up(deadline)
+    wm = start_openbox(procs, env, deadline)
     screen.focus(main, deadline)
     if full:
         screen.key("F11")
@@ -154,8 +150,6 @@ def run(args):
     work = tempfile.mkdtemp(prefix="zarnok-e2e-present-")
     try:
         display = pg.start_xserver(procs, work, deadline)
-        if not shutil.which("openbox"):
-            raise Skipped("openbox is not installed (Debian package openbox; `make deps` installs it)")
         palette = pg.Palette(args.palette)
         for name, view, full, direct in RUNS:
             play_in(procs, os.path.abspath(args.program), work, display, name.replace(", ", "-").replace(" ", "_"),
@@ -163,11 +157,9 @@ def run(args):
         log("PASSED")
         return 0
     except Failure as failure:
-        print("FAILED: %s" % failure, flush=True)
-        return 1
+        return failed(failure)
     finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(procs, work)
 
 
 def main():

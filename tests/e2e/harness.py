@@ -90,7 +90,7 @@ class Processes:
         self.procs.clear()
 
 
-def start_xserver(procs, work, deadline):
+def start_xserver(procs, work, deadline, size=(1024, 768)):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         raise Skipped("Xvfb is not installed (Debian package xvfb; `make deps` installs it)")
@@ -102,7 +102,7 @@ def start_xserver(procs, work, deadline):
     server_log = open(os.path.join(work, "xvfb.log"), "wb")
     # -displayfd: the server takes the first free display number itself and
     # tells us which; no guessing, no race with another run.
-    proc = procs.start("Xvfb", [xvfb, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+    proc = procs.start("Xvfb", [xvfb, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
                                 "-nolisten", "tcp", "-noreset"],
                        pass_fds=(write_end,), stdout=server_log, stderr=subprocess.STDOUT)
     os.close(write_end)

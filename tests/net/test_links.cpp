@@ -164,12 +164,6 @@ struct TRun {
     TClock::time_point eventTime;
 };
 
-std::uint32_t RulesOfTheShippedGame()
-{
-    TLookupTable table;
-    return RulesChecksum(SourceAssets().Outlines, table);
-}
-
 // Ticks every side of every run at the game's pace until all have ended;
 // false when they have not within the time given.
 bool RunAll(std::vector<std::unique_ptr<TRun>>& runs, std::chrono::seconds limit)

@@ -34,12 +34,6 @@ namespace {
 using namespace net;
 using TClock = std::chrono::steady_clock;
 
-std::uint32_t RulesOfTheShippedGame()
-{
-    TLookupTable table;
-    return RulesChecksum(SourceAssets().Outlines, table);
-}
-
 TEST(OnlineGame, TheRulesChecksumFollowsTheOutlines)
 {
     const QStringList outlines = SourceAssets().Outlines;

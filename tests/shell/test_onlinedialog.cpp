@@ -5,10 +5,10 @@
 // typed loosely, lets both dialogs through with a session in play.
 #include "platform/appsettings.h"
 #include "shell/onlinedialog.h"
+#include "tests/shell/onlinerequests.h"
 #include "tests/support/freeport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -19,53 +19,28 @@
 
 namespace {
 
-bool Until(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-TOnlineRequest Joining(std::uint16_t port, const char* code, const char* address = "127.0.0.1")
-{
-    TOnlineRequest r;
-    r.Host = false;
-    r.Address = QString::fromLatin1(address) + QStringLiteral(":") + QString::number(port);
-    r.Code = QString::fromLatin1(code);
-    r.StartAtOnce = true;
-    return r;
-}
-
 TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
 {
     const std::uint16_t port = FreeUdpPort();
     // The machine's own router is nobody's business here.
     OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
-    TOnlineRequest hosting;
-    hosting.Port = port;
-    hosting.Code = QStringLiteral("K7MQX2");
-    hosting.StartAtOnce = true;
-    TOnlineDialog host(hosting, 42);
+    TOnlineDialog host(Hosting(port, QStringLiteral("K7MQX2")), 42);
     host.open();
     ASSERT_TRUE(Until([&] { return !host.ShownCode().isEmpty(); })) << host.Status().toStdString();
     EXPECT_EQ(host.ShownCode(), QStringLiteral("K7MQX2"));
     EXPECT_TRUE(host.Status().contains(QString::number(port)));
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(port);
 
     struct {
         TOnlineRequest request;
         std::uint32_t rules;
         const char* says;
     } const refused[] = {
-        {Joining(port, "AAAAAA"), 42, "did not accept the join code"},
-        {Joining(port, "K7MQX2"), 43, "other rules"},
-        {Joining(port, "K7MQ"), 42, "six letters and digits"},
-        {Joining(port, "BENCH1"), 42, "never 0, 1, I, L or O"},
-        {Joining(port, "K7MQX2", "a;b"), 42, "should be a name or an address"},
+        {Joining(at, QStringLiteral("AAAAAA")), 42, "did not accept the join code"},
+        {Joining(at, QStringLiteral("K7MQX2")), 43, "other rules"},
+        {Joining(at, QStringLiteral("K7MQ")), 42, "six letters and digits"},
+        {Joining(at, QStringLiteral("BENCH1")), 42, "never 0, 1, I, L or O"},
+        {Joining(QStringLiteral("a;b:%1").arg(port), QStringLiteral("K7MQX2")), 42, "should be a name or an address"},
     };
     for (const auto& c : refused) {
         TOnlineDialog joiner(c.request, c.rules);
@@ -80,7 +55,7 @@ TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
     EXPECT_TRUE(Until([&] { return host.WrongCodes().contains(QStringLiteral("a wrong code from 127.0.0.1")); }))
         << host.WrongCodes().toStdString();
 
-    TOnlineDialog joiner(Joining(port, "k7m qx2"), 42);
+    TOnlineDialog joiner(Joining(at, QStringLiteral("k7m qx2")), 42);
     joiner.open();
     ASSERT_TRUE(Until([&] { return host.result() == QDialog::Accepted && joiner.result() == QDialog::Accepted; }))
         << joiner.Status().toStdString();
@@ -96,13 +71,13 @@ TEST(OnlineDialog, TheHostWaitsForTheRightCodeAndTheOthersAreTold)
     // The last start is remembered for the next time.
     const TOnlineRequest remembered = RememberedOnlineRequest();
     EXPECT_FALSE(remembered.Host);
-    EXPECT_EQ(remembered.Address, QStringLiteral("127.0.0.1:") + QString::number(port));
+    EXPECT_EQ(remembered.Address, at);
     EXPECT_EQ(remembered.InputDelay, -1);
 }
 
 TEST(OnlineDialog, AJoinWhereNothingAnswersSaysSoAndKeepsTrying)
 {
-    TOnlineDialog joiner(Joining(FreeUdpPort(), "K7MQX2"), 42);
+    TOnlineDialog joiner(Joining(QStringLiteral("127.0.0.1:%1").arg(FreeUdpPort()), QStringLiteral("K7MQX2")), 42);
     joiner.open();
     EXPECT_TRUE(Until([&] { return joiner.Status().contains(QStringLiteral("Nothing answers")); }, 20000))
         << joiner.Status().toStdString();

@@ -8,13 +8,13 @@
 #include "shell/onlinedialog.h"
 #include "shell/relaysettings.h"
 #include "shell/onlineinvite.h"
+#include "tests/shell/onlinerequests.h"
 #include "tests/net/stunserver.h"
 #include "tests/support/freeport.h"
 
 #include <enet/enet.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,26 +28,10 @@
 
 namespace {
 
+// The test's STUN server answers while the dialogs wait.
 bool Until(const std::function<bool()>& done, net::stun::TTestStunServer& server, int ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        server.Answer();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-TOnlineRequest Joining(const QString& invitation)
-{
-    TOnlineRequest r;
-    r.Host = false;
-    r.Address = invitation;
-    r.StartAtOnce = true;
-    return r;
+    return ::Until(done, ms, [&] { server.Answer(); });
 }
 
 TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
@@ -60,11 +44,7 @@ TEST(OnlineInvitation, CarriesWhatTheStunServerSawAndJoinsWhenPasted)
     OpenAppSettings()->setValue(QStringLiteral("Online/StunServer"),
                                 QStringLiteral("127.0.0.1:%1").arg(server.Endpoint().Port));
 
-    TOnlineRequest hosting;
-    hosting.Port = FreeUdpPort();
-    hosting.Code = QStringLiteral("K7MQX2");
-    hosting.StartAtOnce = true;
-    TOnlineDialog host(hosting, 42);
+    TOnlineDialog host(Hosting(FreeUdpPort(), QStringLiteral("K7MQX2")), 42);
     host.open();
     // The loopback stands for the internet here: the server sees the host's
     // game socket at 127.0.0.1 and its port.
@@ -117,11 +97,7 @@ TEST(OnlineInvitation, TheHostPunchesOnlyTowardsAnAnswerToItsOwnCode)
     net::stun::TTestStunServer unused;
     OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
 
-    TOnlineRequest hosting;
-    hosting.Port = FreeUdpPort();
-    hosting.Code = QStringLiteral("K7MQX2");
-    hosting.StartAtOnce = true;
-    TOnlineDialog host(hosting, 42);
+    TOnlineDialog host(Hosting(FreeUdpPort(), QStringLiteral("K7MQX2")), 42);
     host.open();
     auto* answer = host.findChild<QLineEdit*>(QStringLiteral("txtAnswer"));
     auto* note = host.findChild<QLabel*>(QStringLiteral("lblInvitationNote"));
@@ -217,10 +193,7 @@ TEST(OnlineInvitation, NoRouterIsAskedWhenPortMappingIsOff)
         OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), commandLine);
         if (commandLine)
             TInvitationPanel::TurnOffPortMapping();
-        TOnlineRequest hosting;
-        hosting.Port = FreeUdpPort();
-        hosting.StartAtOnce = true;
-        TOnlineDialog host(hosting, 42);
+        TOnlineDialog host(Hosting(FreeUdpPort()), 42);
         host.open();
         auto* router = host.findChild<QLabel*>(QStringLiteral("lblRouterNote"));
         ASSERT_TRUE(router);
@@ -253,10 +226,7 @@ TEST(OnlineRelay, WithoutServersThePlayersAreToldWhatIsNeeded)
     OpenAppSettings()->setValue(QStringLiteral("Online/PortMapping"), false);
     net::stun::TTestStunServer unused;
 
-    TOnlineRequest hosting;
-    hosting.Port = FreeUdpPort();
-    hosting.StartAtOnce = true;
-    TOnlineDialog host(hosting, 42);
+    TOnlineDialog host(Hosting(FreeUdpPort()), 42);
     host.open();
     auto* note = host.findChild<QLabel*>(QStringLiteral("lblInvitationNote"));
     ASSERT_TRUE(note);

@@ -6,6 +6,8 @@
 
 #include "game/headless.h"
 #include "game/playerkeys.h"
+#include "game/rulesdata.h"
+#include "pictures/lkuptabl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -125,3 +127,11 @@ private:
 
 // The outlines and pictures the program compiles in, from the source tree.
 inline THeadlessAssets SourceAssets() { return AssetsIn(QStringLiteral(ZARNOK_SOURCE_DIR "/shell/resources/")); }
+
+// The number the shipped game's rules come to, which the two sides of a game
+// online must share.
+inline std::uint32_t RulesOfTheShippedGame()
+{
+    TLookupTable table;
+    return RulesChecksum(SourceAssets().Outlines, table);
+}
