@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,6 +94,20 @@ public:
     {
         const auto f = Said("frame");
         return f ? std::uint32_t(std::stoul(*f)) : 0;
+    }
+    // The last few lines said and the process's state as the kernel has
+    // it (R running, S sleeping, T stopped), for a failure's message.
+    std::string Last()
+    {
+        const auto& all = Lines();
+        std::string said;
+        for (std::size_t i = all.size() > 4 ? all.size() - 4 : 0; i < all.size(); ++i)
+            said += " | " + all[i].substr(0, 40);
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        return said + " | state " + (close != std::string::npos && close + 2 < line.size() ? line.substr(close + 2, 1) : "?");
     }
     void Tell(const std::string& line) { (void)!write(toChild, (line + "\n").data(), line.size() + 1); }
     void Signal(int s) { kill(pid, s); }
@@ -186,10 +201,11 @@ TEST(Stopped, ASideStoppedForAWhileWaitsOrLosesTheConnectionAlike)
         if (!c.long_) {
             // The game goes on, then the joiner leaves.
             ASSERT_TRUE(Until([&] { return host.Frame() >= before + 150 && joiner.Frame() >= before + 150; }))
-                << c.what;
+                << c.what << "; the host said" << host.Last() << "; the joiner said" << joiner.Last();
             joiner.Tell("quit");
         }
-        ASSERT_TRUE(Until([&] { return host.Said("end") && joiner.Said("end"); })) << c.what;
+        ASSERT_TRUE(Until([&] { return host.Said("end") && joiner.Said("end"); }))
+            << c.what << "; the host said" << host.Last() << "; the joiner said" << joiner.Last();
         const TEndLine a = EndOf(host), b = EndOf(joiner);
         if (c.long_) {
             EXPECT_EQ(a.kind, int(TSessionEnd::ConnectionLost)) << c.what;
