@@ -271,9 +271,7 @@ void TNetSession::Service()
         // cuts where it stood too.
         // (ENet marks the time of the last acknowledgement, as of its pings,
         // and nothing before the first; the game's messages mark theirs.)
-        const std::uint32_t now = enet_time_get();
-        const std::uint32_t silent = std::min(now - lastHeard, peer->lastReceiveTime != 0 ? now - peer->lastReceiveTime
-                                                                                          : now - lastHeard);
+        const std::uint32_t silent = SilentMs();
         if (silent > LostAfterMs) {
             TEnd end{TSessionEnd::ConnectionLost};
             end.SilentMs = silent;
@@ -361,7 +359,16 @@ bool TNetSession::Settled() const
 
 void TNetSession::PeerHeard() { lastHeard = enet_time_get(); }
 
-std::uint32_t TNetSession::SilentMs() const { return enet_time_get() - lastHeard; }
+std::uint32_t TNetSession::SilentMs() const
+{
+    // The game's messages or ENet's own (its pings and acknowledgements),
+    // whichever came last: what the connection is given up by. A side
+    // behind a box sends none of the game's, and its word that it is away
+    // may be seconds on its way over a lossy line, while its ENet answers.
+    const std::uint32_t now = enet_time_get();
+    const std::uint32_t game = now - lastHeard;
+    return peer && peer->lastReceiveTime != 0 ? std::min(game, now - peer->lastReceiveTime) : game;
+}
 
 void TNetSession::OnConnect(ENetPeer* p)
 {

@@ -291,7 +291,8 @@ public:
     // and the wait is not over.
     bool AwaitingRecordKept() const;
     static constexpr std::uint32_t KeptWaitMs = 3000;
-    // Milliseconds since the other side was last heard.
+    // Milliseconds since the other side was last heard, by the game's
+    // messages or ENet's: past LostAfterMs the connection is lost.
     std::uint32_t SilentMs() const;
 
 private:
