@@ -8,11 +8,40 @@
 
 #include <QApplication>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace net;
+
+// A host and a joiner playing through a relay on the loopback.
+struct TPairOverRelay {
+    std::unique_ptr<TNetSession> host, peer;
+    std::unique_ptr<TUdpProxy> relay;
+};
+
+TPairOverRelay PlayingOverRelay(TSessionSetup setup, TUdpProxy::TLine line, std::uint32_t seed)
+{
+    TPairOverRelay p;
+    setup.GameVersion = "1.0";
+    setup.JoinCode = NewJoinCode();
+    std::string error;
+    p.host = TNetSession::Host(0, setup, &error);
+    EXPECT_TRUE(p.host) << error;
+    if (!p.host)
+        return p;
+    p.relay = std::make_unique<TUdpProxy>(p.host->Port(), line, seed);
+    p.peer = TNetSession::Join("127.0.0.1", p.relay->Port(), setup, &error);
+    EXPECT_TRUE(p.peer) << error;
+    if (!p.peer)
+        return p;
+    EXPECT_TRUE(Until([&] { return p.peer->State() == TNetSession::TState::Playing &&
+                                   p.host->State() == TNetSession::TState::Playing; },
+                      {p.host.get(), p.peer.get()}, 30000));
+    return p;
+}
 
 TEST(NetOverlay, RollbacksOverTheLastSecond)
 {
@@ -45,19 +74,12 @@ TEST(NetOverlay, RollbacksOverTheLastSecond)
 TEST(NetOverlay, AGameOverAKnownLinkShowsItsFigures)
 {
     TSessionSetup setup;
-    setup.GameVersion = "1.0";
-    setup.JoinCode = NewJoinCode();
     setup.InputDelay = 3;
-    std::string error;
-    auto host = TNetSession::Host(0, setup, &error);
-    ASSERT_TRUE(host) << error;
     // 40 ms each way, nothing lost.
-    TUdpProxy relay(host->Port(), {40, 40, 0, 0}, 1);
-    auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
-    ASSERT_TRUE(peer) << error;
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing &&
-                                   host->State() == TNetSession::TState::Playing; },
-                      {host.get(), peer.get()}));
+    auto pair = PlayingOverRelay(setup, {40, 40, 0, 0}, 1);
+    ASSERT_FALSE(HasFailure());
+    auto& host = pair.host;
+    auto& peer = pair.peer;
     TToyGame hostGame, peerGame;
     TNetPlay hostPlay(*host, hostGame), peerPlay(*peer, peerGame);
     // Long enough for ENet's mean round trip to settle near the line's.
@@ -98,18 +120,10 @@ TEST(NetOverlay, TheLossIsWhatTheLineLost)
     // Every fifth datagram lost each way: the keys, sent unsequenced many
     // times a frame, are most of what travels, and ENet's own figure (its
     // reliable resends against all it sent) stayed well under one per cent.
-    TSessionSetup setup;
-    setup.GameVersion = "1.0";
-    setup.JoinCode = NewJoinCode();
-    std::string error;
-    auto host = TNetSession::Host(0, setup, &error);
-    ASSERT_TRUE(host) << error;
-    TUdpProxy relay(host->Port(), {20, 40, 20, 0}, 7);
-    auto peer = TNetSession::Join("127.0.0.1", relay.Port(), setup, &error);
-    ASSERT_TRUE(peer) << error;
-    ASSERT_TRUE(Until([&] { return peer->State() == TNetSession::TState::Playing &&
-                                   host->State() == TNetSession::TState::Playing; },
-                      {host.get(), peer.get()}, 30000));
+    auto pair = PlayingOverRelay({}, {20, 40, 20, 0}, 7);
+    ASSERT_FALSE(HasFailure());
+    auto& host = pair.host;
+    auto& peer = pair.peer;
     TToyGame hostGame, peerGame;
     TNetPlay hostPlay(*host, hostGame), peerPlay(*peer, peerGame);
     const auto near = [](double percent) { return percent >= 12 && percent <= 28; };
