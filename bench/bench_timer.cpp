@@ -12,9 +12,9 @@
 // thread takes its ticks itself (one wake-up a tick); through the library
 // alone, they are posted from the service's thread (two), as before.
 //
-// A full run takes about 150 s (eleven runs of 500 ticks, then the rounds
-// of the CPU figures, twenty of 100); pass --short for
-// 100 ticks each (about 35 s), or --ticks=N.
+// A full run takes about 190 s (eleven runs of 500 ticks, then the rounds
+// of the CPU figures, twenty of 100, and those of the idle jitter, twenty
+// more); pass --short for 100 ticks each (about 45 s), or --ticks=N.
 #include "chronome/chronome.h"
 #include "components/chronome.h"
 #include "platform/messages.h"
@@ -102,6 +102,14 @@ private:
     std::vector<pid_t> Children;
 };
 
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(std::ceil(q * double(v.size()))) - 1)];
+}
+
 // Arrival times of the ticks of one run, and what they add up to.
 struct TRun {
     std::int64_t Start = 0;           // when the timer was asked for
@@ -135,16 +143,21 @@ struct TRun {
     double DelayMeanUs = 0, DelayP99Us = 0, WithinMsPct = 0, CpuPct = 0;
     int Lost = 0;
 
+    // How far each period between two ticks was off 20 ms.
+    std::vector<double> JitterUs() const
+    {
+        std::vector<double> jitter;
+        for (size_t k = 1; k < Arrivals.size(); ++k)
+            jitter.push_back(std::fabs(double(Arrivals[k] - Arrivals[k - 1] - kPeriodNs)) / 1000.0);
+        return jitter;
+    }
+
     void Summarise()
     {
         const size_t n = Arrivals.size();
         if (n < 2)
             return;
-        auto percentile = [](std::vector<double> v, double q) {
-            std::sort(v.begin(), v.end());
-            return v[std::min(v.size() - 1, size_t(std::ceil(q * double(v.size()))) - 1)];
-        };
-        std::vector<double> jitter, delay;
+        std::vector<double> jitter = JitterUs(), delay;
         std::vector<std::int64_t> indices;
         std::int64_t lastDeadline = 0;
         int within = 0;
@@ -158,8 +171,6 @@ struct TRun {
             indices.push_back(index);
             within += std::fabs(late) < 1000.0;
             lastDeadline = index;
-            if (k > 0)
-                jitter.push_back(std::fabs(double(Arrivals[k] - Arrivals[k - 1] - kPeriodNs)) / 1000.0);
         }
         // The period the ticks keep over the run: the least-squares slope of
         // arrival time against deadline number, so that one late tick at
@@ -187,13 +198,13 @@ struct TRun {
                       median({delay.begin(), delay.begin() + std::ptrdiff_t(tenth)});
             LastUs = delay.back();
         }
-        JitterP99Us = percentile(jitter, 0.99);
+        JitterP99Us = Percentile(jitter, 0.99);
         JitterMaxUs = *std::max_element(jitter.begin(), jitter.end());
         double sum = 0;
         for (double d : delay)
             sum += d;
         DelayMeanUs = sum / double(n);
-        DelayP99Us = percentile(delay, 0.99);
+        DelayP99Us = Percentile(delay, 0.99);
         WithinMsPct = 100.0 * within / double(n);
         Lost = int(lastDeadline - std::int64_t(n));
         CpuPct = WallNs > 0 ? 100.0 * double(CpuNs) / double(WallNs) : 0;
@@ -301,20 +312,20 @@ TRun ChronomeRun(int timers, int ticks)
     return run;
 }
 
-TRun QTimerRun()
+TRun QTimerRun(int ticks)
 {
     TRun run;
-    run.Arrivals.reserve(size_t(Ticks));
+    run.Arrivals.reserve(size_t(ticks));
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         run.Arrivals.push_back(Now());
-        if (int(run.Arrivals.size()) == Ticks)
+        if (int(run.Arrivals.size()) == ticks)
             loop.quit();
     });
-    RunLoop(run, [&] { timer.start(); }, [&] { timer.stop(); }, loop);
+    RunLoop(run, [&] { timer.start(); }, [&] { timer.stop(); }, loop, ticks);
     return run;
 }
 
@@ -350,7 +361,10 @@ TRun ServiceRun()
     return std::move(state.Run);
 }
 
-TRun SleepLoopRun(int ticks)
+// With realTime, the sleeping thread holds prompt wake-ups as the thread of
+// a timer component does: what the machine gives a real-time thread that
+// does nothing but wake, the floor of the component's own ticks.
+TRun SleepLoopRun(int ticks, bool realTime = false)
 {
     TRun run;
     run.Arrivals.reserve(size_t(ticks));
@@ -358,6 +372,8 @@ TRun SleepLoopRun(int ticks)
     run.Start = Now();
     std::thread sleeper([&] {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); // as the timer service does
+        if (realTime)
+            run.Wakeups = WakeupsName(HoldPromptWakeups());
         for (int k = 1; k <= ticks; ++k) {
             const std::int64_t deadline = run.Start + k * kPeriodNs;
             const timespec ts{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
@@ -366,6 +382,8 @@ TRun SleepLoopRun(int ticks)
             run.Arrivals.push_back(Now());
             run.Mark(ticks);
         }
+        if (realTime)
+            ReleasePromptWakeups();
     });
     sleeper.join();
     run.WallNs = Now() - run.Start;
@@ -477,6 +495,74 @@ void CpuRoundsBench(benchmark::State& state)
     }
 }
 
+// The idle jitter targets compare a percentile over a few hundred ticks, and
+// on this shared machine a stretch of a few seconds in which other work runs
+// puts a handful of late ticks into whichever run it falls on: one long run
+// of each, tens of seconds apart, judged Chronome and QTimer on different
+// stretches. So they are judged on rounds of a fifth of the ticks, one of
+// each kind back to back, each first in turn, and each kind's p99 is taken
+// over all its rounds' periods together: as many ticks as a long run, from
+// the same stretches as the others. The floor runs twice, as it is and
+// holding prompt wake-ups like the component's thread, which tells the
+// machine's share of a late tick from the delivery's.
+constexpr int kJitterRounds = 5;
+
+enum TJitterKind { kJitterChronome, kJitterQTimer, kJitterFloor, kJitterFloorRealTime, kJitterKinds };
+
+const char* const JitterKindName[kJitterKinds] = {"Chronome (component)", "QTimer, Qt::PreciseTimer",
+                                                   "clock_nanosleep (the floor)",
+                                                   "clock_nanosleep, real-time as the component"};
+
+struct TJitterPool {
+    std::vector<double> Jitter; // every period of every round
+    std::vector<double> RoundP99;
+    const char* Wakeups = "-";
+    double P99() const { return Percentile(Jitter, 0.99); }
+    int Over(double us) const { return int(std::count_if(Jitter.begin(), Jitter.end(), [us](double j) { return j > us; })); }
+};
+std::vector<TJitterPool> JitterPools;
+
+int JitterRoundTicks() { return std::max(25, Ticks / kJitterRounds); }
+
+void JitterRoundsBench(benchmark::State& state)
+{
+    for (auto _ : state) {
+        JitterPools.assign(kJitterKinds, {});
+        const int ticks = JitterRoundTicks();
+        const std::int64_t start = Now();
+        for (int r = 0; r < kJitterRounds; ++r)
+            for (int k = 0; k < kJitterKinds; ++k) {
+                const int kind = (r + k) % kJitterKinds;
+                TRun run;
+                switch (kind) {
+                case kJitterChronome:
+                    run = ChronomeRun(1, ticks);
+                    break;
+                case kJitterQTimer:
+                    run = QTimerRun(ticks);
+                    break;
+                case kJitterFloor:
+                    run = SleepLoopRun(ticks);
+                    break;
+                default:
+                    run = SleepLoopRun(ticks, true);
+                    break;
+                }
+                TJitterPool& pool = JitterPools[size_t(kind)];
+                const std::vector<double> jitter = run.JitterUs();
+                pool.Jitter.insert(pool.Jitter.end(), jitter.begin(), jitter.end());
+                pool.RoundP99.push_back(Percentile(jitter, 0.99));
+                pool.Wakeups = run.Wakeups;
+            }
+        state.SetIterationTime(double(Now() - start) / 1e9);
+        state.counters["chronome_p99_us"] = JitterPools[kJitterChronome].P99();
+        state.counters["qtimer_p99_us"] = JitterPools[kJitterQTimer].P99();
+        state.counters["floor_p99_us"] = JitterPools[kJitterFloor].P99();
+        state.counters["floor_rt_p99_us"] = JitterPools[kJitterFloorRealTime].P99();
+        state.counters["ticks"] = ticks;
+    }
+}
+
 void Register(const std::string& name, std::function<TRun()> measure, bool busy)
 {
     benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { Report(s, name, measure, busy); })
@@ -566,12 +652,35 @@ void PrintSummary()
                     "+%.3f %%\n",
                     floorIdle->CpuPct, idle->CpuPct - floorIdle->CpuPct, sixteen->CpuPct - floorIdle->CpuPct);
     }
+    const bool jitterRounds = !JitterPools.empty();
+    double chronomeP99 = 0, qtimerP99 = 0;
+    if (jitterRounds) {
+        chronomeP99 = JitterPools[kJitterChronome].P99();
+        qtimerP99 = JitterPools[kJitterQTimer].P99();
+        std::printf("\nIdle jitter, %d rounds of %d ticks, each kind back to back (p99 over all rounds' periods; the "
+                    "rounds' own p99 range; periods off by more than 150 us):\n",
+                    kJitterRounds, JitterRoundTicks());
+        for (int k = 0; k < kJitterKinds; ++k) {
+            const TJitterPool& pool = JitterPools[size_t(k)];
+            auto [lo, hi] = std::minmax_element(pool.RoundP99.begin(), pool.RoundP99.end());
+            std::printf("  %-44s p99 %7.1f us (%.1f-%.1f), %3d of %zu over 150 us%s%s\n", JitterKindName[k], pool.P99(),
+                        *lo, *hi, pool.Over(150), pool.Jitter.size(), std::strcmp(pool.Wakeups, "-") ? ", " : "",
+                        std::strcmp(pool.Wakeups, "-") ? pool.Wakeups : "");
+        }
+        std::printf("  QTimer / Chronome %.1fx; Chronome / real-time floor %.2fx\n",
+                    qtimerP99 / std::max(chronomeP99, 0.001),
+                    chronomeP99 / std::max(JitterPools[kJitterFloorRealTime].P99(), 0.001));
+    }
     std::printf("\nTargets:\n");
+    if (jitterRounds)
+        std::printf("  p99 jitter under 150 us idle (rounds %.1f; the one long run %.1f): %s\n", chronomeP99,
+                    idle ? idle->JitterP99Us : 0.0, Verdict(chronomeP99 < 150));
+    else if (idle)
+        std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
     if (idle) {
         std::printf("  drift under 0.5 ms (%.1f us): %s\n", idle->DriftUs, Verdict(std::fabs(idle->DriftUs) < 500));
         std::printf("  mean period 20.000 +- 0.001 ms (%.4f): %s\n", idle->MeanPeriodMs,
                     Verdict(std::fabs(idle->MeanPeriodMs - 20.0) <= 0.001));
-        std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
         if (rounds)
             std::printf("  CPU under 0.3 %% for one timer (median round %.3f %%; the one long run %.3f %%): %s\n", oneCpu,
                         idle->CpuPct, Verdict(oneCpu < 0.3));
@@ -583,7 +692,12 @@ void PrintSummary()
                     busy->Lost, Verdict(busy->WithinMsPct >= 99.5 && busy->Lost == 0));
         std::printf("  busy: p99 jitter under 1 ms (%.1f us): %s\n", busy->JitterP99Us, Verdict(busy->JitterP99Us < 1000));
     }
-    if (idle && qtIdle)
+    if (jitterRounds)
+        std::printf("  at least 4x better p99 than QTimer (rounds %.1fx; the one long runs %.1fx): %s\n",
+                    qtimerP99 / std::max(chronomeP99, 0.001),
+                    idle && qtIdle ? qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001) : 0.0,
+                    Verdict(qtimerP99 >= 4 * chronomeP99));
+    else if (idle && qtIdle)
         std::printf("  at least 4x better p99 than QTimer (%.1fx): %s\n",
                     qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001),
                     Verdict(qtIdle->JitterP99Us >= 4 * idle->JitterP99Us));
@@ -621,10 +735,14 @@ int main(int argc, char** argv)
         Register("Tick/ChronomeLibrary" + load, [] { return ChronomeLibraryRun(1); }, busy);
         Register("Tick/clock_nanosleep" + load, [] { return SleepLoopRun(Ticks); }, busy);
         Register("Tick/TimerService" + load, ServiceRun, busy);
-        Register("Tick/QTimerPrecise" + load, QTimerRun, busy);
+        Register("Tick/QTimerPrecise" + load, [] { return QTimerRun(Ticks); }, busy);
     }
     Register("Tick/Chronome16/idle", [] { return ChronomeRun(16, Ticks); }, false);
     benchmark::RegisterBenchmark("Tick/CpuRounds/idle", CpuRoundsBench)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Tick/JitterRounds/idle", JitterRoundsBench)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
