@@ -62,9 +62,11 @@ public:
     }
     ~TChild()
     {
-        kill(pid, SIGCONT);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        if (!gone) {
+            kill(pid, SIGCONT);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         close(toChild);
         close(fromChild);
     }
@@ -107,15 +109,28 @@ public:
         std::string line;
         std::getline(stat, line);
         const auto close = line.rfind(')');
-        return said + " | state " + (close != std::string::npos && close + 2 < line.size() ? line.substr(close + 2, 1) : "?");
+        said += " | state " + (close != std::string::npos && close + 2 < line.size() ? line.substr(close + 2, 1) : "?");
+        // A side gone without its last line: how it went.
+        int status = 0;
+        if (!gone && waitpid(pid, &status, WNOHANG) == pid) {
+            gone = true;
+            said += WIFSIGNALED(status) ? ", killed by signal " + std::to_string(WTERMSIG(status))
+                                        : ", exited with " + std::to_string(WEXITSTATUS(status));
+        }
+        return said;
     }
     void Tell(const std::string& line) { (void)!write(toChild, (line + "\n").data(), line.size() + 1); }
-    void Signal(int s) { kill(pid, s); }
+    void Signal(int s)
+    {
+        if (!gone)
+            kill(pid, s);
+    }
 
     pid_t pid = -1;
 
 private:
     int toChild = -1, fromChild = -1;
+    bool gone = false; // reaped: its pid may be another process's by now
     std::vector<std::string> lines;
     std::string partial;
 };
