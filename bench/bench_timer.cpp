@@ -672,9 +672,17 @@ void PrintSummary()
                     chronomeP99 / std::max(JitterPools[kJitterFloorRealTime].P99(), 0.001));
     }
     std::printf("\nTargets:\n");
+    // The long runs' figures beside, where they ran.
+    auto longRun = [](const char* format, bool ran, double value) {
+        static char buf[64];
+        buf[0] = '\0';
+        if (ran)
+            std::snprintf(buf, sizeof buf, format, value);
+        return buf;
+    };
     if (jitterRounds)
-        std::printf("  p99 jitter under 150 us idle (rounds %.1f; the one long run %.1f): %s\n", chronomeP99,
-                    idle ? idle->JitterP99Us : 0.0, Verdict(chronomeP99 < 150));
+        std::printf("  p99 jitter under 150 us idle (rounds %.1f%s): %s\n", chronomeP99,
+                    longRun("; the one long run %.1f", idle, idle ? idle->JitterP99Us : 0), Verdict(chronomeP99 < 150));
     else if (idle)
         std::printf("  p99 jitter under 150 us idle (%.1f): %s\n", idle->JitterP99Us, Verdict(idle->JitterP99Us < 150));
     if (idle) {
@@ -693,9 +701,9 @@ void PrintSummary()
         std::printf("  busy: p99 jitter under 1 ms (%.1f us): %s\n", busy->JitterP99Us, Verdict(busy->JitterP99Us < 1000));
     }
     if (jitterRounds)
-        std::printf("  at least 4x better p99 than QTimer (rounds %.1fx; the one long runs %.1fx): %s\n",
-                    qtimerP99 / std::max(chronomeP99, 0.001),
-                    idle && qtIdle ? qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001) : 0.0,
+        std::printf("  at least 4x better p99 than QTimer (rounds %.1fx%s): %s\n", qtimerP99 / std::max(chronomeP99, 0.001),
+                    longRun("; the one long runs %.1fx", idle && qtIdle,
+                            idle && qtIdle ? qtIdle->JitterP99Us / std::max(idle->JitterP99Us, 0.001) : 0),
                     Verdict(qtimerP99 >= 4 * chronomeP99));
     else if (idle && qtIdle)
         std::printf("  at least 4x better p99 than QTimer (%.1fx): %s\n",
