@@ -16,6 +16,7 @@
 #include "game/record.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TGame;
@@ -43,16 +44,21 @@ public:
     TState State() const { return state; }
     std::uint32_t Frame() const { return cursor.Frame(); }
     const TGameRecord& Record() const { return record; }
-    // Why the playback stopped, for the player; empty while it plays or once
-    // it has finished as recorded.
-    const std::string& Problem() const { return problem; }
+    // Why the playback stopped, for the player, in English; empty while it
+    // plays or once it has finished as recorded.
+    std::string Problem() const;
+    // The same in the words translate gives for its English text (each one
+    // marked in the context "Playback"; %1 is a frame number).
+    std::string Problem(const std::function<std::string(const char*)>& translate) const;
 
 private:
     TGameRecord record;
     TRecordCursor cursor;
     TState state = TState::Playing;
     std::size_t checked = 0;
-    std::string problem;
+    // The sentence and the frame it names.
+    const char* problem = "";
+    std::uint32_t problemFrame = 0;
     bool stoodIn = false;
     bool stoodInNow = false;
     // The stand-in, once the game has come to its frame.

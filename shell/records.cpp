@@ -2,6 +2,7 @@
 #include "shell/records.h"
 #include <QCoreApplication>
 
+#include "game/playback.h"
 #include "platform/appsettings.h"
 #include "platform/configdir.h"
 #include "platform/safefile.h"
@@ -74,6 +75,12 @@ QString Folder()
 void SetFolder(const QString& folder) { FolderOverride() = folder; }
 
 QString GameVersion() { return QStringLiteral(ZARNOK_VERSION); }
+
+QString PlaybackProblem(const TPlayback& playback)
+{
+    return QString::fromStdString(playback.Problem(
+        [](const char* text) { return QCoreApplication::translate("Playback", text).toStdString(); }));
+}
 
 bool IsRecordFileName(const QString& name)
 {

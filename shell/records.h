@@ -11,6 +11,8 @@
 
 #include "game/record.h"
 
+class TPlayback;
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,10 @@ void Prune(const QStringList& galleryLines);
 
 // The version of the game that writes records ("1.0").
 QString GameVersion();
+
+// Why a playback stopped, in the player's language; empty while it plays or
+// once it has finished as recorded.
+QString PlaybackProblem(const TPlayback& playback);
 
 // Whether a name is one this program gives a record file.
 bool IsRecordFileName(const QString& name);

@@ -172,7 +172,7 @@ void TfrmMain::ReplayFrameDone()
     const int alone = r.Seats[0].IsNobody() ? 1 : r.Seats[1].IsNobody() ? 0 : -1;
     const QString text =
         playback_->State() != TPlayback::TState::Finished
-            ? QString::fromStdString(playback_->Problem())
+            ? records::PlaybackProblem(*playback_)
         : alone >= 0 ? tr("The record has played to its end: %1 scored %2.").arg(name(alone)).arg(r.Scores[alone])
                      : tr("The record has played to its end: %1 scored %2, %3 scored %4.")
                            .arg(name(0))

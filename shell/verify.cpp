@@ -93,7 +93,7 @@ int VerifyRecordFile(const QString& path, std::FILE* out, std::FILE* err)
         lines.push_back(Tr(QT_TRANSLATE_NOOP("Verify", "Replayed: %1, %2"))
                             .arg(n(table.Game.Record.Scores[0]), n(table.Game.Record.Scores[1])));
         lines.push_back(ok ? Tr(QT_TRANSLATE_NOOP("Verify", "Checksums: every one matched"))
-                           : Tr(QT_TRANSLATE_NOOP("Verify", "Checksums: %1")).arg(QString::fromStdString(playback.Problem())));
+                           : Tr(QT_TRANSLATE_NOOP("Verify", "Checksums: %1")).arg(records::PlaybackProblem(playback)));
         for (const QString& line : lines)
             std::fprintf(out, "%s\n", line.toLocal8Bit().constData());
         return ok ? 0 : 1;

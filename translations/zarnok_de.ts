@@ -228,6 +228,21 @@
     </message>
 </context>
 <context>
+    <name>Playback</name>
+    <message>
+        <source>The game went differently from its record at frame %1: it was recorded by different rules.</source>
+        <translation>Das Spiel wich bei Bild %1 von seiner Aufzeichnung ab: Es wurde nach anderen Regeln aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The game ended before its record did: it was recorded by different rules.</source>
+        <translation>Das Spiel endete vor seiner Aufzeichnung: Es wurde nach anderen Regeln aufgezeichnet.</translation>
+    </message>
+    <message>
+        <source>The game ended differently from its record: it was recorded by different rules.</source>
+        <translation>Das Spiel endete anders als seine Aufzeichnung: Es wurde nach anderen Regeln aufgezeichnet.</translation>
+    </message>
+</context>
+<context>
     <name>RunAhead</name>
     <message>
         <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>

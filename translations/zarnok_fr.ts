@@ -228,6 +228,21 @@
     </message>
 </context>
 <context>
+    <name>Playback</name>
+    <message>
+        <source>The game went differently from its record at frame %1: it was recorded by different rules.</source>
+        <translation>La partie s&apos;est déroulée autrement que son enregistrement à l&apos;image %1 : elle a été enregistrée avec d&apos;autres règles.</translation>
+    </message>
+    <message>
+        <source>The game ended before its record did: it was recorded by different rules.</source>
+        <translation>La partie s&apos;est terminée avant son enregistrement : elle a été enregistrée avec d&apos;autres règles.</translation>
+    </message>
+    <message>
+        <source>The game ended differently from its record: it was recorded by different rules.</source>
+        <translation>La partie s&apos;est terminée autrement que son enregistrement : elle a été enregistrée avec d&apos;autres règles.</translation>
+    </message>
+</context>
+<context>
     <name>RunAhead</name>
     <message>
         <source>[View] RunAhead=%1 is neither true nor false; the board is shown a frame ahead.</source>

@@ -95,6 +95,14 @@ TEST(Verify, SaysWhetherARecordReproducesItsGame)
     EXPECT_NE(bad.out.find("went differently from its record at frame 250"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find('\x1b'), std::string::npos) << "a name reached the terminal as it was";
     EXPECT_NE(bad.out.find(", Zo\xc3\xab \xf0\x9f\x9a\x80 "), std::string::npos) << bad.out;
+    // Said in the language of the desktop, the frame still in it.
+    QTranslator german;
+    ASSERT_TRUE(german.load(QLocale(QLocale::German), QStringLiteral("zarnok"), QStringLiteral("_"),
+                            QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&german);
+    const TVerified badDe = Verify(dir.filePath(name));
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_NE(badDe.out.find("Das Spiel wich bei Bild 250 von seiner Aufzeichnung ab"), std::string::npos) << badDe.out;
 
     const TVerified missing = Verify(dir.filePath(QStringLiteral("none.zrec")));
     EXPECT_EQ(missing.rc, 1);
