@@ -20,6 +20,18 @@
 namespace {
 // A computer's game in the show ends after a minute if it has not before.
 constexpr int PilotShowFrames = 50 * 60;
+
+// The window's own keys (full screen: F11, Alt+Enter) are no answer to the
+// box: they work as they do in play, and the show plays on in the window
+// they switch. Alt alone too: it comes down before the Enter.
+bool IsWindowKey(const QEvent* Event)
+{
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(Event);
+    return key->key() == Qt::Key_F11 || key->key() == Qt::Key_Alt ||
+           ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::AltModifier));
+}
 } // namespace
 
 TAttract::TAttract(QWidget* Over, QStringList Records, int Idle)
@@ -49,7 +61,7 @@ bool TAttract::Consume(QEvent* Event)
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
-        if (Playing()) {
+        if (Playing() && !IsWindowKey(Event)) {
             // The key that stops the show answers nothing.
             if (Event->type() != QEvent::ShortcutOverride) {
                 // A frame lets the event loop run: the game it is drawing

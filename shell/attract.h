@@ -3,7 +3,8 @@
 // "Play Again?"), after a while with no key it plays the best games of the
 // gallery from their records over the playfield, in the board's own shape
 // within it, with "Press any key"; any key or click stops it and the box is
-// back as it was, untouched by that key. With no record to play (a fresh
+// back as it was, untouched by that key. The window's full-screen keys (F11,
+// Alt+Enter) are not such a key: they switch the window, the show plays on. With no record to play (a fresh
 // install) the computer flies both ships instead, a game a minute at most.
 //
 // The records play on a game of their own, and the program's generator and

@@ -255,7 +255,13 @@ void TfrmMain::AddPlayerCommands()
         if (event->type() != QEvent::KeyPress || !ReservedKeysBox(watched))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        if (key->isAutoRepeat())
+            return false;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::AltModifier)) {
+            ToggleFullScreen();
+            return true;
+        }
+        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
             return false;
         switch (key->key()) {
         case Qt::Key_F1:

@@ -8,6 +8,7 @@
 #include "shell/attract.h"
 #include "surface/wingpnt.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,40 @@ TEST(Attract, APostedKeyStopsTheShowBetweenTwoFrames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !attract.Playing(); }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(edit->text(), "") << "the key that stopped the show answered the box";
+}
+
+// The window's full-screen keys switch the window as in play (its action
+// fires) and the show plays on; the next other key still stops it.
+TEST(Attract, TheFullScreenKeysLeaveTheShowPlaying)
+{
+    QWidget window;
+    window.resize(513, 321);
+    auto* edit = new QLineEdit(&window);
+    int switched = 0;
+    auto* full = new QAction(&window);
+    full->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return),
+                        QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    full->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(full, &QAction::triggered, [&] { ++switched; });
+    window.addAction(full);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    TAttract attract(&window, {Committed}, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attract.Playing(); }, 2000));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_F11, Qt::NoModifier}, {Qt::Key_Return, Qt::AltModifier}, {Qt::Key_Enter, Qt::AltModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        const int before = switched;
+        QTest::keyClick(edit, key, modifiers);
+        EXPECT_EQ(switched, before + 1) << "key " << key;
+        EXPECT_TRUE(attract.Playing()) << "key " << key << " stopped the show";
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(attract.Playing()) << "Enter alone did not stop the show";
+    EXPECT_EQ(switched, 3);
 }
 
 // A fresh install has no record: the computer flies both ships, scores,
