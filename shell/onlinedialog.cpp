@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,15 @@ TOnlineDialog::TOnlineDialog(const TOnlineRequest& Request, std::uint32_t Rules,
     code_ = new QLineEdit(Request.Code, this);
     code_->setPlaceholderText(tr("the host's six characters"));
     code_->setMaxLength(16);
+    // A line edit is as wide as 17 x's whatever it holds: in a language with
+    // longer words its hint would be cut. Each is as wide as its hint, plus
+    // what the edit keeps around its text.
+    for (QLineEdit* edit : {address_, code_}) {
+        const QFontMetrics metrics = edit->fontMetrics();
+        const int around = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        edit->setMinimumWidth(
+            std::max(edit->sizeHint().width(), metrics.horizontalAdvance(edit->placeholderText()) + around));
+    }
     form->addRow(tr("Port to host on:"), port_);
     form->addRow(tr("Input delay:"), delay_);
     form->addRow(tr("Host's address:"), address_);

@@ -10,8 +10,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,44 @@ TEST(OnlineDialog, EnterWhileTheHostWaitsOpensNothing)
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(host.result(), QDialog::Rejected);
     EXPECT_EQ(host.Status(), status);
+}
+
+} // namespace
+
+namespace {
+
+// In every language each field's hint is read whole: the French code hint
+// was cut at the end of a field as wide as the English one.
+TEST(OnlineDialog, EachFieldFitsItsHintInEveryLanguage)
+{
+    for (const QLocale::Language language : {QLocale::English, QLocale::German, QLocale::French}) {
+        QTranslator translator;
+        if (language != QLocale::English) {
+            ASSERT_TRUE(translator.load(QLocale(language), QStringLiteral("zarnok"), QStringLiteral("_"),
+                                        QStringLiteral(":/i18n")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        TOnlineRequest join;
+        join.Host = false;
+        TOnlineDialog dialog(join, 0);
+        dialog.show();
+        QCoreApplication::removeTranslator(&translator);
+        for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (!edit->isVisible() || edit->placeholderText().isEmpty())
+                continue;
+            QStyleOptionFrame frame;
+            frame.initFrom(edit);
+            frame.rect = edit->rect();
+            frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+            const QMargins margins = edit->textMargins();
+            // Qt keeps two pixels either side of the text too.
+            const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() -
+                             margins.left() - margins.right() - 4;
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->placeholderText()))
+                << QLocale::languageToString(language).toStdString() << ": "
+                << edit->placeholderText().toStdString();
+        }
+    }
 }
 
 } // namespace
