@@ -320,8 +320,10 @@ TKeyBindings LoadKeyBindings()
     return bindings;
 }
 
-bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
+bool SaveKeyBindings(const TKeyBindings& bindings, QString* error, QString* keptAside)
 {
+    if (keptAside)
+        keptAside->clear();
     auto settings = OpenAppSettings();
     if (settings->status() == QSettings::FormatError || IsDamaged(settings->fileName())) {
         // QSettings would write over the lines it could not parse: keep the
@@ -339,7 +341,10 @@ bool SaveKeyBindings(const TKeyBindings& bindings, QString* error)
                 *error = QCoreApplication::translate("TKeyBindings", "%1 is damaged and could not be replaced.").arg(name);
             return false;
         }
-        PrintToTerminal(stderr, QCoreApplication::translate("TKeyBindings", "%1 was damaged; it is kept as %2").arg(Shown(name), Shown(aside)));
+        const QString told = QCoreApplication::translate("TKeyBindings", "%1 was damaged; it is kept as %2").arg(Shown(name), Shown(aside));
+        PrintToTerminal(stderr, told);
+        if (keptAside)
+            *keptAside = told;
         settings = OpenAppSettings();
         for (const auto& [key, value] : readable)
             settings->setValue(key, value);

@@ -112,8 +112,10 @@ private:
 // warning written to standard error. The file is only read.
 TKeyBindings LoadKeyBindings();
 // Writes them to the game's own settings file; false with the reason in
-// error (when not null) when the file could not be written.
-bool SaveKeyBindings(const TKeyBindings& bindings, QString* error = nullptr);
+// error (when not null) when the file could not be written. A damaged file
+// is kept aside first, which keptAside (when not null) is told in a sentence
+// naming the file it is kept as; it is empty otherwise.
+bool SaveKeyBindings(const TKeyBindings& bindings, QString* error = nullptr, QString* keptAside = nullptr);
 
 // The ten keys of a frame through the bindings, asking isDown(virtualKey)
 // for each action's key.

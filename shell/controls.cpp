@@ -2,6 +2,7 @@
 #include "shell/controls.h"
 
 #include "platform/keystate.h"
+#include "shell/gamebox.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -329,8 +330,13 @@ void TfrmControls::accept()
 {
     capturePlayer_ = 0;
     StopTest();
-    QString error;
-    if (!SaveKeyBindings(bindings_, &error) || !SavePads(&error)) {
+    QString error, keptAside;
+    const bool saved = SaveKeyBindings(bindings_, &error, &keptAside);
+    // A player who started the game from the desktop sees no terminal: the
+    // damaged file's new name is told where it is read.
+    if (!keptAside.isEmpty())
+        ShowGameMessage(this, keptAside);
+    if (!saved || !SavePads(&error)) {
         ShowKeys();
         SetMessage(error);
         return;

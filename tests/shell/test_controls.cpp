@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -151,6 +152,40 @@ TEST_F(ControlsDialog, ASaveThatFailsSaysSoAndStaysOpen)
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.Message().contains("could not be saved"));
+}
+
+// A player started from the desktop sees no terminal: the damaged file's
+// new name is told in a box, once, and the keys are saved all the same.
+TEST_F(ControlsDialog, ADamagedFileKeptAsideIsToldInABoxOnce)
+{
+    {
+        QFile file(AppSettingsFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[View]\nMode=Whole pixels\n[Player1Keys\nFire=Q\n");
+    }
+    QStringList told;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    Capture(1, A::Left, Qt::Key_Q);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("zarnok.ini.damaged"))) << told[0].toStdString();
+    EXPECT_TRUE(QFile::exists(AppSettingsFileName() + QStringLiteral(".damaged")));
+
+    dialog.show();
+    Capture(1, A::Left, Qt::Key_W);
+    dialog.accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1) << "a sound file was said damaged";
+    EXPECT_EQ(QSettings(AppSettingsFileName(), QSettings::IniFormat).value("Player1Keys/Left").toString(), "W");
 }
 
 TEST_F(ControlsDialog, ShowControlsHandsBackOnlySavedKeys)
