@@ -58,13 +58,14 @@ constexpr qint64 ServerAhead = 86'400'000;
 // A key event as the window system delivers it, shortcut override first,
 // stamped with the window system's time of the moment the test's clock
 // shows (by default now, as if it were handled at once).
-void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, qint64 when = -1)
+void Send(QWidget* to, Qt::Key key, bool press, bool repeat = false, qint64 when = -1,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const ulong at = ulong((when < 0 ? gNow : when) + ServerAhead);
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, TextOf(key), repeat);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, TextOf(key), repeat);
     event.setTimestamp(at);
     QSpontaneKeyEvent::setSpontaneous(&event);
-    if (press && qt_sendShortcutOverrideEvent(to, at, key, Qt::NoModifier, TextOf(key), repeat))
+    if (press && qt_sendShortcutOverrideEvent(to, at, key, modifiers, TextOf(key), repeat))
         return;
     QApplication::sendEvent(to, &event);
 }
@@ -468,12 +469,13 @@ TEST_F(EndOfGame, ARecordThatCannotBeKeptIsSaidInABoxAndLeavesNothing)
 } // namespace
 
 // The program's own keys work while the wave's box is up, where the window's
-// shortcuts do not reach, and the box stays up: F11 fills the screen, F2
-// opens the gallery and F1 Controls over it; M (in the sound's tests) mutes.
+// shortcuts do not reach, and the box stays up: F11 fills the screen (and
+// Alt+Enter leaves it), F2 opens the gallery and F1 Controls over it; M (in
+// the sound's tests) mutes.
 TEST_F(EndOfGame, F1F2AndF11WorkWhileAGameBoxIsUp)
 {
     QStringList opened;
-    bool fullWhileUp = false, boxStayed = true, answered = false;
+    bool fullWhileUp = false, backWhileUp = false, boxStayed = true, answered = false;
     QPointer<QWidget> waveBox;
     // A timer is not called again while it is in its own call: the boxes a
     // key opens over the wave's box are answered by a second one.
@@ -501,6 +503,11 @@ TEST_F(EndOfGame, F1F2AndF11WorkWhileAGameBoxIsUp)
             if (key == Qt::Key_F11)
                 fullWhileUp = windows.main->windowState().testFlag(Qt::WindowFullScreen);
         }
+        gNow += 1000;
+        Send(to, Qt::Key_Return, true, false, -1, Qt::AltModifier);
+        Send(to, Qt::Key_Return, false, false, -1, Qt::AltModifier);
+        boxStayed = boxStayed && waveBox && waveBox->isVisible();
+        backWhileUp = !windows.main->windowState().testFlag(Qt::WindowFullScreen);
         qobject_cast<QDialog*>(box)->accept();
         answered = true;
     });
@@ -512,6 +519,7 @@ TEST_F(EndOfGame, F1F2AndF11WorkWhileAGameBoxIsUp)
     windows.main->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
     EXPECT_TRUE(fullWhileUp);
+    EXPECT_TRUE(backWhileUp) << "Alt+Enter over the box left the window full screen";
     EXPECT_TRUE(boxStayed);
     EXPECT_EQ(opened, (QStringList{"gallery", "TfrmControls"}));
     EXPECT_TRUE(windows.main->Game.InPlay);
