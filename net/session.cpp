@@ -257,6 +257,9 @@ void TNetSession::Service()
 {
     if (!host)
         return;
+    const std::uint32_t servicedNow = enet_time_get();
+    const std::uint32_t sinceServiced = lastServiced != 0 ? servicedNow - lastServiced : 0;
+    lastServiced = servicedNow;
     if (isHost && state != TState::Ended)
         SweepStrangers();
     if (!isHost && state == TState::Connecting && !answered &&
@@ -276,6 +279,10 @@ void TNetSession::Service()
             TEnd end{TSessionEnd::ConnectionLost};
             end.SilentMs = silent;
             end.UnansweredMs = unansweredSince != 0 ? enet_time_get() - unansweredSince : 0;
+            // Most of the silence spent not running at all: nothing could
+            // have been heard, whatever the other game did.
+            if (sinceServiced > LostAfterMs / 2 && sinceServiced + LostAfterMs / 2 > silent)
+                end.StoppedMs = sinceServiced;
             enet_peer_disconnect_now(peer, 0);
             peer = nullptr;
             End(end);

@@ -127,6 +127,11 @@ struct TEnd {
     // ConnectionLost: since what this side sent last got through (on a line
     // dead one way only, the other side may still be heard).
     std::uint32_t UnansweredMs = 0;
+    // ConnectionLost: this machine itself did not run for this long (the
+    // process stopped, the machine suspended or starved) and the other
+    // side gave up on it meanwhile: the silence was this side's. 0 when it
+    // ran on.
+    std::uint32_t StoppedMs = 0;
     // LeftHere, OtherLeft: the frame the game ends on; Desync,
     // ChecksumMismatch: the first checked frame that differed.
     std::uint32_t Frame = 0;
@@ -347,6 +352,9 @@ private:
     std::vector<std::shared_ptr<void>> companions;
     TEnd endReason;
     std::uint32_t lastHeard = 0;
+    // When Service last ran (0 before the first): a gap past the limit of
+    // silence is this machine's own stop, not the other game's.
+    std::uint32_t lastServiced = 0;
     std::uint32_t unansweredSince = 0; // ENet's oldest send still unacknowledged
     // The other side's unsequenced messages (the keys) in ENet's window
     // before the one it marks now: how many came of how many were sent.

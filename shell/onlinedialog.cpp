@@ -192,6 +192,10 @@ QString OnlineEndText(const net::TEnd& End)
     case K::NoRematch:
         return QCoreApplication::translate("TNetSession", "The other player does not want to play again.");
     case K::ConnectionLost:
+        // The silence was this machine's own: it did not run.
+        if (End.StoppedMs != 0)
+            return QCoreApplication::translate("TNetSession", "The connection to the other game was lost: this computer did not run the game for %1 seconds, and the other game stopped waiting for it.")
+                .arg(End.StoppedMs / 1000.0, 0, 'f', 1);
         // A line dead one way: the other game was heard, but nothing of
         // this one's got through.
         if (End.DeadOneWay())

@@ -715,6 +715,10 @@
         <translation>(Bild %1: Prüfsumme %2 hier, %3 auf dem anderen Rechner.)</translation>
     </message>
     <message>
+        <source>The connection to the other game was lost: this computer did not run the game for %1 seconds, and the other game stopped waiting for it.</source>
+        <translation>Die Verbindung zum anderen Spiel ist verloren: Dieser Rechner hat das Spiel %1 Sekunden lang nicht laufen lassen, und das andere Spiel hat aufgehört, auf ihn zu warten.</translation>
+    </message>
+    <message>
         <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
         <translation>Die Verbindung zum anderen Spiel ist verloren: %1 Sekunden lang kam nichts von ihm.</translation>
     </message>

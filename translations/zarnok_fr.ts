@@ -715,6 +715,10 @@
         <translation>(Image %1 : somme de contrôle %2 ici, %3 sur l&apos;autre machine.)</translation>
     </message>
     <message>
+        <source>The connection to the other game was lost: this computer did not run the game for %1 seconds, and the other game stopped waiting for it.</source>
+        <translation>La connexion avec l&apos;autre jeu est perdue : cet ordinateur n&apos;a pas fait tourner le jeu pendant %1 secondes, et l&apos;autre jeu a cessé de l&apos;attendre.</translation>
+    </message>
+    <message>
         <source>The connection to the other game was lost: nothing came from it for %1 seconds.</source>
         <translation>La connexion avec l&apos;autre jeu est perdue : rien n&apos;en est venu pendant %1 secondes.</translation>
     </message>

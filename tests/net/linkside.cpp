@@ -9,9 +9,10 @@
 //
 // Prints "playing", then "frame N" for every 25 frames both sides have the
 // keys of; "quit" on its standard input leaves the game. At the end:
-// "end KIND FRAME KEYS CHECK": how the session ended (TSessionEnd), the
-// frame the game ends on, both players' keys of every frame before it in
-// hex, and the world's checksum after the last check frame before it.
+// "end KIND FRAME KEYS CHECK STOPPED": how the session ended (TSessionEnd),
+// the frame the game ends on, both players' keys of every frame before it
+// in hex, the world's checksum after the last check frame before it, and 1
+// when the connection was lost while this side itself did not run (else 0).
 #include "net/netplay.h"
 #include "net/session.h"
 #include "tests/net/toygame.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
             check = *c;
     }
     Say("end " + std::to_string(int(session->EndKind())) + " " + std::to_string(end) + " " +
-        (hex.empty() ? "-" : hex) + " " + std::to_string(check));
+        (hex.empty() ? "-" : hex) + " " + std::to_string(check) + " " +
+        std::to_string(session->Ending().StoppedMs != 0 ? 1 : 0));
     // What this side sent last gets there before it goes, as a window's
     // lingering session sees to.
     for (int i = 0; i < 500 && !session->Settled(); ++i) {

@@ -151,13 +151,14 @@ struct TEndLine {
     std::uint32_t frame = 0;
     std::string keys;
     std::uint32_t check = 0;
+    int stoppedHere = 0;
 };
 
 TEndLine EndOf(TChild& c)
 {
     std::istringstream in(*c.Said("end"));
     TEndLine e;
-    in >> e.kind >> e.frame >> e.keys >> e.check;
+    in >> e.kind >> e.frame >> e.keys >> e.check >> e.stoppedHere;
     return e;
 }
 
@@ -225,6 +226,10 @@ TEST(Stopped, ASideStoppedForAWhileWaitsOrLosesTheConnectionAlike)
         if (c.long_) {
             EXPECT_EQ(a.kind, int(TSessionEnd::ConnectionLost)) << c.what;
             EXPECT_EQ(b.kind, int(TSessionEnd::ConnectionLost)) << c.what;
+            // The stopped side knows the silence was its own; the other
+            // side only that nothing came.
+            EXPECT_EQ((c.stopHost ? a : b).stoppedHere, 1) << c.what;
+            EXPECT_EQ((c.stopHost ? b : a).stoppedHere, 0) << c.what;
         } else {
             EXPECT_EQ(a.kind, int(TSessionEnd::OtherLeft)) << c.what;
             EXPECT_EQ(b.kind, int(TSessionEnd::LeftHere)) << c.what;
