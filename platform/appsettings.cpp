@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSet>
 
@@ -37,6 +38,30 @@ void WarnOnce(const QString& fileName, const QString& why)
                                 .arg(ForTerminal(QDir::toNativeSeparators(fileName), 200), why));
 }
 
+// QSettings writes a file it could not parse back from what it did parse:
+// the lines it could not read would be gone with the first setting saved,
+// whichever it is. So before anything can write, the file as it is goes
+// beside it, byte for byte, once for each damage (a copy already there of
+// the same bytes is left as it is).
+void KeepDamagedCopy(const QString& fileName)
+{
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, MaxAppSettingsBytes, &bytes) != TFileRead::Read)
+        return;
+    const QString aside = fileName + QStringLiteral(".damaged");
+    QByteArray kept;
+    if (ReadRegularFile(aside, MaxAppSettingsBytes, &kept) == TFileRead::Read && kept == bytes)
+        return;
+    const bool saved = SaveFileAtomically(QFile::encodeName(aside), bytes, TSaveOver::Replace);
+    const QString shown = ForTerminal(QDir::toNativeSeparators(fileName), 200);
+    PrintToTerminal(stderr, saved ? QCoreApplication::translate("AppSettings", "%1 is damaged; it is kept as it is as %2, and "
+                                                                               "the settings saved from now on replace it.")
+                                        .arg(shown, ForTerminal(QDir::toNativeSeparators(aside), 200))
+                                  : QCoreApplication::translate("AppSettings", "%1 is damaged, and a copy of it could not be "
+                                                                               "kept: the settings saved from now on replace it.")
+                                        .arg(shown));
+}
+
 } // namespace
 
 QString AppSettingsFileName()
@@ -60,7 +85,10 @@ std::unique_ptr<QSettings> OpenAppSettings()
         WarnOnce(name, why);
         return std::make_unique<QSettings>(QString::fromLatin1(Nowhere), QSettings::IniFormat);
     }
-    return std::make_unique<QSettings>(name, QSettings::IniFormat);
+    auto settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+    if (settings->status() == QSettings::FormatError)
+        KeepDamagedCopy(name);
+    return settings;
 }
 
 bool SaveAppSetting(const QString& key, const QVariant& value)

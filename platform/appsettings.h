@@ -27,7 +27,10 @@ inline constexpr qint64 MaxAppSettingsBytes = 1024 * 1024;
 // file is left as it is. Messages name the file by AppSettingsFileName(),
 // never by the object's fileName(). (The check and QSettings's own open of a
 // file that passed are two steps: only the file's owner could swap it for a
-// FIFO between them.)
+// FIFO between them.) A file QSettings cannot parse is read for what it can,
+// and first copied byte for byte to "zarnok.ini.damaged" beside it (said
+// once on standard error), since the first save of any setting writes it
+// back without the lines that could not be read.
 std::unique_ptr<QSettings> OpenAppSettings();
 // Whether the file is missing or one OpenAppSettings reads; if not, *why
 // says why in a few words.

@@ -8,6 +8,14 @@
         <source>%1 cannot be read (%2); the game&apos;s own settings are the defaults, and the file is left as it is.</source>
         <translation>%1 kann nicht gelesen werden (%2); es gelten die Voreinstellungen des Spiels, und die Datei bleibt, wie sie ist.</translation>
     </message>
+    <message>
+        <source>%1 is damaged; it is kept as it is as %2, and the settings saved from now on replace it.</source>
+        <translation>%1 ist beschädigt; sie wird unverändert als %2 aufbewahrt, und die von jetzt an gespeicherten Einstellungen ersetzen sie.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged, and a copy of it could not be kept: the settings saved from now on replace it.</source>
+        <translation>%1 ist beschädigt, und eine Kopie davon konnte nicht aufbewahrt werden: Die von jetzt an gespeicherten Einstellungen ersetzen sie.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

@@ -8,6 +8,14 @@
         <source>%1 cannot be read (%2); the game&apos;s own settings are the defaults, and the file is left as it is.</source>
         <translation>%1 ne peut pas être lu (%2) ; les réglages par défaut du jeu s&apos;appliquent, et le fichier est laissé tel quel.</translation>
     </message>
+    <message>
+        <source>%1 is damaged; it is kept as it is as %2, and the settings saved from now on replace it.</source>
+        <translation>%1 est endommagé ; il est conservé tel quel sous le nom %2, et les réglages enregistrés désormais le remplacent.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged, and a copy of it could not be kept: the settings saved from now on replace it.</source>
+        <translation>%1 est endommagé, et sa copie n&apos;a pas pu être conservée : les réglages enregistrés désormais le remplacent.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

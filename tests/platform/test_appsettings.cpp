@@ -139,6 +139,37 @@ TEST(AppSettingsFile, ARegularFileUpToTheLimitIsReadAndSaved)
     SetAppSettingsFileName({});
 }
 
+TEST(AppSettingsFile, ADamagedFileIsKeptAsItIsBeforeAnySettingReplacesIt)
+{
+    // QSettings writes back only what it could parse: "[Broken" and the
+    // line under it would be gone with the first setting saved.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zarnok.ini"));
+    const QByteArray damaged("[Player1Keys]\nLeft=65\n[Broken\nRight=\\x\xff\n[View]\nMode=Whole pixels\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+    file.close();
+    const auto kept = [&] {
+        QFile aside(path + QStringLiteral(".damaged"));
+        return aside.open(QIODevice::ReadOnly) ? aside.readAll() : QByteArray();
+    };
+    SetAppSettingsFileName(path);
+    EXPECT_EQ(OpenAppSettings()->value(QStringLiteral("View/Mode")).toString(), QStringLiteral("Whole pixels"));
+    EXPECT_EQ(kept(), damaged);
+    EXPECT_TRUE(SaveAppSetting(QStringLiteral("Sound/Volume"), 7));
+    EXPECT_EQ(kept(), damaged);
+    // What could be read is still there beside the new setting, and the
+    // copy stays the damaged file's once the file is whole again.
+    const auto settings = OpenAppSettings();
+    EXPECT_EQ(settings->status(), QSettings::NoError);
+    EXPECT_EQ(settings->value(QStringLiteral("Sound/Volume")).toInt(), 7);
+    EXPECT_EQ(settings->value(QStringLiteral("Player1Keys/Left")).toInt(), 65);
+    EXPECT_EQ(kept(), damaged);
+    SetAppSettingsFileName({});
+}
+
 TEST(SafeFile, ReadsTheBytesOfARegularFileAndTellsMissingFromRefused)
 {
     QTemporaryDir dir;
